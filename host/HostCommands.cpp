@@ -1,0 +1,102 @@
+#include "host/HostCommands.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+struct Command {
+  std::string usage;
+  CommandFn fn;
+};
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> c;
+  return c;
+}
+std::multimap<int, StepFn>& bootSteps() {
+  static std::multimap<int, StepFn> s;
+  return s;
+}
+std::multimap<int, std::pair<std::string, StepFn>>& scenes() {
+  static std::multimap<int, std::pair<std::string, StepFn>> s;
+  return s;
+}
+std::vector<StepFn>& shutdownSteps() {
+  static std::vector<StepFn> s;
+  return s;
+}
+}  // namespace
+
+void HostContext::wait(double secs) {
+  if (secs <= 0) {
+    loop->runUntilIdle();
+  } else if (virtualClock) {
+    loop->advance(base::seconds(secs));
+  } else {
+    loop->runFor(base::seconds(secs));
+  }
+}
+
+Registrar::Registrar(const std::string& name, const std::string& usage, CommandFn fn) {
+  commands()[name] = Command{usage, std::move(fn)};
+}
+
+Registrar::Registrar(int bootOrder, StepFn fn) { bootSteps().emplace(bootOrder, std::move(fn)); }
+
+Registrar::Registrar(const std::string& demoScene, int order, StepFn fn) {
+  scenes().emplace(order, std::make_pair(demoScene, std::move(fn)));
+}
+
+void atShutdown(StepFn fn) { shutdownSteps().push_back(std::move(fn)); }
+
+std::vector<std::string> splitArgs(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) out.push_back(word);
+  return out;
+}
+
+bool runCommand(HostContext& ctx, const std::string& line) {
+  auto args = splitArgs(line);
+  if (args.empty() || args[0][0] == '#') return true;
+  std::string name = args[0];
+  args.erase(args.begin());
+  if (name == "help") {
+    for (const auto& [n, c] : commands()) *ctx.out << "  " << c.usage << "\n";
+    *ctx.out << "  help\n  quit\n";
+    return true;
+  }
+  if (name == "quit" || name == "exit") {
+    ctx.quit = true;
+    return true;
+  }
+  auto it = commands().find(name);
+  if (it == commands().end()) {
+    *ctx.out << "unknown command: " << name << " (try help)\n";
+    return false;
+  }
+  it->second.fn(ctx, args);
+  return true;
+}
+
+void boot(HostContext& ctx) {
+  for (auto& [order, step] : bootSteps()) step(ctx);
+}
+
+void shutdown(HostContext& ctx) {
+  auto& steps = shutdownSteps();
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)(ctx);
+  steps.clear();
+}
+
+void playDemo(HostContext& ctx) {
+  for (auto& [order, scene] : scenes()) {
+    *ctx.out << "\n=== " << scene.first << " ===\n";
+    scene.second(ctx);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// Writes data to a temporary file beside path, flushes it to disk and renames it over path,
+// so a reader sees the old file or the new one, never a part. The file is readable by the
+// owner only. Returns false (and leaves the old file) on any failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// A file name made from outside input is safe when it is not empty, not "." or "..", and holds
+// no path separator, no ".." and no NUL.
+bool isSafeFileName(std::string_view name);
+
+// Makes the next atomic write on this thread stop half way and fail, as a crash would.
+void failNextAtomicWriteForTesting();
+
+}  // namespace store

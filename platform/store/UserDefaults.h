@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+namespace store {
+
+// The settings store: one domain of keys, kept as a JSON object in
+// Library/Preferences/settings.json and written through on every change.
+class UserDefaults {
+ public:
+  UserDefaults();  // loads from the sandbox
+  static UserDefaults& standard();
+
+  bool has(const std::string& key) const;
+  // null when absent.
+  base::Value objectForKey(const std::string& key) const;
+  // Text values as they are; numbers as their text; absent or other kinds give "".
+  std::string stringForKey(const std::string& key) const;
+  // Numbers, or text that holds a number; 0 otherwise.
+  int64_t integerForKey(const std::string& key) const;
+  double doubleForKey(const std::string& key) const;
+  bool boolForKey(const std::string& key) const;
+  std::optional<std::vector<uint8_t>> bytesForKey(const std::string& key) const;
+
+  void setObject(const std::string& key, const base::Value& value);
+  void setString(const std::string& key, const std::string& value) { setObject(key, value); }
+  void setInteger(const std::string& key, int64_t value) { setObject(key, value); }
+  void setDouble(const std::string& key, double value) { setObject(key, value); }
+  void setBool(const std::string& key, bool value) { setObject(key, value); }
+  void setBytes(const std::string& key, const std::vector<uint8_t>& bytes);
+
+  void removeObjectForKey(const std::string& key);
+  // Removes every key of the domain.
+  void removePersistentDomain();
+  // The whole domain, for inspection.
+  const base::Value& dictionaryRepresentation() const { return values_; }
+
+  static std::filesystem::path filePath();
+
+ private:
+  void save();
+  base::Value values_ = base::Value::object();
+};
+
+}  // namespace store

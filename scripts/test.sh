@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; then builds
+# the fuzz targets with clang and runs each for a short, fixed number of runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=build/asan
+scripts/setup.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DZUVO_SANITIZE=ON
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$BUILD_DIR" -j"$(nproc)" --output-on-failure --timeout 300
+
+if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  FUZZ_DIR=build/fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF >/dev/null
+  cmake --build "$FUZZ_DIR" -j"$(nproc)"
+  for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
+    echo "fuzzing $(basename "$f")"
+    "$f" -runs=200000 -seed=1 -max_len=512 2>&1 | tail -n 2
+  done
+fi
