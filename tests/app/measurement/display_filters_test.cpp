@@ -11,6 +11,7 @@
 
 #include "app/measurement/DisplayFilters.h"
 #include "platform/base/SingletonRegistry.h"
+#include "sim/wearable/WaveformGenerator.h"
 
 // The expected values below come from an independent model of the two chains in plain
 // double/integer arithmetic (same stage order, same truncation, saturation and wrapping).
@@ -478,5 +479,76 @@ TEST(DisplayFiltersShared, FreeFunctionsUseOneProcessWideInstance) {
   EXPECT_EQ(DisplayFilters::shared()->ecg.counter, 0);
   base::SingletonRegistry::resetAll();
 }
+
+// ---- The simulated wearable's streams through the chains ----
+
+namespace streams {
+
+using sim::WaveformGenerator;
+
+Samples display(WaveformGenerator& g, int n) {
+  DisplayFilters f;
+  f.resetEcgChain();
+  f.resetPpgChain();
+  Samples out;
+  for (int32_t raw : g.next(n)) {
+    out.push_back(g.kind() == WaveformGenerator::Kind::Ecg
+                      ? f.ecgProcessSample(f.ecgBiquadFilter(raw))
+                      : f.ppgProcessSample(raw));
+  }
+  return out;
+}
+
+// Peaks above `level`, at least `gap` samples apart.
+int peaks(const Samples& s, int from, int32_t level, int gap) {
+  int n = 0, last = -gap;
+  for (int i = std::max(from, 1); i + 1 < static_cast<int>(s.size()); ++i) {
+    if (s[i] > level && s[i] >= s[i - 1] && s[i] > s[i + 1] && i - last >= gap) {
+      ++n;
+      last = i;
+    }
+  }
+  return n;
+}
+
+double inBand(const Samples& s, int from) {
+  int n = 0;
+  for (int i = from; i < static_cast<int>(s.size()); ++i) n += s[i] >= 300 && s[i] <= 800;
+  return static_cast<double>(n) / (s.size() - from);
+}
+
+TEST(DisplayFiltersOnSimulatedStreams, EcgShowsOneTallQrsPerBeatWithoutTheHum) {
+  for (double bpm : {60.0, 90.0, 140.0}) {
+    WaveformGenerator withHum(WaveformGenerator::Kind::Ecg, 11, bpm);
+    WaveformGenerator clean(WaveformGenerator::Kind::Ecg, 11, bpm);
+    clean.setMainsHum(0);
+    const Samples a = display(withHum, 20 * 250);
+    const Samples b = display(clean, 20 * 250);
+    // The warm-up stays near the view's lower edge, the steady state fills the band.
+    for (int i = 0; i < 249; ++i) ASSERT_LT(std::abs(a[i]), 600) << bpm << " " << i;
+    EXPECT_GT(inBand(a, 500), 0.97) << bpm;
+    // QRS complexes stand out above 700: one per beat over the last 18 seconds.
+    EXPECT_NEAR(peaks(a, 500, 700, static_cast<int>(0.6 * 60 / bpm * 250)), bpm * 18 / 60, 2)
+        << bpm;
+    // The 50 Hz notch and the low-pass leave nothing of the hum once settled.
+    int worst = 0;
+    for (int i = 500; i < static_cast<int>(a.size()); ++i)
+      worst = std::max(worst, std::abs(a[i] - b[i]));
+    EXPECT_LE(worst, 2) << bpm;
+  }
+}
+
+TEST(DisplayFiltersOnSimulatedStreams, PulseWaveShowsOnePeakPerBeat) {
+  for (double bpm : {55.0, 80.0, 120.0}) {
+    WaveformGenerator g(WaveformGenerator::Kind::PulseWave, 12, bpm);
+    const Samples d = display(g, 20 * 250);
+    for (int i = 0; i < 249; ++i) ASSERT_LT(std::abs(d[i]), 600) << bpm << " " << i;
+    EXPECT_GT(inBand(d, 500), 0.9) << bpm;
+    EXPECT_NEAR(peaks(d, 500, 650, static_cast<int>(0.6 * 60 / bpm * 250)), bpm * 18 / 60, 2)
+        << bpm;
+  }
+}
+
+}  // namespace streams
 
 }  // namespace
