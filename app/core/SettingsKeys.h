@@ -4,7 +4,11 @@
 // data names of the per-user files in the documents folder (file name: user id, "-", data
 // name). Used as they stand; stored data depends on them.
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
 
 namespace SettingsKey {
 
@@ -63,6 +67,18 @@ inline constexpr std::array<const char*, 5> keptAtLogOut = {
 // Keys whose values are secrets or private (never printed in clear).
 inline constexpr std::array<const char*, 4> confidential = {orig_token, kzrSign, PUSHAPPKEY,
                                                             addressDic};
+
+// A key listed above, or one whose name says it holds a secret.
+inline bool isConfidential(std::string_view key) {
+  for (const char* k : confidential)
+    if (key == k) return true;
+  std::string lower(key);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* word : {"token", "sign", "password", "salt", "secret", "key"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace SettingsKey
 

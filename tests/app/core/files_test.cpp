@@ -149,3 +149,14 @@ TEST_F(FilesTest, DeleteFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsKeys, SecretsAndPrivateValuesAreConfidential) {
+  for (const char* k : {"orig_token", "kzrSign", "PUSHAPPKEY", "addressDic", "newPassword"})
+    EXPECT_TRUE(SettingsKey::isConfidential(k)) << k;
+  for (const char* k : {"URL", "UserIDZuvo", "IDENTIFIER", "registeredWith", "HPTIME"})
+    EXPECT_FALSE(SettingsKey::isConfidential(k)) << k;
+}
+
+}  // namespace
