@@ -158,9 +158,13 @@ SimulatedWearable::SampleGenerator SimulatedWearable::simpleEcg() {
 ble::AdvertisementData SimulatedWearable::advertisementData() const {
   ble::AdvertisementData ad;
   ad.localName = config_.name;
-  Bytes m{static_cast<uint8_t>(config_.companyId), static_cast<uint8_t>(config_.companyId >> 8)};
-  m.insert(m.end(), config_.address.begin(), config_.address.end());
-  ad.manufacturerData = m;
+  if (config_.manufacturerData) {
+    ad.manufacturerData = *config_.manufacturerData;
+  } else if (!config_.omitManufacturerData) {
+    Bytes m{static_cast<uint8_t>(config_.companyId), static_cast<uint8_t>(config_.companyId >> 8)};
+    m.insert(m.end(), config_.address.begin(), config_.address.end());
+    ad.manufacturerData = m;
+  }
   ad.serviceUuids = {u::measurementService()};
   return ad;
 }

@@ -22,6 +22,10 @@ struct WearableConfig {
   std::string name = "Zuvo";  // "Zuvo VT" for the VT edition
   std::array<uint8_t, 6> address{0xc4, 0x7f, 0x51, 0x0a, 0x3e, 0x01};  // the identity
   uint16_t companyId = 0xffff;
+  // Tests: advertise these bytes as manufacturer data instead (nothing at all when
+  // omitManufacturerData is set).
+  std::optional<std::vector<uint8_t>> manufacturerData;
+  bool omitManufacturerData = false;
   int rssi = -60;
   int battery = 80;
   uint32_t firmwareVersion = 10203;
