@@ -310,7 +310,7 @@ TEST_F(WearableFlowTest, WearableIgnoresBadFrames) {
   Bytes badSum = good;
   badSum[4] ^= 1;
   Bytes badTrailer = good;
-  badTrailer.back() = 0x22;
+  badTrailer[9] = 0x22;
   Bytes badMagic = good;
   badMagic[0] = 0x13;
   Bytes badLength = DataSendPeripheral::frameWithPayload(0x12, {1, 2, 3, 4});
