@@ -54,7 +54,8 @@ const std::set<std::string>& deviceNotificationNames() {
   return names;
 }
 
-Registrar boot(10, [](HostContext& ctx) {
+// First of the boot steps: every later one may use Bluetooth.
+Registrar boot(1, [](HostContext& ctx) {
   auto& w = world();
   w.radio = std::make_shared<ble::SimulatedRadio>();
   ble::Radio::setShared(w.radio);

@@ -54,10 +54,6 @@ inline constexpr uint8_t Write = 0x08;
 inline constexpr uint8_t Notify = 0x10;
 }  // namespace Property
 
-struct ScanOptions {
-  bool allowDuplicates = false;  // report every advertisement, not once per scan
-};
-
 struct ConnectOptions {
   // The system tells the user about value notifications that arrive while the app is
   // suspended.

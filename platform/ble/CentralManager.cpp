@@ -40,7 +40,7 @@ std::shared_ptr<Peripheral> CentralManager::peripheralFor(const Uuid& id, bool c
 void CentralManager::scanForPeripherals(const std::vector<Uuid>& services) {
   if (!poweredOn("scan")) return;
   scanning_ = true;
-  radio_->startScan(client_, services, ScanOptions{});
+  radio_->startScan(client_, services);
 }
 
 void CentralManager::stopScan() {

@@ -49,8 +49,7 @@ class Radio {
   virtual ManagerState state() const = 0;
 
   // An empty service list reports every advertisement.
-  virtual void startScan(ClientId client, const std::vector<Uuid>& services,
-                         const ScanOptions& options) = 0;
+  virtual void startScan(ClientId client, const std::vector<Uuid>& services) = 0;
   virtual void stopScan(ClientId client) = 0;
   // Waits for the peer to become connectable; no time-out.
   virtual void connect(ClientId client, const Uuid& peer, const ConnectOptions& options) = 0;

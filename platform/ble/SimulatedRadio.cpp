@@ -174,8 +174,7 @@ void SimulatedRadio::detach(ClientId client) {
 
 // ---- scanning ----
 
-void SimulatedRadio::startScan(ClientId client, const std::vector<Uuid>& services,
-                               const ScanOptions&) {
+void SimulatedRadio::startScan(ClientId client, const std::vector<Uuid>& services) {
   auto it = clients_.find(client);
   if (it == clients_.end() || !poweredOn_) return;
   Client& c = it->second;

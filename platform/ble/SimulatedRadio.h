@@ -51,8 +51,7 @@ class SimulatedRadio : public Radio, public std::enable_shared_from_this<Simulat
   ClientId attach(std::weak_ptr<RadioClient> client) override;
   void detach(ClientId client) override;
   ManagerState state() const override;
-  void startScan(ClientId client, const std::vector<Uuid>& services,
-                 const ScanOptions& options) override;
+  void startScan(ClientId client, const std::vector<Uuid>& services) override;
   void stopScan(ClientId client) override;
   void connect(ClientId client, const Uuid& peer, const ConnectOptions& options) override;
   void cancelConnection(ClientId client, const Uuid& peer) override;

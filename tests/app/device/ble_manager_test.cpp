@@ -273,7 +273,11 @@ TEST_F(BleManagerTest, LosingTheWearableClearsTheFlagsAndReconnectsOnTheNextScan
   EXPECT_EQ(h.names(), (Names{"isBind", "BLEisConnect"}));
   EXPECT_TRUE(tool->m_peripheral);  // held for the reconnection
 
+  EXPECT_FALSE(h.radio().lastConnectOptions(h.wearable().identifier())->notifyOnNotification);
   tool->startScan();  // scanning was re-armed by the notices
+  // The reconnection of the held wearable asks the system to tell the user about
+  // notifications while the app is suspended.
+  EXPECT_TRUE(h.radio().lastConnectOptions(h.wearable().identifier())->notifyOnNotification);
   h.wearable().setInRange(true);
   env.advance(1);
   EXPECT_TRUE(tool->isConnected);
