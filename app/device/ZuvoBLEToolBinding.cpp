@@ -4,7 +4,6 @@
 #include "app/device/DeviceCommand.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
-#include "platform/system/DeviceIdentifiers.h"
 
 ZuvoBLETool::Bytes ZuvoBLETool::phoneIdentityPayload(const std::string& vendorIdentifier) {
   std::vector<std::string> groups(1);
@@ -26,7 +25,7 @@ ZuvoBLETool::Bytes ZuvoBLETool::phoneIdentityPayload(const std::string& vendorId
 
 void ZuvoBLETool::sendMatchingInformation() {
   Bytes frame = DataSendPeripheral::frameWithPayload(
-      DeviceCommand::PhoneIdentity, phoneIdentityPayload(sys::DeviceIdentifiers::vendor()));
+      DeviceCommand::PhoneIdentity, phoneIdentityPayload(QDBaseView::identifierForVendor()));
   sendCode(frame, characteristic_matchInformation);
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace sys {
 
-// The phone's vendor and advertising identifiers: UUID texts (upper-case 8-4-4-4-12) made on
-// first use and kept in the sandbox's Library folder, outside the settings domain, so that
-// clearing the settings at log-out keeps them.
+// The phone's vendor and advertising identifiers: UUID texts made on first use and kept in
+// Library/DeviceIdentifiers.json, outside the settings domain, so removing the settings
+// (log-out) keeps them.
 class DeviceIdentifiers {
  public:
-  static std::string vendor();
-  static std::string advertising();
-  // Tests and the host may fix an identifier.
-  static void setVendor(const std::string& uuid);
+  static std::shared_ptr<DeviceIdentifiers> shared();
+
+  DeviceIdentifiers();  // loads, or makes and saves
+  const std::string& vendorIdentifier() const { return vendor_; }
+  const std::string& advertisingIdentifier() const { return advertising_; }
+
+ private:
+  std::string vendor_;
+  std::string advertising_;
 };
 
 }  // namespace sys

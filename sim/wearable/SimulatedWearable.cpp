@@ -1,7 +1,6 @@
 #include "sim/wearable/SimulatedWearable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/base/Log.h"
@@ -31,8 +30,8 @@ void putLE32(ble::Bytes& out, uint32_t v) {
 
 SimulatedWearable::SimulatedWearable(WearableConfig config)
     : config_(std::move(config)), battery_(config_.battery), rng_(config_.seed) {
-  pulseGenerator_ = simplePulseWave();
-  ecgGenerator_ = simpleEcg();
+  pulseGenerator_ = waveform(WaveformGenerator::Kind::PulseWave, config_.seed);
+  ecgGenerator_ = waveform(WaveformGenerator::Kind::Ecg, config_.seed + 1);
 }
 
 SimulatedWearable::~SimulatedWearable() = default;
@@ -127,30 +126,10 @@ bool SimulatedWearable::isStreaming(const ble::Uuid& characteristic) const {
   return it != streams_.end() && it->second.isValid();
 }
 
-// Pulse wave at 72 beats a minute for 125 samples a second: a systolic peak and a smaller
-// reflected wave on a baseline, with a little noise.
-SimulatedWearable::SampleGenerator SimulatedWearable::simplePulseWave() {
-  auto rng = std::make_shared<std::mt19937>(7);
-  return [rng](uint64_t i) {
-    double phase = std::fmod(static_cast<double>(i) / 104.0, 1.0);
-    double v = 30000 * std::exp(-std::pow(phase - 0.15, 2) / 0.004) +
-               9000 * std::exp(-std::pow(phase - 0.45, 2) / 0.008);
-    return static_cast<int32_t>(200000 + v + static_cast<int>((*rng)() % 400) - 200);
-  };
-}
-
-// ECG at 72 beats a minute for 125 samples a second: P wave, QRS spike, T wave.
-SimulatedWearable::SampleGenerator SimulatedWearable::simpleEcg() {
-  auto rng = std::make_shared<std::mt19937>(11);
-  return [rng](uint64_t i) {
-    double phase = std::fmod(static_cast<double>(i) / 104.0, 1.0);
-    double v = 120 * std::exp(-std::pow(phase - 0.2, 2) / 0.0008) -
-               150 * std::exp(-std::pow(phase - 0.3, 2) / 0.00005) +
-               1200 * std::exp(-std::pow(phase - 0.32, 2) / 0.00008) -
-               250 * std::exp(-std::pow(phase - 0.34, 2) / 0.00005) +
-               300 * std::exp(-std::pow(phase - 0.55, 2) / 0.002);
-    return static_cast<int32_t>(v + static_cast<int>((*rng)() % 40) - 20);
-  };
+SimulatedWearable::SampleGenerator SimulatedWearable::waveform(WaveformGenerator::Kind kind,
+                                                               uint64_t seed) {
+  auto generator = std::make_shared<WaveformGenerator>(kind, seed);
+  return [generator](size_t count) { return generator->next(count); };
 }
 
 // ---- VirtualPeripheral ----
@@ -394,14 +373,14 @@ void SimulatedWearable::startResult(const ble::Uuid& ch, uint8_t command) {
 void SimulatedWearable::startStream(const ble::Uuid& ch, SampleGenerator& generator) {
   std::weak_ptr<SimulatedWearable> weak = weak_from_this();
   uint64_t epoch = linkEpoch_;
-  streamIndex_[ch] = 0;
-  streams_[ch] = base::Timer::repeating(config_.samplePeriod, [weak, epoch, ch, &generator] {
+  auto period = base::Duration(base::seconds(1).count() * config_.samplesPerPacket /
+                               WaveformGenerator::kSampleRate);
+  streams_[ch] = base::Timer::repeating(period, [weak, epoch, ch, &generator] {
     auto self = weak.lock();
     if (!self || self->linkEpoch_ != epoch || !self->isConnected()) return;
     Bytes packet;
-    uint64_t& index = self->streamIndex_[ch];
-    for (int i = 0; i < self->config_.samplesPerPacket; ++i)
-      putLE32(packet, static_cast<uint32_t>(generator(index++)));
+    for (int32_t sample : generator(static_cast<size_t>(self->config_.samplesPerPacket)))
+      putLE32(packet, static_cast<uint32_t>(sample));
     self->link_->notify(ch, packet);
   });
 }

@@ -15,6 +15,7 @@
 #include "platform/base/Timer.h"
 #include "platform/ble/SimulatedRadio.h"
 #include "platform/ble/VirtualPeripheral.h"
+#include "sim/wearable/WaveformGenerator.h"
 
 namespace sim {
 
@@ -32,8 +33,7 @@ struct WearableConfig {
   base::Duration resultDelay = base::seconds(30);  // command to result packet
   base::Duration reaction = base::millis(5);       // command to its answer
   base::Duration statusDelay = base::seconds(1);   // binding to the battery and version report
-  base::Duration samplePeriod = base::millis(40);  // one packet of a sample stream
-  int samplesPerPacket = 5;
+  int samplesPerPacket = 5;  // of a sample stream, at WaveformGenerator::kSampleRate
   uint32_t seed = 1;
 };
 
@@ -49,8 +49,8 @@ class SimulatedWearable : public ble::VirtualPeripheral,
  public:
   using Bytes = ble::Bytes;
   using PhoneIdentity = std::array<uint8_t, 4>;
-  // The sample at a running index of one stream.
-  using SampleGenerator = std::function<int32_t(uint64_t index)>;
+  // The next samples of one stream.
+  using SampleGenerator = std::function<std::vector<int32_t>(size_t count)>;
 
   explicit SimulatedWearable(WearableConfig config = {});
   ~SimulatedWearable() override;
@@ -97,8 +97,8 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   void setNextEcgVerdict(int verdict) { nextEcg_ = verdict; }
   void setPulseWaveGenerator(SampleGenerator g) { pulseGenerator_ = std::move(g); }
   void setEcgGenerator(SampleGenerator g) { ecgGenerator_ = std::move(g); }
-  static SampleGenerator simplePulseWave();
-  static SampleGenerator simpleEcg();
+  // The default streams: WaveformGenerator shapes from the seed.
+  static SampleGenerator waveform(WaveformGenerator::Kind kind, uint64_t seed);
 
   // ---- what it received ----
   struct Received {
@@ -166,7 +166,6 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   std::vector<base::Timer> pending_;  // answers of the current link
   std::vector<base::Timer> results_;  // measurement results, cancelled by the stop command
   std::map<ble::Uuid, base::Timer> streams_;
-  std::map<ble::Uuid, uint64_t> streamIndex_;
   base::Timer dropTimer_;
 };
 

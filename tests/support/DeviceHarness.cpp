@@ -1,8 +1,10 @@
 #include "tests/support/DeviceHarness.h"
 
 #include <algorithm>
+#include <filesystem>
 
-#include "platform/system/DeviceIdentifiers.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
 
 namespace testing_support {
 
@@ -10,7 +12,11 @@ DeviceHarness::DeviceHarness(TestEnv& env, sim::WearableConfig config)
     : env_(env), posted_(std::make_shared<std::vector<Posted>>()) {
   radio_ = std::make_shared<ble::SimulatedRadio>();
   ble::Radio::setShared(radio_);
-  sys::DeviceIdentifiers::setVendor(kVendorIdentifier);
+  // The phone's identifiers, as a first run would have saved them.
+  std::filesystem::create_directories(store::Sandbox::library());
+  base::Value ids = {{"vendor", kVendorIdentifier},
+                     {"advertising", "0F9619FF-8B86-D011-B42D-00C04FC964FF"}};
+  store::writeFileAtomically(store::Sandbox::library() / "DeviceIdentifiers.json", ids.dump());
   wearable_ = std::make_shared<sim::SimulatedWearable>(std::move(config));
   wearable_->placeOn(*radio_);
   auto posted = posted_;

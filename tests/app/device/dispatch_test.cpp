@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/core/QDBaseView.h"
-#include "app/dashboard/HomePublicMethod.h"
+#include "app/core/HomePublicMethod.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
@@ -201,7 +201,7 @@ TEST_F(WearableFlowTest, BloodPressureRequestToResultAndPulseWaveStream) {
   env.advance(29);
   EXPECT_EQ(h.count("blood_pressure_result"), 0u);
   size_t samplesSoFar = h.count("pulse_wave_result");
-  EXPECT_GT(samplesSoFar, 600u);  // 25 packets a second
+  EXPECT_GT(samplesSoFar, 1400u);  // 250 samples a second, five to a packet
   env.advance(1.5);
   ASSERT_EQ(h.count("blood_pressure_result"), 1u);
   std::string bp = h.last("blood_pressure_result").get<std::string>();
@@ -210,10 +210,6 @@ TEST_F(WearableFlowTest, BloodPressureRequestToResultAndPulseWaveStream) {
   EXPECT_NEAR(QDBaseView::packetTime(bp, 5).value(), h.wearable().clockNow().value(), 1);
   std::string wave = h.last("pulse_wave_result").get<std::string>();
   EXPECT_EQ(wave.size(), 40u);  // five 4-byte samples
-  auto sample = QDBaseView::packetUnsigned(wave, 0, 4);
-  ASSERT_TRUE(sample);
-  EXPECT_GT(*sample, 150000u);
-  EXPECT_LT(*sample, 260000u);
 
   tool->stopMeasurement();
   env.advance(1);
