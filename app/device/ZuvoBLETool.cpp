@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/PeripheralModel.h"
@@ -17,8 +18,6 @@
 namespace N = DeviceNotificationName;
 
 namespace {
-
-constexpr const char* kIdentifierKey = "IDENTIFIER";
 
 bool containsIgnoringCase(const std::string& text, const std::string& part) {
   auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
@@ -187,8 +186,8 @@ void ZuvoBLETool::didDiscoverPeripheral(ble::CentralManager& central,
   seen_[peripheral->identifier()] = Seen{name, identity};
 
   auto& defaults = store::UserDefaults::standard();
-  if (defaults.has(kIdentifierKey)) {
-    std::string stored = defaults.stringForKey(kIdentifierKey);
+  if (defaults.has(SettingsKey::IDENTIFIER)) {
+    std::string stored = defaults.stringForKey(SettingsKey::IDENTIFIER);
     if (!stored.empty() && identity == stored) {
       stopScan();
       m_manger->connect(peripheral);
@@ -345,7 +344,7 @@ void ZuvoBLETool::didWriteValue(const std::shared_ptr<ble::Peripheral>&,
       isSendBindMessage = false;
       ZuvoIsConnected(false, false);
     } else if (!error && isSendBindMessage && isConnected) {
-      store::UserDefaults::standard().setString(kIdentifierKey, ZuvoUINTIdentify);
+      store::UserDefaults::standard().setString(SettingsKey::IDENTIFIER, ZuvoUINTIdentify);
       isSendBindMessage = false;
       ZuvoIsConnected(true, true);
     }
