@@ -88,7 +88,6 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   // Byte k's two characters read as a decimal number (the kind bytes of 0x3E and 0x44).
   static std::optional<int64_t> packetDecimalByte(const std::string& text, size_t k);
 
-
   // ---- View factories (QDBaseViewFactories.cpp) ----
 
   // ---- Window overlay, text, sorting and validation (QDBaseViewText.cpp) ----

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/QDBaseView.h"
 #include "app/core/HomePublicMethod.h"
+#include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
