@@ -66,18 +66,17 @@ PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, do
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(
         layout, style.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    if (style.maxLines == 1 && wraps) {
-      // One line that does not wrap: a label of one line cuts its text off.
+    if (style.maxLines == 1 && !truncates) {
+      // One line that does not wrap: it is cut off at the edge.
       pango_layout_set_width(layout, -1);
-    } else if (style.maxLines > 0) {
-      pango_layout_set_height(layout, -style.maxLines);
-    }
-    if (truncates) {
+    } else if (style.maxLines == 1) {
       pango_layout_set_ellipsize(
           layout, style.lineBreak == LineBreak::TruncateHead     ? PANGO_ELLIPSIZE_START
                   : style.lineBreak == LineBreak::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                  : PANGO_ELLIPSIZE_END);
-      if (style.maxLines > 0) pango_layout_set_height(layout, -style.maxLines);
+    } else if (style.maxLines > 1) {
+      if (truncates) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+      pango_layout_set_height(layout, -style.maxLines);
     }
   }
   switch (style.align) {
@@ -160,3 +159,10 @@ Size measureText(const std::string& text, const Font& font, double width) {
 }
 
 }  // namespace draw
+
+// Fontconfig and Pango keep their caches for the life of the process; the leak checker of the
+// sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libglib\nleak:libgobject\nleak:"
+         "libharfbuzz\n";
+}
