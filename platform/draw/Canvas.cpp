@@ -250,7 +250,11 @@ Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextSty
   if (valign == VerticalAlign::Center) y = r.y + (r.height - h) / 2;
   if (valign == VerticalAlign::Bottom) y = r.maxY() - h;
   double x = r.x;
-  if (r.width <= 0) {
+  if (r.width > 0 && pango_layout_get_width(layout) == -1) {
+    // A single line laid out without a width: align it in the rect here.
+    if (style.align == TextAlign::Center) x += (r.width - w) / 2;
+    if (style.align == TextAlign::Right) x += r.width - w;
+  } else if (r.width <= 0) {
     // No width to align in: the alignment is around the rect's x.
     if (style.align == TextAlign::Center) x -= w / 2;
     if (style.align == TextAlign::Right) x -= w;
