@@ -95,41 +95,36 @@ Color Image::pixel(int x, int y) const {
           a};
 }
 
-// PNG with libpng directly: fast zlib settings keep a full-screen snapshot well under the time a
-// screenshot may take, and the output stays a plain 8-bit RGBA PNG.
-std::vector<uint8_t> Image::pngData() const {
-  std::vector<uint8_t> out;
-  if (!surface_) return out;
-  cairo_surface_flush(surface_.get());
-  int w = pixelWidth(), h = pixelHeight();
-  int stride = cairo_image_surface_get_stride(surface_.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-  cairo_format_t fmt = cairo_image_surface_get_format(surface_.get());
+namespace {
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return out;
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return {};
-  }
-  png_set_write_fn(png, &out, writeToVector, flushNothing);
+struct PngJob {
+  const unsigned char* data;
+  int width;
+  int height;
+  int stride;
+  bool opaque;
+  double scale;
+  std::vector<uint8_t>* out;
+};
+
+void writeImage(png_structp png, png_infop info, const PngJob& job) {
+  png_set_write_fn(png, job.out, writeToVector, flushNothing);
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
+               8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   // 72 points per inch at the image's scale.
-  auto ppm = static_cast<png_uint_32>(72.0 * scale_ / 0.0254 + 0.5);
+  auto ppm = static_cast<png_uint_32>(72.0 * job.scale / 0.0254 + 0.5);
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* src = data + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < w; ++x) {
+  std::vector<uint8_t> row(static_cast<size_t>(job.width) * 4);
+  for (int y = 0; y < job.height; ++y) {
+    const unsigned char* src = job.data + static_cast<size_t>(y) * job.stride;
+    for (int x = 0; x < job.width; ++x) {
       uint32_t px;
       std::memcpy(&px, src + x * 4, 4);
-      uint32_t a = fmt == CAIRO_FORMAT_RGB24 ? 255 : (px >> 24) & 0xff;
+      uint32_t a = job.opaque ? 255 : (px >> 24) & 0xff;
       uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
       if (a != 0 && a != 255) {
         r = (r * 255 + a / 2) / a;
@@ -145,7 +140,41 @@ std::vector<uint8_t> Image::pngData() const {
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
+}
+
+bool encodePng(const PngJob& job) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  writeImage(png, info, job);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+// PNG with libpng directly: fast zlib settings keep a full-screen snapshot well under the time a
+// screenshot may take, and the output stays a plain 8-bit RGBA PNG.
+std::vector<uint8_t> Image::pngData() const {
+  std::vector<uint8_t> out;
+  if (!surface_) return out;
+  cairo_surface_flush(surface_.get());
+  PngJob job{cairo_image_surface_get_data(surface_.get()),
+             pixelWidth(),
+             pixelHeight(),
+             cairo_image_surface_get_stride(surface_.get()),
+             cairo_image_surface_get_format(surface_.get()) == CAIRO_FORMAT_RGB24,
+             scale_,
+             &out};
+  if (!encodePng(job)) out.clear();
   return out;
 }
 
