@@ -3,17 +3,11 @@
 #include <cstdio>
 #include <map>
 
+#include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/SingletonRegistry.h"
-
-namespace {
-// The battery text lives app-wide for the run and is not stored.
-struct BatteryText {
-  std::string text;
-};
-}  // namespace
 
 std::function<BatteryBarItem::BLEState()>& BatteryBarItem::stateReader() {
   static std::function<BLEState()> reader;
@@ -25,11 +19,12 @@ BatteryBarItem::BLEState BatteryBarItem::bleState() {
   return {};
 }
 
+// The battery text lives app-wide in the server client for the run and is not stored.
 std::string BatteryBarItem::battery() {
-  return base::SingletonRegistry::get<BatteryText>()->text;
+  return NetworkService::shareServeUtil()->Battery;
 }
 void BatteryBarItem::setBattery(const std::string& text) {
-  base::SingletonRegistry::get<BatteryText>()->text = text;
+  NetworkService::shareServeUtil()->Battery = text;
 }
 
 BatteryBarItem::Options BatteryBarItem::optionsForScreen(const std::string& screen) {

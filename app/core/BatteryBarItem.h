@@ -50,7 +50,7 @@ class BatteryBarItem {
   static BLEState bleState();
   // Where the state comes from (tests and the host may set it; empty: the BLE manager).
   static std::function<BLEState()>& stateReader();
-  // The app-wide battery text ("85%"), empty until the first report of the run.
+  // The app-wide battery text ("85%", NetworkService's Battery), empty until the first report.
   static std::string battery();
   static void setBattery(const std::string& text);
 
