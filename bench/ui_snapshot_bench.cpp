@@ -1,6 +1,8 @@
 // A full screen with a table of 20 rows and a dialog on top, rendered to PNG at 2x.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "app/core/CustomAlertView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SingletonRegistry.h"
@@ -44,6 +46,8 @@ void BM_SnapshotScreenWithTableAndDialog(benchmark::State& state) {
       "Calibrate the blood pressure now?", {});
   dialog->show();
   loop->runUntilIdle();
+  // ZUVO_BENCH_PNG=FILE keeps one picture of the scene to look at.
+  if (const char* out = std::getenv("ZUVO_BENCH_PNG")) window->snapshot(2.0).writePNG(out);
   size_t bytes = 0;
   for (auto _ : state) {
     auto png = window->snapshot(2.0).pngData();
