@@ -396,6 +396,30 @@ TEST_F(UiTest, SnapshotOfTheWindowIsTheScreenAtTwiceTheSize) {
   EXPECT_NEAR(img.pixel(300, 700).g, 175 / 255.0, 0.01);
 }
 
+class BarDelegate : public ApplicationDelegate {
+ public:
+  std::vector<double> oldHeights;
+  void application_didChangeStatusBarFrame(Application&, const Rect& old) override {
+    oldHeights.push_back(old.height);
+  }
+};
+
+TEST_F(UiTest, CallBarMovesTheNavigationBarDownAndTellsTheDelegate) {
+  auto a = std::make_shared<ViewController>();
+  auto nav = std::make_shared<NavigationController>(a);
+  auto w = makeWindow(nav);
+  auto delegate = std::make_shared<BarDelegate>();
+  Application::shared()->setDelegate(delegate);
+  w->layoutIfNeeded();
+  EXPECT_EQ(nav->navigationBar()->y(), 20);
+  Application::shared()->setStatusBarHeight(40);
+  w->layoutIfNeeded();
+  EXPECT_EQ(nav->navigationBar()->y(), 40);
+  EXPECT_EQ(Application::shared()->statusBarFrame().height, 40);
+  Application::shared()->setStatusBarHeight(20);
+  EXPECT_EQ(delegate->oldHeights, (std::vector<double>{20, 40}));
+}
+
 TEST_F(UiTest, ApplicationRecordsUrlsBadgeAndExit) {
   auto app = Application::shared();
   app->openURL("https://example.invalid/help");
