@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -164,6 +165,20 @@ bool Driver::tap(const std::shared_ptr<View>& v) {
 bool Driver::tap(const std::string& text) {
   auto candidates = findAllByText(text);
   if (candidates.empty()) return false;
+  // Of the views with the text, a button or a cell before a plain label.
+  auto exact = [&](const std::shared_ptr<View>& v) {
+    auto m = v->matchTexts();
+    return std::find(m.begin(), m.end(), text) != m.end();
+  };
+  // Front layers first; within a layer exact matches, then a button or cell before a label.
+  std::map<const View*, int> layerOf;
+  for (auto& s : visibleViews()) layerOf.emplace(s.view.get(), s.layer);
+  auto rank = [&](const std::shared_ptr<View>& v) {
+    int r = v->takesTaps() ? 0 : v->selectsOnTap() ? 1 : 2;
+    return layerOf[v.get()] * 10 + (exact(v) ? r : r + 3);
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](auto& a, auto& b) { return rank(a) < rank(b); });
   return tap(candidates.front());
 }
 

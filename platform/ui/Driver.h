@@ -49,8 +49,8 @@ class Driver {
   }
 
   // A tap on the view with the text (a button's title, a cell's or label's text; "@name" for
-  // an image button): true when the finger reached it, false when nothing matched or something
-  // in front took the tap.
+  // an image button; a button or cell is preferred to a label with the same text): true when
+  // the finger reached it, false when nothing matched or something in front took the tap.
   bool tap(const std::string& text);
   bool tapTag(int tag);
   bool tap(const std::shared_ptr<View>& v);

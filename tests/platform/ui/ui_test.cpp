@@ -396,6 +396,100 @@ TEST_F(UiTest, SnapshotOfTheWindowIsTheScreenAtTwiceTheSize) {
   EXPECT_NEAR(img.pixel(300, 700).g, 175 / 255.0, 0.01);
 }
 
+class ManyRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<int> picked;
+  int tableView_numberOfRowsInSection(TableView&, int) override { return 40; }
+  std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
+                                                                 const IndexPath& ip) override {
+    auto c = std::make_shared<TableViewCell>();
+    c->textLabel()->setText("Row " + std::to_string(ip.row));
+    return c;
+  }
+  void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+    picked.push_back(ip.row);
+  }
+};
+
+TEST_F(UiTest, RowsBelowTheFoldAreScrolledToAndPullingRefreshes) {
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto rows = std::make_shared<ManyRows>();
+  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 603));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  a->view()->addSubview(table);
+  Driver d;
+  EXPECT_FALSE(d.screenContains("| Row 30"));
+  EXPECT_TRUE(d.tap("Row 30"));
+  EXPECT_EQ(rows->picked, (std::vector<int>{30}));
+  EXPECT_GT(table->contentOffset().y, 0);
+  EXPECT_TRUE(d.screenContains("| Row 30 (selected)"));
+  int pulls = 0;
+  table->setRefreshHeader(std::make_shared<RefreshControl>([&] { ++pulls; }));
+  table->setContentOffset({0, 0});
+  table->dragBy(0, -80);
+  EXPECT_EQ(pulls, 1);
+  EXPECT_TRUE(table->refreshHeader()->isRefreshing());
+  table->refreshHeader()->endRefreshing();
+  EXPECT_FALSE(table->refreshHeader()->isRefreshing());
+}
+
+TEST_F(UiTest, SystemAlertRunsTheHandlerAfterItIsGone) {
+  auto a = std::make_shared<LoggingVC>("A", &log);
+  auto w = makeWindow(a);
+  log.clear();
+  auto alert = AlertController::make("Update", "A new version is available");
+  std::vector<std::string> ran;
+  alert->addAction({"Cancel", AlertActionStyle::Cancel, [&] { ran.push_back("cancel"); }});
+  alert->addAction({"Update", AlertActionStyle::Default, [&] { ran.push_back("update"); }});
+  a->presentViewController(alert, true);
+  env.advance(0.4);
+  EXPECT_TRUE(log.empty());  // the screen below stays on screen
+  Driver d;
+  auto lines = d.dump();
+  EXPECT_EQ(lines[0], "Update");
+  EXPECT_EQ(lines[1], "A new version is available");
+  EXPECT_TRUE(d.tap("Update"));  // the button, not the title
+  EXPECT_TRUE(ran.empty());
+  env.advance(0.4);
+  EXPECT_EQ(ran, (std::vector<std::string>{"update"}));
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+}
+
+TEST_F(UiTest, TabsPopoversAndWheelsAnswerAsAPersonUsesThem) {
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto tabs = std::make_shared<SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"},
+                                                 Rect(0, 100, 375, 44));
+  int changes = 0;
+  tabs->addTarget([&](Control&) { ++changes; }, ValueChanged);
+  a->view()->addSubview(tabs);
+  Driver d;
+  EXPECT_TRUE(d.screenContains("<*Day* | Week | Month>"));
+  EXPECT_TRUE(d.tapAt({tabs->segmentRect(2).midX(), 120}));
+  EXPECT_EQ(tabs->selectedSegmentIndex(), 2);
+  EXPECT_EQ(changes, 1);
+
+  auto list = std::make_shared<Label>(Rect(0, 0, 200, 100));
+  list->setText("Italy");
+  auto pop = std::make_shared<Popover>();
+  bool dismissed = false;
+  pop->didDismissHandler = [&] { dismissed = true; };
+  pop->showAtPoint({100, 200}, PopoverPosition::Down, list, a->view());
+  EXPECT_TRUE(d.screenContains("Italy"));
+  EXPECT_EQ(pop->y(), 200);
+  EXPECT_TRUE(d.tapAt({300, 600}));  // outside the bubble
+  EXPECT_TRUE(dismissed);
+  EXPECT_FALSE(d.screenContains("Italy"));
+
+  auto sw = std::make_shared<Switch>(Rect(20, 400, 0, 0));
+  a->view()->addSubview(sw);
+  EXPECT_TRUE(d.tap(std::static_pointer_cast<View>(sw)));
+  EXPECT_TRUE(sw->isOn());
+  EXPECT_TRUE(d.screenContains("<switch on>"));
+}
+
 class BarDelegate : public ApplicationDelegate {
  public:
   std::vector<double> oldHeights;
