@@ -5,18 +5,17 @@
 
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
+#include "app/device/DeviceNotificationNames.h"
+#include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/SingletonRegistry.h"
 
-std::function<BatteryBarItem::BLEState()>& BatteryBarItem::stateReader() {
-  static std::function<BLEState()> reader;
-  return reader;
-}
+namespace N = DeviceNotificationName;
 
 BatteryBarItem::BLEState BatteryBarItem::bleState() {
-  if (auto& r = stateReader()) return r();
-  return {};
+  auto tool = ZuvoBLETool::shareInstance();
+  return {tool->isBind, tool->isConnected};
 }
 
 // The battery text lives app-wide in the server client for the run and is not stored.
@@ -31,22 +30,22 @@ BatteryBarItem::Options BatteryBarItem::optionsForScreen(const std::string& scre
   using S = StateSource;
   static const std::map<std::string, Options> table = [] {
     std::map<std::string, Options> t;
-    Options bindOnly{S::Bound, {"isBind"}, false, false, true};
+    Options bindOnly{S::Bound, {N::isBind}, false, false, true};
     for (const char* s :
          {"BloodPressureVC", "HeartRateAnalysisVC", "BRVC", "MFVC", "ComprehensiveMeasurementVC",
           "LedSettingsVC", "HomeDetailVC", "WeCareViewController", "careFindController",
           "WCUserInfo", "AddSosPeopleVC", "GuandianVC", "SettingsViewController",
           "UserInfoController", "AboutZuvoController"})
       t[s] = bindOnly;
-    t["ECGVC"] = Options{S::Connected, {"isBind"}, false, false, true};
-    t["CheckVersionController"] = Options{S::Connected, {"isBind"}, false, false, true};
-    t["PairZuvoVC"] = Options{S::Bound, {"BLEisConnect", "isBind"}, true, false, true};
+    t["ECGVC"] = Options{S::Connected, {N::isBind}, false, false, true};
+    t["CheckVersionController"] = Options{S::Connected, {N::isBind}, false, false, true};
+    t["PairZuvoVC"] = Options{S::Bound, {N::BLEisConnect, N::isBind}, true, false, true};
     t["HomeViewController"] =
-        Options{S::BoundOrConnected, {"isBind", "BLEisConnect"}, false, true, true};
+        Options{S::BoundOrConnected, {N::isBind, N::BLEisConnect}, false, true, true};
     for (const char* s : {"NewDetailVC", "NewWeCare", "SOSViewController", "PluginSearchVC"})
-      t[s] = Options{S::Bound, {"BLEisConnect"}, false, false, true};
+      t[s] = Options{S::Bound, {N::BLEisConnect}, false, false, true};
     for (const char* s : {"KZRAcountvc", "kzrUnlinkController", "RegisteringZuvoVC"})
-      t[s] = Options{S::Bound, {"BLEisConnect"}, true, false, true};
+      t[s] = Options{S::Bound, {N::BLEisConnect}, true, false, true};
     t["kzrWebView"] = Options{S::Bound, {}, false, false, false};
     return t;
   }();
@@ -71,12 +70,12 @@ void BatteryBarItem::observe() {
   std::weak_ptr<BatteryBarItem> weak = self_;
   if (options_.handlesBattery) {
     observations_.push_back(
-        center.addObserver("battery_state_result", [weak](const base::Notification& n) {
+        center.addObserver(N::battery_state_result, [weak](const base::Notification& n) {
           if (auto s = weak.lock()) s->parsingBatteryStateData(n);
         }));
   }
   for (auto& name : options_.refreshNames) {
-    bool connectNotice = name == "BLEisConnect";
+    bool connectNotice = name == N::BLEisConnect;
     observations_.push_back(
         center.addObserver(name, [weak, connectNotice](const base::Notification& n) {
           auto s = weak.lock();

@@ -47,9 +47,8 @@ class BatteryBarItem {
     bool isBind = false;
     bool isConnected = false;
   };
+  // Read from the shared BLE manager.
   static BLEState bleState();
-  // Where the state comes from (tests and the host may set it; empty: the BLE manager).
-  static std::function<BLEState()>& stateReader();
   // The app-wide battery text ("85%", NetworkService's Battery), empty until the first report.
   static std::string battery();
   static void setBattery(const std::string& text);

@@ -6,8 +6,10 @@
 #include "app/core/MMDateView.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
+#include "app/device/ZuvoBLETool.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/Localization.h"
+#include "tests/support/DeviceHarness.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -287,11 +289,10 @@ TEST_F(ScreenTest, ListPickerHas301RowsWithTheUnit) {
 
 class BatteryTest : public ScreenTest {
  protected:
-  void TearDown() override { BatteryBarItem::stateReader() = nullptr; }
   void state(bool bound, bool connected) {
-    BatteryBarItem::stateReader() = [bound, connected] {
-      return BatteryBarItem::BLEState{bound, connected};
-    };
+    auto tool = ZuvoBLETool::shareInstance();
+    tool->isBind = bound;
+    tool->isConnected = connected;
   }
   // What the item shows: the icon name and the battery text ("" when not shown).
   std::pair<std::string, std::string> shown(const BatteryBarItem& item) {
@@ -388,6 +389,28 @@ TEST_F(BatteryTest, RefreshNamesRebuildAndTheHomeItemWaitsForTheMainQueue) {
   homeItem.reset();
   sos.reset();
   EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount("BLEisConnect"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The item on a measurement screen, fed by the BLE manager and the simulated wearable.
+TEST_F(BatteryTest, FollowsTheWearableThroughTheBleManager) {
+  testing_support::DeviceHarness h{env};
+  auto item = BatteryBarItem::attach(home, BatteryBarItem::optionsForScreen("BloodPressureVC"));
+  EXPECT_EQ(shown(*item), std::make_pair(std::string("CloseBLE"), std::string("")));
+  h.wearable().bindTo(testing_support::DeviceHarness::kPhoneIdentity);
+  h.connect();
+  h.tool()->ZuvoIsConnected(true, true);  // the match is confirmed
+  EXPECT_EQ(shown(*item).first, "OpenBLE");
+  env.advance(2);  // the bound wearable reports its battery
+  EXPECT_EQ(shown(*item), std::make_pair(std::string("OpenBLE"), std::string("80%")));
+  h.wearable().setBattery(35);
+  env.advance(1);
+  EXPECT_TRUE(driver.screenContains("35%"));
+  h.tool()->ZuvoIsConnected(false, false);
+  EXPECT_EQ(shown(*item), std::make_pair(std::string("CloseBLE"), std::string("")));
 }
 
 }  // namespace
