@@ -1,0 +1,170 @@
+#include "app/core/OfflineUploadQueue.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/base/Log.h"
+#include "platform/store/AtomicFile.h"
+
+OfflineUploadQueue::OfflineUploadQueue(PathFn filePath) : filePath_(std::move(filePath)) {}
+
+bool OfflineUploadQueue::FileStamp::operator==(const FileStamp& o) const {
+  return exists == o.exists && inode == o.inode && size == o.size &&
+         mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+}
+
+OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(const std::filesystem::path& p) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+bool OfflineUploadQueue::hasFile() const {
+  return stampOf(filePath_()).exists;
+}
+
+const OfflineUploadQueue::Records& OfflineUploadQueue::records() {
+  syncWithFile();
+  return records_;
+}
+
+void OfflineUploadQueue::syncWithFile() {
+  auto path = filePath_();
+  if (loaded_ && path == loadedPath_) {
+    // A failed write left memory ahead of the file: memory is the fuller queue.
+    if (unsaved_) return;
+    if (stampOf(path) == loadedStamp_) return;
+  }
+  loadFromFile(path);
+}
+
+void OfflineUploadQueue::loadFromFile(const std::filesystem::path& p) {
+  records_.clear();
+  unsaved_ = false;
+  if (auto text = store::readFile(p)) {
+    auto v = base::Value::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (v.is_array()) {
+      records_.reserve(v.size());
+      for (auto& r : v) records_.push_back(std::move(r));
+    } else {
+      base::log("offline queue: the queue file does not hold a list; it is ignored");
+    }
+  }
+  loadedPath_ = p;
+  loadedStamp_ = stampOf(p);
+  loaded_ = true;
+  rebuildText();
+}
+
+void OfflineUploadQueue::reload() {
+  syncWithFile();
+}
+
+void OfflineUploadQueue::clearMemory() {
+  records_.clear();
+  body_.clear();
+  loaded_ = false;
+  unsaved_ = false;
+}
+
+std::string OfflineUploadQueue::elementText(const Record& record) {
+  // The element as it stands inside a pretty-printed array: its own lines indented one level.
+  std::string one = record.dump(2);
+  std::string out;
+  out.reserve(one.size() + 64);
+  out += "  ";
+  for (char c : one) {
+    out += c;
+    if (c == '\n') out += "  ";
+  }
+  return out;
+}
+
+void OfflineUploadQueue::rebuildText() {
+  body_.clear();
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (i) body_ += ",\n";
+    body_ += elementText(records_[i]);
+  }
+}
+
+void OfflineUploadQueue::save() {
+  auto path = filePath_();
+  bool ok;
+  if (records_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    ok = !ec;
+  } else {
+    std::string text;
+    text.reserve(body_.size() + 4);
+    text += "[\n";
+    text += body_;
+    text += "\n]";
+    ok = store::writeFileAtomically(path, text);
+  }
+  unsaved_ = !ok;
+  if (!ok) base::log("offline queue: the queue file could not be written; kept in memory");
+  loadedPath_ = path;
+  loadedStamp_ = stampOf(path);
+  loaded_ = true;
+}
+
+void OfflineUploadQueue::append(const Records& more) {
+  if (more.empty()) return;
+  syncWithFile();
+  for (const auto& r : more) {
+    if (!records_.empty()) body_ += ",\n";
+    body_ += elementText(r);
+    records_.push_back(r);
+  }
+  save();
+}
+
+void OfflineUploadQueue::removeSent(const Records& sent) {
+  syncWithFile();
+  std::unordered_map<std::string, int> pending;
+  for (const auto& r : sent) ++pending[r.dump()];
+  Records kept;
+  kept.reserve(records_.size());
+  for (auto& r : records_) {
+    auto it = pending.find(r.dump());
+    if (it != pending.end() && it->second > 0) {
+      --it->second;
+      continue;
+    }
+    kept.push_back(std::move(r));
+  }
+  records_.swap(kept);
+  rebuildText();
+  save();
+}
+
+OfflineUploadQueue::Records OfflineUploadQueue::sortingData(const Records& records) {
+  if (records.size() <= 1) return records;
+  auto timeOf = [](const Record& r) -> long long {
+    if (!r.is_object()) return 0;
+    auto it = r.find("time");
+    if (it == r.end()) return 0;
+    if (it->is_number()) return it->get<long long>();
+    if (it->is_string()) return std::atoll(it->get_ref<const std::string&>().c_str());
+    return 0;
+  };
+  std::vector<std::pair<long long, size_t>> keys;
+  keys.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) keys.emplace_back(timeOf(records[i]), i);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Records out;
+  out.reserve(records.size());
+  for (const auto& k : keys) out.push_back(records[k.second]);
+  return out;
+}
