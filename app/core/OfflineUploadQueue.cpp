@@ -16,10 +16,11 @@ bool OfflineUploadQueue::FileStamp::operator==(const FileStamp& o) const {
          mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
 }
 
-OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(const std::filesystem::path& p) {
+OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(
+    const std::optional<std::filesystem::path>& p) {
   FileStamp s;
   struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) return s;
+  if (!p || ::stat(p->c_str(), &st) != 0) return s;
   s.exists = true;
   s.inode = st.st_ino;
   s.size = st.st_size;
@@ -46,10 +47,10 @@ void OfflineUploadQueue::syncWithFile() {
   loadFromFile(path);
 }
 
-void OfflineUploadQueue::loadFromFile(const std::filesystem::path& p) {
+void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>& p) {
   records_.clear();
   unsaved_ = false;
-  if (auto text = store::readFile(p)) {
+  if (auto text = p ? store::readFile(*p) : std::nullopt) {
     auto v = base::Value::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (v.is_array()) {
       records_.reserve(v.size());
@@ -99,9 +100,11 @@ void OfflineUploadQueue::rebuildText() {
 void OfflineUploadQueue::save() {
   auto path = filePath_();
   bool ok;
-  if (records_.empty()) {
+  if (!path) {
+    ok = false;  // no user: the queue stays in memory
+  } else if (records_.empty()) {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    std::filesystem::remove(*path, ec);
     ok = !ec;
   } else {
     std::string text;
@@ -109,10 +112,10 @@ void OfflineUploadQueue::save() {
     text += "[\n";
     text += body_;
     text += "\n]";
-    ok = store::writeFileAtomically(path, text);
+    ok = store::writeFileAtomically(*path, text);
   }
   unsaved_ = !ok;
-  if (!ok) base::log("offline queue: the queue file could not be written; kept in memory");
+  if (!ok && path) base::log("offline queue: the queue file could not be written; kept in memory");
   loadedPath_ = path;
   loadedStamp_ = stampOf(path);
   loaded_ = true;

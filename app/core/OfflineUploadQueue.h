@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ class OfflineUploadQueue {
  public:
   using Record = base::Value;  // MeasurementUploadRecord
   using Records = std::vector<Record>;
-  using PathFn = std::function<std::filesystem::path()>;
+  // The queue file's path; nothing while no user is stored (the queue then lives in memory).
+  using PathFn = std::function<std::optional<std::filesystem::path>()>;
 
   explicit OfflineUploadQueue(PathFn filePath);
 
@@ -58,14 +60,14 @@ class OfflineUploadQueue {
     timespec mtime{};
     bool operator==(const FileStamp& o) const;
   };
-  static FileStamp stampOf(const std::filesystem::path& p);
+  static FileStamp stampOf(const std::optional<std::filesystem::path>& p);
   void syncWithFile();
-  void loadFromFile(const std::filesystem::path& p);
+  void loadFromFile(const std::optional<std::filesystem::path>& p);
   void rebuildText();
   void save();
 
   PathFn filePath_;
-  std::filesystem::path loadedPath_;
+  std::optional<std::filesystem::path> loadedPath_;
   FileStamp loadedStamp_;
   bool loaded_ = false;
   bool unsaved_ = false;  // the last write failed; memory holds more than the file
