@@ -78,7 +78,7 @@ void OfflineUploadQueue::clearMemory() {
 
 std::string OfflineUploadQueue::elementText(const Record& record) {
   // The element as it stands inside a pretty-printed array: its own lines indented one level.
-  std::string one = record.dump(2);
+  std::string one = record.dump(2, ' ', false, base::Value::error_handler_t::replace);
   std::string out;
   out.reserve(one.size() + 64);
   out += "  ";
@@ -135,11 +135,14 @@ void OfflineUploadQueue::append(const Records& more) {
 void OfflineUploadQueue::removeSent(const Records& sent) {
   syncWithFile();
   std::unordered_map<std::string, int> pending;
-  for (const auto& r : sent) ++pending[r.dump()];
+  auto key = [](const Record& r) {
+    return r.dump(-1, ' ', false, base::Value::error_handler_t::replace);
+  };
+  for (const auto& r : sent) ++pending[key(r)];
   Records kept;
   kept.reserve(records_.size());
   for (auto& r : records_) {
-    auto it = pending.find(r.dump());
+    auto it = pending.find(key(r));
     if (it != pending.end() && it->second > 0) {
       --it->second;
       continue;

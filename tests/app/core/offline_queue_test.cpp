@@ -91,6 +91,16 @@ TEST_F(OfflineQueueFile, ReloadWithoutAFileGivesAnEmptyQueue) {
   EXPECT_TRUE(q.records().empty());
 }
 
+TEST_F(OfflineQueueFile, TextThatIsNotUtf8IsWrittenReplaced) {
+  OfflineUploadQueue q(pathFn());
+  q.append({rec("1000", std::string("\xff\xfe"))});
+  auto back = fileValue();
+  ASSERT_TRUE(back.is_array());
+  EXPECT_EQ(back.size(), 1u);
+  q.removeSent(q.records());
+  EXPECT_FALSE(q.hasFile());
+}
+
 TEST(OfflineQueueOrder, SortingDataOrdersByTime) {
   struct Case {
     std::vector<std::string> in, out;

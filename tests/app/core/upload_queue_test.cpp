@@ -150,6 +150,33 @@ TEST_F(UploadQueue, OneSendAtATimeAndWhatCameMeanwhileFollows) {
   EXPECT_FALSE(queueFile());
 }
 
+TEST_F(UploadQueue, ACrashDuringAQueueWriteLosesNothingQueued) {
+  queue({rec("1000"), rec("2000")});
+  // The write of a third record stops half way, as a crash would: the file keeps the two.
+  store::failNextAtomicWriteForTesting();
+  queue({rec("3000")});
+  ASSERT_TRUE(queueFile());
+  EXPECT_EQ(Value::parse(*queueFile()), Value::array({rec("1000"), rec("2000")}));
+  EXPECT_EQ(net()->offLineDataArray().size(), 3u);
+  queue({rec("4000")});  // the next change writes the whole queue
+  EXPECT_EQ(Value::parse(*queueFile()).size(), 4u);
+
+  // A send is taken, but writing what is left stops half way: nothing is lost, the sent
+  // records are simply sent again after a restart.
+  servers->client().setLatency(base::seconds(5));
+  net()->updateNetType(1);
+  env.advance(1);
+  queue({rec("5000")});
+  store::failNextAtomicWriteForTesting();
+  env.advance(5);
+  EXPECT_EQ(Value::parse(*queueFile()).size(), 5u);
+  servers.reset();
+  base::SingletonRegistry::resetAll();
+  servers = std::make_unique<InProcessServers>();
+  EXPECT_EQ(times(Value(net()->offLineDataArray())),
+            (std::vector<std::string>{"1000", "2000", "3000", "4000", "5000"}));
+}
+
 TEST_F(UploadQueue, WithoutAUserIdRecordsWaitAndNothingIsSent) {
   store::UserDefaults::standard().removeObjectForKey(SettingsKey::UserIDZuvo);
   net()->netType = 1;
