@@ -45,7 +45,10 @@ std::string recordsText(const std::vector<base::Value>& records) {
 OfflineUploadQueue& NetworkService::offlineQueue() {
   if (!offlineQueue_) {
     offlineQueue_ = std::make_shared<OfflineUploadQueue>(
-        [] { return perUserFilePath(UserFile::offLineDataArray); });
+        []() -> std::optional<std::filesystem::path> {
+          if (storedUserId().empty()) return std::nullopt;  // kept in memory until there is one
+          return perUserFilePath(UserFile::offLineDataArray);
+        });
   }
   return *offlineQueue_;
 }
