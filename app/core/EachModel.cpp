@@ -39,7 +39,6 @@ std::shared_ptr<EachModel> EachModel::setDictionaryToEachModel(const base::Value
   read("deepSleepTime", m->deepSleepTime);
   read("lightSleepTime", m->lightSleepTime);
   read("wakeupTimes", m->wakeupTimes);
-  m->flags = "0";
   read("flags", m->flags);
   return m;
 }

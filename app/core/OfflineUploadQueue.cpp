@@ -71,7 +71,7 @@ void OfflineUploadQueue::reload() {
 
 void OfflineUploadQueue::clearMemory() {
   records_.clear();
-  body_.clear();
+  text_.clear();
   loaded_ = false;
   unsaved_ = false;
 }
@@ -90,11 +90,14 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
 }
 
 void OfflineUploadQueue::rebuildText() {
-  body_.clear();
+  text_.clear();
+  if (records_.empty()) return;
+  text_ = "[\n";
   for (size_t i = 0; i < records_.size(); ++i) {
-    if (i) body_ += ",\n";
-    body_ += elementText(records_[i]);
+    if (i) text_ += ",\n";
+    text_ += elementText(records_[i]);
   }
+  text_ += "\n]";
 }
 
 void OfflineUploadQueue::save() {
@@ -107,12 +110,7 @@ void OfflineUploadQueue::save() {
     std::filesystem::remove(*path, ec);
     ok = !ec;
   } else {
-    std::string text;
-    text.reserve(body_.size() + 4);
-    text += "[\n";
-    text += body_;
-    text += "\n]";
-    ok = store::writeFileAtomically(*path, text);
+    ok = store::writeFileAtomically(*path, text_);
   }
   unsaved_ = !ok;
   if (!ok && path) base::log("offline queue: the queue file could not be written; kept in memory");
@@ -125,8 +123,15 @@ void OfflineUploadQueue::append(const Records& more) {
   if (more.empty()) return;
   syncWithFile();
   for (const auto& r : more) {
-    if (!records_.empty()) body_ += ",\n";
-    body_ += elementText(r);
+    // The closing "\n]" moves behind the new element.
+    if (records_.empty()) {
+      text_ = "[\n";
+    } else {
+      text_.resize(text_.size() - 2);
+      text_ += ",\n";
+    }
+    text_ += elementText(r);
+    text_ += "\n]";
     records_.push_back(r);
   }
   save();

@@ -5,9 +5,9 @@
 // and is replaced atomically on every change, so a crash never loses a queued record.
 //
 // The memory list mirrors the file. The file's JSON text is kept alongside, so adding a record
-// costs one serialised record plus one write of the file rather than a parse and a rebuild of
-// the whole queue; the file is read again only when it was changed from outside (another
-// writer, another user's file, log-out).
+// costs one serialised record plus one atomic write of the file's bytes, rather than a parse
+// and a rebuild of the whole queue; the file is read again only when it was changed from
+// outside (another writer, another user's file, log-out).
 
 #include <sys/types.h>
 
@@ -72,5 +72,5 @@ class OfflineUploadQueue {
   bool loaded_ = false;
   bool unsaved_ = false;  // the last write failed; memory holds more than the file
   Records records_;
-  std::string body_;  // element texts joined by ",\n": the file is "[\n" + body_ + "\n]"
+  std::string text_;  // the file's text: "[\n", the element texts joined by ",\n", "\n]"
 };
