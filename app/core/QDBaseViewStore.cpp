@@ -9,8 +9,8 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
@@ -54,9 +54,10 @@ std::string positionMember(const base::Value& address, const char* key) {
   return it->dump();
 }
 
-// Posts an app notice the way the BLE manager's posting operation does.
+// App notices go through the BLE manager's posting operation, which also re-arms scanning
+// while no wearable is connected.
 void sendNotice(const std::string& name) {
-  base::NotificationCenter::defaultCenter().post(name);
+  ZuvoBLETool::shareInstance()->sendNotice(name);
 }
 
 bool applicationIsActive() {
