@@ -44,8 +44,8 @@ std::string recordsText(const std::vector<base::Value>& records) {
 
 OfflineUploadQueue& NetworkService::offlineQueue() {
   if (!offlineQueue_) {
-    offlineQueue_ = std::make_shared<OfflineUploadQueue>(
-        []() -> std::optional<std::filesystem::path> {
+    offlineQueue_ =
+        std::make_shared<OfflineUploadQueue>([]() -> std::optional<std::filesystem::path> {
           if (storedUserId().empty()) return std::nullopt;  // kept in memory until there is one
           return perUserFilePath(UserFile::offLineDataArray);
         });
@@ -138,7 +138,7 @@ void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) 
     self->offlineSendWanted_ = false;
     if (sent && again && self->netType != 0) self->flushOffLineData();
   };
-  requestWithUrl(
+  auto task = requestWithUrl(
       uploadUrl(), "POST", base::Value{{"userID", storedUserId()}, {"data", recordsText(records)}},
       std::nullopt,
       [weakQueue, records, finish](const base::Value& reply) {
@@ -147,12 +147,11 @@ void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) 
           base::log("离线数据上传成功");
           // Only what was sent leaves the queue: records queued meanwhile stay.
           if (auto q = weakQueue.lock()) q->removeSent(records);
-        } else {
-          base::log("offline upload refused; the queue is kept");
         }
         finish(sent);
       },
       [finish](const net::NetError&) { finish(false); });
+  if (!task) finish(false);
 }
 
 std::vector<base::Value> NetworkService::sortingData(const std::vector<base::Value>& records) {
