@@ -15,6 +15,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void sendNotice(const std::string& name) {
 }
 
 bool applicationIsActive() {
-  return true;
+  return ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
 }
 
 }  // namespace

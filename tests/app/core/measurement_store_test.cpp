@@ -10,6 +10,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/system/LocalNotifications.h"
 #include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "tests/support/FakeServers.h"
 #include "tests/support/TestEnv.h"
@@ -293,6 +294,42 @@ TEST_F(MeasurementStore, StepsMilestoneNoticesOncePerFiveThousand) {
       EXPECT_TRUE(stored.is_null());
     }
   }
+}
+
+TEST_F(MeasurementStore, FirstTimeNoticesOnlyForTheWearablesRecordsInTheBackground) {
+  const std::string measured = "Your wearable took a new measurement. Open the app to see it.";
+  const std::string slept = "Your sleep record is ready. Open the app to see how you slept.";
+  auto app = ui::Application::shared();
+  app->launch(nullptr);
+  int minute = 0;
+  auto next = [&minute](const std::string& type, const std::string& value) {
+    char date[32];
+    std::snprintf(date, sizeof date, "2016-03-01 08:%02d:00", minute++);
+    return record(type, value, date);
+  };
+  save(next("Heart Rate", "70"), "100", 1);  // active: nothing
+  EXPECT_TRUE(noticeBodies().empty());
+
+  app->enterBackground();
+  save(next("Heart Rate", "71"), "100", 1);
+  save(next("Heart Rate", "72"), "100", 1);  // shown once per stay in the background
+  save(next("ECG", "Normal"), "4", 0);       // a screen's record never notifies
+  EXPECT_EQ(noticeBodies(), (std::vector<std::string>{measured}));
+  save(next("Sleep", "07:00:00"), "100", 1);
+  save(next("Sleep", "07:10:00"), "100", 1);
+  EXPECT_EQ(noticeBodies(), (std::vector<std::string>{measured, slept}));
+
+  // Back in the foreground the app clears the flags; the next stay notifies again.
+  auto& defaults = store::UserDefaults::standard();
+  for (const char* key :
+       {SettingsKey::localmeasure, SettingsKey::localSleep, SettingsKey::localStep})
+    defaults.removeObjectForKey(key);
+  app->enterForeground();
+  save(next("Heart Rate", "73"), "100", 1);
+  EXPECT_EQ(noticeBodies().size(), 2u);
+  app->enterBackground();
+  save(next("Heart Rate", "74"), "100", 1);
+  EXPECT_EQ(noticeBodies(), (std::vector<std::string>{measured, slept, measured}));
 }
 
 TEST_F(MeasurementStore, TheLogPrintsNoHealthValuesOrPositions) {
