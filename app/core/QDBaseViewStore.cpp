@@ -22,12 +22,6 @@ namespace {
 constexpr const char* kDatePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kReload = "reload";
 
-// Seconds since 1970 of a "yyyy-MM-dd HH:mm:ss" local text; 0 when it does not fit.
-double timeIntervalOf(const std::string& text) {
-  auto t = text::parseDate(kDatePattern, text);
-  return t ? base::toSeconds(*t) : 0.0;
-}
-
 // Samples as decimal texts joined by ",": whole numbers without a fraction.
 std::string samplesText(const std::vector<double>& samples) {
   std::string out;
@@ -147,7 +141,7 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
     }
   }
 
-  HomeTimeline::insertNewestFirst(net->HomeData, model, timeIntervalOf);
+  HomeTimeline::insertNewestFirst(net->HomeData, model, TimeIntervalWithDateString);
   HomeTimeline::removeRepeated(net->HomeData);
   net->writeHomeData(net->HomeData);
   net->groupHomeData(net->HomeData);
