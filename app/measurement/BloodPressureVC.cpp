@@ -250,8 +250,12 @@ void BloodPressureVC::alertView_clickedButtonAtIndex(AlertView& alert, int64_t i
   (void)alert;
   alertView.reset();
   if (index != 1 || !dictionary.is_object()) return;
-  currentSYS = dictionary.value("Systolic", currentSYS);
-  currentDIA = dictionary.value("Diastolic", currentDIA);
+  auto text = [&](const char* key, const std::string& fallback) {
+    auto it = dictionary.find(key);
+    return it != dictionary.end() && it->is_string() ? it->get<std::string>() : fallback;
+  };
+  currentSYS = text("Systolic", currentSYS);
+  currentDIA = text("Diastolic", currentDIA);
   CalibrationDict = dictionary;
   auto frame = QDBaseView::CalibrationData(CalibrationDict);
   store::UserDefaults::standard().setBytes(kCalibrationDictKey, frame);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/core/BatteryBarItem.h"
-#include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
@@ -227,11 +226,6 @@ void MeasurementBaseVC::BLEisBindNotice(const base::Notification& note) {
 }
 
 // ---- helpers ----
-
-void MeasurementBaseVC::observeResult(
-    const std::string& name, void (MeasurementBaseVC::*handler)(const base::Notification&)) {
-  observeResult<MeasurementBaseVC>(name, handler);
-}
 
 std::string MeasurementBaseVC::packetText(const base::Notification& note) {
   if (note.userInfo.is_string()) return note.userInfo.get<std::string>();

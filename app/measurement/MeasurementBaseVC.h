@@ -133,8 +133,8 @@ class MeasurementBaseVC : public DismissViewController,
   virtual bool batteryFollowsConnection() const { return false; }
 
   // ---- helpers for the screens ----
-  void observeResult(const std::string& name,
-                     void (MeasurementBaseVC::*handler)(const base::Notification&));
+  // Observes a result notification with a handler of the screen until the screen goes (or
+  // removeResultObservers runs).
   template <class T>
   void observeResult(const std::string& name, void (T::*handler)(const base::Notification&)) {
     std::weak_ptr<MeasurementBaseVC> weak = self();
