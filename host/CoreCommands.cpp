@@ -1,6 +1,7 @@
 // Commands that need only the platform: time and the settings store.
 #include <cstdlib>
 
+#include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
 #include "platform/store/UserDefaults.h"
 
@@ -19,8 +20,7 @@ Registrar settingsCmd("settings", "settings KEY          print a stored setting"
                           return;
                         }
                         auto v = store::UserDefaults::standard().objectForKey(args[0]);
-                        *ctx.out << args[0] << " = " << (v.is_null() ? "(not set)" : v.dump())
-                                 << "\n";
+                        *ctx.out << args[0] << " = " << describeSetting(args[0], v) << "\n";
                       });
 
 }  // namespace

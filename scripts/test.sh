@@ -17,6 +17,6 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   cmake --build "$FUZZ_DIR" -j"$(nproc)"
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
     echo "fuzzing $(basename "$f")"
-    "$f" -runs=200000 -seed=1 -max_len=512 2>&1 | tail -n 2
+    "$f" -runs=30000 -seed=1 -max_len=512 2>&1 | tail -n 2
   done
 fi

@@ -1,0 +1,74 @@
+#include "app/core/AppConfig.h"
+
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+#include "platform/base/SingletonRegistry.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/text/Localization.h"
+
+namespace {
+// The scheme of an over-the-air install link; the manifest's URL follows it.
+constexpr const char* kInstallScheme = "itms-services://?action=download-manifest&url=";
+}  // namespace
+
+std::shared_ptr<AppConfig> AppConfig::shared() {
+  return base::SingletonRegistry::get<AppConfig>();
+}
+
+std::filesystem::path AppConfig::defaultPath() {
+  if (const char* env = std::getenv("ZUVO_CONFIG"); env && *env) return env;
+  return text::resourcesDir() / "config.json";
+}
+
+AppConfig::AppConfig() {
+  auto data = store::readFile(defaultPath());
+  auto parsed = data ? base::Value::parse(*data, nullptr, false) : base::Value();
+  if (!parsed.is_object()) {
+    base::log("config: ", defaultPath().filename().string(), " is missing or not a JSON object");
+    parsed = base::Value::object();
+  }
+  doc_ = std::move(parsed);
+}
+
+AppConfig::AppConfig(base::Value document)
+    : doc_(document.is_object() ? std::move(document) : base::Value::object()) {}
+
+std::string AppConfig::text(const base::Value& v, const std::string& key) const {
+  if (!v.is_object()) return "";
+  auto it = v.find(key);
+  return it != v.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string AppConfig::environmentBaseURL(const std::string& environment) const {
+  auto it = doc_.find("environments");
+  return it == doc_.end() ? "" : text(*it, environment);
+}
+
+std::vector<std::string> AppConfig::environmentNames() const {
+  return {"DEVELOPMENT", "STAGING", "PRODUCTION"};
+}
+
+bool AppConfig::isTestBaseURL(const std::string& url) const {
+  if (url.empty()) return false;
+  return url == environmentBaseURL("DEVELOPMENT") || url == environmentBaseURL("STAGING");
+}
+
+AppConfig::EnvironmentSettings AppConfig::settings(const std::string& which) const {
+  EnvironmentSettings s;
+  auto it = doc_.find(which);
+  if (it == doc_.end()) return s;
+  std::string manifest = text(*it, "installManifest");
+  s.installLink = manifest.empty() ? "" : kInstallScheme + manifest;
+  s.accountPage = text(*it, "accountPage");
+  s.pushAppKey = text(*it, "pushAppKey");
+  return s;
+}
+
+std::string AppConfig::appVersion() const {
+  return text(doc_, "appVersion");
+}
+
+std::string AppConfig::registrationSalt() const {
+  return text(doc_, "registrationSalt");
+}

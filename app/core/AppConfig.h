@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+// The app's configured values, read from the resources' config.json: the app-server base URL
+// of each server environment, the install manifests, the maker's account pages and push keys
+// of the test and production environments, the registration salt and the app's version.
+class AppConfig {
+ public:
+  // The settings one server environment derives from its base URL.
+  struct EnvironmentSettings {
+    std::string installLink;  // the over-the-air install link
+    std::string accountPage;  // the maker's account page
+    std::string pushAppKey;
+  };
+
+  static std::shared_ptr<AppConfig> shared();
+
+  AppConfig();  // reads <resources>/config.json ($ZUVO_CONFIG when set)
+  explicit AppConfig(base::Value document);
+
+  // "DEVELOPMENT", "STAGING", "PRODUCTION"; "" for an unknown name.
+  std::string environmentBaseURL(const std::string& environment) const;
+  std::vector<std::string> environmentNames() const;
+  // Development and staging count as test environments.
+  bool isTestBaseURL(const std::string& url) const;
+  EnvironmentSettings testSettings() const { return settings("test"); }
+  EnvironmentSettings productionSettings() const { return settings("production"); }
+
+  std::string appVersion() const;
+  std::string registrationSalt() const;
+
+  static std::filesystem::path defaultPath();
+
+ private:
+  EnvironmentSettings settings(const std::string& which) const;
+  std::string text(const base::Value& v, const std::string& key) const;
+  base::Value doc_;
+};

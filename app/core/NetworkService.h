@@ -1,0 +1,105 @@
+#pragma once
+
+// The app's one server client and the holder of app-wide shared state. Every request to the
+// app server and the maker's account page goes through requestWithUrl(); the per-user files
+// of the documents folder are read and written through the file operations below.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Timer.h"
+#include "platform/base/Value.h"
+#include "platform/net/HttpTypes.h"
+#include "platform/net/JsonSession.h"
+
+class NetworkService : public std::enable_shared_from_this<NetworkService> {
+ public:
+  using Success = std::function<void(const base::Value& reply)>;
+  using Failure = std::function<void(const net::NetError& error)>;
+
+  // Replies slower than this fail.
+  static constexpr base::Duration kRequestTimeout = base::seconds(30);
+
+  static std::shared_ptr<NetworkService> shareServeUtil();
+  NetworkService();  // runs initData()
+
+  // ---- Shared state (NetworkService.cpp) ----
+
+  // Resets the shared state; runs at creation and at every log-out.
+  void initData();
+
+  int64_t netType = 0;  // 0 none, 1 Wi-Fi, 2 cellular
+  base::Timer uploadTimeTimer;
+  std::string alertTip;
+  std::string Battery;  // the wearable's battery percentage as text ("80%")
+  bool isHomeVC = false;
+  std::vector<std::string> ExpandedArray;  // five "1" / "0" section flags of the home table
+  int64_t wecare_1 = 0;
+  int64_t wecare_2 = 0;
+  bool isBackMyTimeLine = true;
+
+  // ---- Requests (NetworkService.cpp) ----
+
+  // Sends a request to url with the time-zone headers and a 30 s time-out: "GET" (any case)
+  // with the parameters in the query; "POST" with a file dictionary (even an empty one) as a
+  // multipart form, its values being paths of files to attach ("ecgVedio" keeps its name,
+  // every other key is sent as "ppgVedio"; a missing file is left out); "POST" without one as
+  // a form. Any other method sends nothing and gives nullptr; no callback runs then. A 2xx
+  // JSON reply reaches success, anything else failure; both run on the run loop.
+  static std::shared_ptr<net::HttpTask> requestWithUrl(const std::string& url,
+                                                       const std::string& Method,
+                                                       const base::Value& Parames,
+                                                       const std::optional<base::Value>& File,
+                                                       Success success, Failure failure);
+
+  // The headers every request carries: "time_zone" (the zone's offset now in milliseconds)
+  // and "time_dst" ("3600000" while daylight-saving time is in force, else "0").
+  static net::Fields timeZoneHeaders();
+
+  // Report downloads for the report screen: POST URL + path with "userID" (and "page"); the
+  // reply is kept in the per-user file named path and announced by the notification of that
+  // name. The paged form keeps and announces only replies with "statusCode" 1.
+  void downdoad_Myreport_With_Url(const std::string& path, const std::string& UserId);
+  void downdoad_Myreport_With__Url(const std::string& path, const std::string& UserId,
+                                   const std::string& page);
+  // Asks the app server for the app-version notice ("versionUpdateIOS.do").
+  void downloadAppVersion();
+
+  void sendNotice(const std::string& name);
+  void sendNotice(const std::string& name, const base::Value& value);
+
+  // ---- Per-user files (NetworkServiceFiles.cpp) ----
+
+  // The path of the per-user file: <Documents>/<UserIDZuvo>-<dataName>. Nothing when no user
+  // id is stored or the name is not a safe file name.
+  static std::optional<std::filesystem::path> perUserFilePath(const std::string& dataName);
+
+  // The JSON object or array of the per-user file; null when missing or not JSON.
+  base::Value read_Localfile_with_dataName(const std::string& dataName);
+  // Writes the value (pretty-printed) atomically; a null value writes nothing.
+  void writeLocalfile(const base::Value& value, const std::string& dataName);
+  // The same for an array, except that an empty array writes nothing.
+  void writeLocalfileArray(const base::Value& array, const std::string& dataName);
+  // {"array": [...]} of the dictionaries given (other elements skipped), and its reading: the
+  // dictionaries of the file's "array" (empty when missing). The record-list forms
+  // writeData / readDataWithfileName build on these.
+  void writeDictionaryList(const std::vector<base::Value>& list, const std::string& dataName);
+  std::vector<base::Value> readDictionaryList(const std::string& dataName);
+
+  // ECG and pulse-wave sample files: "a" / "ppg" + time text + ".txt", UTF-8 text.
+  void writeDataString(const std::string& text, const std::string& timeText);
+  std::optional<std::string> readECGDataStringFileName(const std::string& timeText);
+  void writePPGDataString(const std::string& text, const std::string& timeText);
+  std::optional<std::string> readPPGDataStringFileName(const std::string& timeText);
+
+  // Removes a file of the documents folder: true when it is gone (or never was).
+  bool deleteFile(const std::string& fileName);
+
+ private:
+  static void showErrorMessage(const std::string& text);
+};

@@ -1,0 +1,108 @@
+// The per-user files of the documents folder. Every write replaces the file atomically (a
+// temporary file renamed over it), so a failed write keeps the old file; names built from the
+// stored user id and from callers' texts are checked before use.
+#include "app/core/NetworkService.h"
+#include "app/core/QDBaseView.h"
+#include "app/core/SettingsKeys.h"
+#include "platform/base/Log.h"
+#include "platform/net/JsonSession.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+
+namespace {
+
+std::optional<std::filesystem::path> sampleFilePath(const std::string& prefix,
+                                                    const std::string& timeText) {
+  std::string name = prefix + timeText + UserFile::sampleSuffix;
+  if (!store::isSafeFileName(name)) {
+    base::log("sample file: refused an unsafe file name");
+    return std::nullopt;
+  }
+  return store::Sandbox::documents() / name;
+}
+
+void writeText(const std::optional<std::filesystem::path>& path, const std::string& text) {
+  if (path) store::writeFileAtomically(*path, text);
+}
+
+std::optional<std::string> readText(const std::optional<std::filesystem::path>& path) {
+  if (!path) return std::nullopt;
+  return store::readFile(*path);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> NetworkService::perUserFilePath(const std::string& dataName) {
+  std::string id = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
+  if (id.empty()) {
+    base::log("per-user file ", dataName, ": no user id is stored");
+    return std::nullopt;
+  }
+  std::string name = id + "-" + dataName;
+  if (!store::isSafeFileName(name)) {
+    base::log("per-user file: refused an unsafe file name");
+    return std::nullopt;
+  }
+  return store::Sandbox::documents() / name;
+}
+
+base::Value NetworkService::read_Localfile_with_dataName(const std::string& dataName) {
+  auto path = perUserFilePath(dataName);
+  if (!path) return nullptr;
+  auto data = store::readFile(*path);
+  if (!data) return nullptr;
+  auto value = net::JsonSession::parseContainer(*data);
+  return value ? std::move(*value) : base::Value();
+}
+
+void NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
+  if (value.is_null()) return;
+  auto path = perUserFilePath(dataName);
+  if (!path) return;
+  store::writeFileAtomically(*path, QDBaseView::dictionaryToJson(value));
+}
+
+void NetworkService::writeLocalfileArray(const base::Value& array, const std::string& dataName) {
+  if (!array.is_array() || array.empty()) return;
+  writeLocalfile(array, dataName);
+}
+
+void NetworkService::writeDictionaryList(const std::vector<base::Value>& list,
+                                         const std::string& dataName) {
+  base::Value items = base::Value::array();
+  for (const auto& v : list)
+    if (v.is_object()) items.push_back(v);
+  writeLocalfile(base::Value{{"array", std::move(items)}}, dataName);
+}
+
+std::vector<base::Value> NetworkService::readDictionaryList(const std::string& dataName) {
+  std::vector<base::Value> out;
+  base::Value doc = read_Localfile_with_dataName(dataName);
+  if (!doc.is_object()) return out;
+  auto it = doc.find("array");
+  if (it == doc.end() || !it->is_array()) return out;
+  for (auto& v : *it)
+    if (v.is_object()) out.push_back(v);
+  return out;
+}
+
+void NetworkService::writeDataString(const std::string& text, const std::string& timeText) {
+  writeText(sampleFilePath(UserFile::ecgSamplePrefix, timeText), text);
+}
+
+std::optional<std::string> NetworkService::readECGDataStringFileName(const std::string& timeText) {
+  return readText(sampleFilePath(UserFile::ecgSamplePrefix, timeText));
+}
+
+void NetworkService::writePPGDataString(const std::string& text, const std::string& timeText) {
+  writeText(sampleFilePath(UserFile::ppgSamplePrefix, timeText), text);
+}
+
+std::optional<std::string> NetworkService::readPPGDataStringFileName(const std::string& timeText) {
+  return readText(sampleFilePath(UserFile::ppgSamplePrefix, timeText));
+}
+
+bool NetworkService::deleteFile(const std::string& fileName) {
+  return QDBaseView::deleteFile(fileName);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/net/HttpHandler.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace sim {
+
+// Serves a handler over HTTP on 127.0.0.1 at a free port, on threads of its own, so the app's
+// real transport (curl) can reach the fake servers.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::shared_ptr<net::HttpHandler> handler);
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  bool start();
+  void stop();
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT/"
+  std::string baseUrl() const;
+
+ private:
+  std::shared_ptr<net::HttpHandler> handler_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,15 @@
+#include "tests/support/FakeServers.h"
+
+#include "platform/store/UserDefaults.h"
+
+namespace testing_support {
+
+InProcessServers::InProcessServers()
+    : app_(std::make_shared<sim::FakeAppServer>()),
+      client_(std::make_shared<net::InProcessHttpClient>()) {
+  client_->mount(kAppBase, app_);
+  net::HttpClient::setShared(client_);
+  store::UserDefaults::standard().setString("URL", kAppBase);
+}
+
+}  // namespace testing_support
