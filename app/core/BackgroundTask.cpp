@@ -1,5 +1,7 @@
 #include "app/core/BackgroundTask.h"
 
+#include "app/core/SettingsKeys.h"
+
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
@@ -93,7 +95,7 @@ void BackgroundTask::playAudio() {
     auto self = weak.lock();
     // Stopped or expired before this turn: start no sound and no timer without a task.
     if (!self || !self->running()) return;
-    auto path = store::Sandbox::documents() / kSoundFileName;
+    auto path = store::Sandbox::documents() / UserFile::backgroundSound;
     store::writeFileAtomically(path, silentSound());
 
     auto& session = sys::AudioSession::shared();

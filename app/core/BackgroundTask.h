@@ -16,8 +16,6 @@ class BackgroundTask : public std::enable_shared_from_this<BackgroundTask> {
  public:
   using Selector = std::function<void(base::Timer&)>;
 
-  // The keep-alive sound, written to the documents folder at every start.
-  static constexpr const char* kSoundFileName = "background.wav";
   static constexpr double kKeepAliveTimeout = 600;
   static constexpr double kVolume = 0.01;
 
