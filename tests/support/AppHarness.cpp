@@ -12,6 +12,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/system/BackgroundExecution.h"
 #include "platform/text/Digest.h"
+#include "platform/text/Localization.h"
 
 namespace testing_support {
 
@@ -81,6 +82,13 @@ void AppHarness::restart() {
   env_.runUntilIdle();
   installWorld();
   launch();
+}
+
+bool AppHarness::bindWearable() {
+  env_.advance(1);
+  if (!driver_->tap(text::localized("Measurement_buttonYES"))) return false;
+  env_.advance(2);
+  return tool()->isBind;
 }
 
 void AppHarness::enterBackground() {

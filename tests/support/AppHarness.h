@@ -57,6 +57,11 @@ class AppHarness {
   // again.
   void restart();
 
+  // From a launched app with the wearable in range and no binding: the wearable's bind
+  // request, Yes on the question, the follow-up frames and the battery report. False when no
+  // question came.
+  bool bindWearable();
+
   // The person leaves the app and comes back.
   void enterBackground();
   void enterForeground();

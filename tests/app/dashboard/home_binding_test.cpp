@@ -55,6 +55,16 @@ class HomeBindingTest : public testing_support::EnvTest {
     return out;
   }
   std::string status() { return app.home()->topViewLbl->text(); }
+  // The Bluetooth icon of the battery item: "OpenBLE" or "CloseBLE".
+  std::string bluetoothIcon() {
+    for (auto& v : app.home()->batteryItem->barView()->subviews()) {
+      auto image = std::dynamic_pointer_cast<ui::ImageView>(v);
+      if (!image) continue;
+      const auto& name = image->image().name();
+      if (name == "OpenBLE" || name == "CloseBLE") return name;
+    }
+    return "";
+  }
 
   // First start: the question is on screen.
   void launchToQuestion() {
@@ -111,6 +121,7 @@ TEST_F(HomeBindingTest, FirstStartAsksAndYesBindsWithTheFollowUpFramesInOrder) {
   EXPECT_EQ(status(), L("home_top_isBindLbl"));
   // The wearable's battery report reaches the navigation bar.
   EXPECT_TRUE(app.driver().screenContains("80%")) << app.screen();
+  EXPECT_EQ(bluetoothIcon(), "OpenBLE");
   env.advance(5);
   EXPECT_EQ(status(), L("ble_connected"));
 }
@@ -240,7 +251,8 @@ TEST_F(HomeBindingTest, UnbindFromTheWearable) {
   EXPECT_FALSE(app.wearable().isConnected());
   EXPECT_FALSE(defaults().has(SettingsKey::IDENTIFIER));
   EXPECT_EQ(status(), L("home_top_notifLbl"));
-  EXPECT_TRUE(app.driver().screenContains("[@CloseBLE]") || !app.driver().screenContains("80%"));
+  EXPECT_EQ(bluetoothIcon(), "CloseBLE");
+  EXPECT_FALSE(app.driver().screenContains("80%"));
 }
 
 TEST_F(HomeBindingTest, UnbindReplyOtherThanOneKeepsTheBinding) {
@@ -262,6 +274,7 @@ TEST_F(HomeBindingTest, BluetoothOffAndOn) {
   EXPECT_FALSE(app.tool()->isBind);
   EXPECT_FALSE(app.tool()->isConnected);
   EXPECT_EQ(status(), L("ble_new"));
+  EXPECT_EQ(bluetoothIcon(), "CloseBLE");
   env.advance(5);
   EXPECT_EQ(status(), L("ble_new"));  // the scan timer keeps saying so
   EXPECT_FALSE(app.driver().screenContains("80%"));
@@ -311,5 +324,22 @@ TEST_F(HomeBindingTest, BatteryLevelZeroChangesNothing) {
   env.advance(0.1);
   EXPECT_TRUE(app.driver().screenContains("55%"));
 }
+
+class MatchBitTest : public HomeBindingTest, public testing::WithParamInterface<uint8_t> {};
+
+TEST_P(MatchBitTest, MatchReplyIsJudgedOnBitZero) {
+  uint8_t payload = GetParam();
+  bool matched = payload & 1;
+  launchToQuestion();
+  app.radio().setLatencies({.advertise = base::seconds(30)});
+  ASSERT_TRUE(app.wearable().sendRaw(sim::wearable_uuid::match(),
+                                     sim::buildWearableFrame(0x37, {payload})));
+  env.advance(0.1);
+  EXPECT_EQ(app.tool()->isBind, matched);
+  EXPECT_EQ(app.wearable().isConnected(), matched);
+  EXPECT_EQ(defaults().has(SettingsKey::IDENTIFIER), matched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, MatchBitTest, testing::Values(0x0B, 0x01, 0x02, 0x00));
 
 }  // namespace
