@@ -2,6 +2,7 @@
 // are up, as a registered user when --user and --maker-id are given (otherwise on the
 // registration screen); commands open the side menu and move the app between the foreground
 // and the background.
+#include "host/LaunchCommands.h"
 #include "app/core/AppConfig.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/QDBaseView.h"
@@ -15,9 +16,7 @@
 #include "platform/ui/Application.h"
 
 namespace host {
-namespace {
 
-// The settings a finished registration leaves for that user and maker account.
 void writeRegistration(const std::string& userId, const std::string& makerId) {
   auto& defaults = store::UserDefaults::standard();
   std::string vendor = QDBaseView::identifierForVendor();
@@ -30,14 +29,21 @@ void writeRegistration(const std::string& userId, const std::string& makerId) {
   defaults.setString(SettingsKey::PlenzUserID, makerId);
 }
 
-Registrar launchApp(100, [](HostContext& ctx) {
+void launchApp(HostContext& ctx) {
+  ui::Application::shared()->setExitHandler([&ctx](int) { ctx.quit = true; });
+  AppDelegate::launchApplication();
+  ctx.loop->runUntilIdle();
+}
+
+namespace {
+
+// In `run` the app starts once the platform, the servers and the radio are up; the demo
+// launches it from its scenes.
+Registrar launchStep(100, [](HostContext& ctx) {
   if (ctx.mode != "run") return;
   if (ctx.has("user") && ctx.has("maker-id"))
     writeRegistration(ctx.option("user"), ctx.option("maker-id"));
-  auto app = ui::Application::shared();
-  app->setExitHandler([&ctx](int) { ctx.quit = true; });
-  AppDelegate::launchApplication();
-  ctx.loop->runUntilIdle();
+  launchApp(ctx);
   *ctx.out << (AppDelegate::isRegistered() ? "app started: home screen\n"
                                            : "app started: registration screen\n");
 });
