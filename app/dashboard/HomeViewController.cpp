@@ -51,8 +51,8 @@ std::string textOf(const base::Value& v) {
 HomeViewController::HomeViewController() = default;
 
 HomeViewController::~HomeViewController() {
-  // A replaced home screen takes its dialogs with it. A bind question it was asking is
-  // forgotten, so the next bind request asks again on the screen that replaced it.
+  // A replaced home screen takes its dialogs with it. A bind question that was not handed to
+  // the new home screen is forgotten, so the next bind request asks again.
   if (dd) dd->hide();
   if (alerview && alerview->isShown()) {
     alerview->hide();
