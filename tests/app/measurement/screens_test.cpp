@@ -12,6 +12,7 @@
 
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "app/dashboard/HomeViewController.h"
 #include "app/measurement/BRVC.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/HeartRateAnalysisVC.h"
@@ -23,12 +24,11 @@
 #include "platform/ui/Window.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/wearable/WearableProtocol.h"
-#include "tests/support/DeviceHarness.h"
-#include "tests/support/FakeServers.h"
+#include "tests/support/AppHarness.h"
 
 namespace {
 
-using testing_support::DeviceHarness;
+using testing_support::AppHarness;
 namespace wu = sim::wearable_uuid;
 using Bytes = std::vector<uint8_t>;
 
@@ -49,44 +49,36 @@ Bytes resultFrame(uint8_t code, const Bytes& values) {
   return sim::buildWearableFrame(code, payload);
 }
 
-// The app's pieces a measurement screen meets: a window with a home screen to present from, the
-// simulated wearable connected and bound, the fake app server in-process and a user with a
-// network, so stored records are uploaded at once.
+// The whole app on the virtual clock: launched as a registered user, the simulated wearable
+// bound, the fake app server in-process; the screens are presented from the home screen as its
+// shortcuts do.
 class ScreenTest : public testing_support::EnvTest {
  protected:
   void SetUp() override {
-    store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, "1");
+    app.launch();
+    ASSERT_TRUE(app.bindWearable()) << app.screen();
     NetworkService::shareServeUtil()->netType = 1;
-    window = std::make_shared<ui::Window>();
-    home = std::make_shared<ui::ViewController>();
-    home->setTitle("Home");
-    window->setRootViewController(ui::NavigationController::make(home));
-    window->makeKeyAndVisible();
-    device.connect();
-    ASSERT_TRUE(device.tool()->isConnected);
-    device.tool()->ZuvoIsConnected(true, true);
-    env.advance(2);
-    ASSERT_TRUE(device.tool()->isBind);
-    device.clearPosted();
+    app.clearPosted();
   }
 
-  sim::SimulatedWearable& wearable() { return device.wearable(); }
-  size_t count(const std::string& name) { return device.count(name); }
-  std::string screen() { return driver.dumpText(); }
+  sim::SimulatedWearable& wearable() { return app.wearable(); }
+  size_t count(const std::string& name) { return app.count(name); }
+  std::string screen() { return app.screen(); }
+  std::shared_ptr<ui::ViewController> home() { return app.home(); }
 
  public:
   template <class T>
   std::shared_ptr<T> open() {
     size_t before = wearable().commands().size();
     auto vc = std::make_shared<T>();
-    home->presentViewController(ui::NavigationController::make(vc), true);
+    home()->presentViewController(ui::NavigationController::make(vc), true);
     env.runUntilIdle();
     commandsBefore = before;
     return vc;
   }
 
  protected:
-  std::shared_ptr<ui::ViewController> presented() { return home->presentedViewController(); }
+  std::shared_ptr<ui::ViewController> presented() { return home()->presentedViewController(); }
 
   // Commands the wearable got since the screen opened (the start commands are sent while it
   // opens, so count from its first one).
@@ -103,7 +95,7 @@ class ScreenTest : public testing_support::EnvTest {
   }
   // Records the app server took, and records waiting in the offline queue.
   std::vector<base::Value> stored() {
-    auto out = sim::MeasurementUploads::records(servers.app());
+    auto out = sim::MeasurementUploads::records(app.server());
     for (const auto& r : NetworkService::shareServeUtil()->offLineDataArray()) out.push_back(r);
     return out;
   }
@@ -125,20 +117,16 @@ class ScreenTest : public testing_support::EnvTest {
   void rate(MeasurementBaseVC& vc, int stars, bool rateNow) {
     auto done = button(vc.VIEW, L("button_done"));
     ASSERT_TRUE(done);
-    ASSERT_TRUE(driver.tap(done)) << screen();
+    ASSERT_TRUE(app.driver().tap(done)) << screen();
     ASSERT_TRUE(vc.startsView) << screen();
     if (stars > 0) {
-      ASSERT_TRUE(driver.tap(vc.startsView->buttonArray[stars - 1]));
+      ASSERT_TRUE(app.driver().tap(vc.startsView->buttonArray[stars - 1]));
     }
-    ASSERT_TRUE(driver.tap(L(rateNow ? "StartsRATENOW" : "StartsNOTNOW")));
+    ASSERT_TRUE(app.driver().tap(L(rateNow ? "StartsRATENOW" : "StartsNOTNOW")));
     env.advance(1);
   }
 
-  testing_support::InProcessServers servers;
-  DeviceHarness device{env};
-  std::shared_ptr<ui::Window> window;
-  std::shared_ptr<ui::ViewController> home;
-  ui::Driver driver;
+  AppHarness app{env};
   size_t commandsBefore = 0;
 };
 
@@ -252,7 +240,7 @@ TEST_P(RoadTest, DoneRatesAndStoresTheRecords) {
   env.advance(41);
   ASSERT_EQ(vc->countDownLbl->text(), L("Measurement_OK")) << screen();
   for (const auto& text : r.shown)
-    EXPECT_TRUE(driver.screenContains(text)) << text << "\n" << screen();
+    EXPECT_TRUE(app.driver().screenContains(text)) << text << "\n" << screen();
   rate(*vc, 4, true);
   auto records = stored();
   ASSERT_EQ(records.size(), r.records.size()) << screen();
@@ -283,7 +271,7 @@ TEST_P(RoadTest, ALateResultReplacesTheStoredRecord) {
   env.advance(45);
   ASSERT_EQ(vc->countDownLbl->text(), L("Measurement_OK"));
   for (const auto& [code, values] : r.late) send(code, values);
-  EXPECT_EQ(driver.screenContains(r.lateShown), r.viewFollowsLateResult) << screen();
+  EXPECT_EQ(app.driver().screenContains(r.lateShown), r.viewFollowsLateResult) << screen();
   EXPECT_EQ(vc->countDownLbl->text(), L("Measurement_OK"));
   rate(*vc, 5, true);
   EXPECT_EQ(storedValues(), r.lateValues);
@@ -296,12 +284,15 @@ TEST_P(RoadTest, NoResultFailsAndDoneRebuildsTheRootWithoutStoring) {
   env.advance(41);
   EXPECT_EQ(vc->countDownLbl->text(), L("Measurement_Fail"));
   ASSERT_TRUE(vc->failview);
-  EXPECT_TRUE(driver.screenContains(L("MeasurementFail_NoData")));
+  EXPECT_TRUE(app.driver().screenContains(L("MeasurementFail_NoData")));
   auto done = button(vc->VIEW, L("button_done"));
   ASSERT_TRUE(done);
+  auto oldHome = home();
   vc->done(*done);  // under the overlay: a person reaches it only through the code path
   env.advance(1);
   EXPECT_EQ(count("loginHomePage"), 1u);
+  EXPECT_NE(home(), oldHome);  // the root was rebuilt: a new home screen, the measurement gone
+  EXPECT_FALSE(home()->presentedViewController());
   EXPECT_FALSE(vc->startsView);
   EXPECT_TRUE(stored().empty());
 }
@@ -314,7 +305,7 @@ TEST_P(RoadTest, RepeatDropsTheEarlierResult) {
   ASSERT_EQ(vc->countDownLbl->text(), L("Measurement_OK"));
   wearable().setNoResult(r.measurement, true);
   size_t before = wearable().commands().size();
-  ASSERT_TRUE(driver.tap(L("button_repeat")));
+  ASSERT_TRUE(app.driver().tap(L("button_repeat")));
   env.advance(0.1);
   EXPECT_EQ(commandsSinceOpen(before), r.start);
   EXPECT_EQ(vc->countDownLbl->text(), "40'");
@@ -334,7 +325,7 @@ TEST_P(RoadTest, FailureOverlayRepeatMeasuresAgain) {
   env.advance(41);
   ASSERT_TRUE(vc->failview);
   wearable().setNoResult(r.measurement, false);
-  ASSERT_TRUE(driver.tap(vc->failview->repeatButton));
+  ASSERT_TRUE(app.driver().tap(vc->failview->repeatButton));
   EXPECT_FALSE(vc->failview);
   env.advance(41);
   EXPECT_EQ(vc->countDownLbl->text(), L("Measurement_OK"));
@@ -347,7 +338,7 @@ TEST_P(RoadTest, CloseButtonDuringTheCountDownStopsAndStoresNothing) {
   r.setValues(wearable());
   auto vc = r.open(*this);
   env.advance(10);
-  ASSERT_TRUE(driver.tap("@leftArrow")) << screen();
+  ASSERT_TRUE(app.driver().tap("@leftArrow")) << screen();
   env.advance(1);
   EXPECT_FALSE(presented());
   EXPECT_EQ(stopFramesOn(r.stopOn()), 1u);
@@ -446,7 +437,7 @@ TEST_F(ScreenTest, BloodPressureKeepsThePulseWaveMeansWithItsRecord) {
   env.advance(41);
   EXPECT_FALSE(bp->bpArray.empty());
   rate(*bp, 4, true);
-  auto files = sim::MeasurementUploads::files(servers.app());
+  auto files = sim::MeasurementUploads::files(app.server());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].name, "ppgVedio");
 }
@@ -513,15 +504,15 @@ TEST_F(ScreenTest, CalibrationIsOfferedOnceAndItsFrameIsSentAndKept) {
   env.advance(41);
   ASSERT_TRUE(bp->calibrationButton) << screen();
   EXPECT_FALSE(bp->promptBox->isHidden());
-  ASSERT_TRUE(driver.tap(L("button_calibration")));
+  ASSERT_TRUE(app.driver().tap(L("button_calibration")));
   ASSERT_TRUE(bp->alertView);
   auto dialog = bp->alertView;
   dialog->SYSBUTTON(*dialog->buttonYES);
-  ASSERT_TRUE(driver.selectRow(dialog->TableView, {0, 25}));  // 130
+  ASSERT_TRUE(app.driver().selectRow(dialog->TableView, {0, 25}));  // 130
   dialog->DIABUTTON(*dialog->buttonYES);
-  ASSERT_TRUE(driver.selectRow(dialog->TableView, {0, 17}));  // 84
+  ASSERT_TRUE(app.driver().selectRow(dialog->TableView, {0, 17}));  // 84
   size_t before = wearable().received().size();
-  ASSERT_TRUE(driver.tap(L("Measurement_buttonYES")));
+  ASSERT_TRUE(app.driver().tap(L("Measurement_buttonYES")));
   env.advance(0.1);
   Bytes frame{0x12, 0x34, 0x0B, 0x19, 0x08, 130, 0, 0, 0, 84, 0, 0, 0};
   uint32_t sum = 0;
@@ -541,10 +532,10 @@ TEST_F(ScreenTest, CalibrationIsOfferedOnceAndItsFrameIsSentAndKept) {
   EXPECT_EQ(bp->phase(), MeasurementBaseVC::Phase::Measuring);
   env.advance(41);
   ASSERT_TRUE(bp->calibrationButton);
-  ASSERT_TRUE(driver.tap(L("button_calibration")));
+  ASSERT_TRUE(app.driver().tap(L("button_calibration")));
   EXPECT_EQ(bp->alertView->labelSYS->text(), "130");
   EXPECT_EQ(bp->alertView->labelDIA->text(), "84");
-  ASSERT_TRUE(driver.tap(L("Measurement_buttonNO")));
+  ASSERT_TRUE(app.driver().tap(L("Measurement_buttonNO")));
 
   rate(*bp, 4, true);
   EXPECT_EQ(store::UserDefaults::standard().stringForKey("Calibration"), "1");
@@ -553,6 +544,48 @@ TEST_F(ScreenTest, CalibrationIsOfferedOnceAndItsFrameIsSentAndKept) {
   EXPECT_EQ(next->countDownLbl->text(), L("Measurement_OK"));
   EXPECT_FALSE(next->calibrationButton);
   EXPECT_TRUE(next->promptBox->isHidden());
+}
+
+TEST_F(ScreenTest, SideMenuAndHomeShortcutsOpenTheScreens) {
+  struct Case {
+    const char* row;  // a measurement row of the side menu, or nullptr
+    int tab;          // else the home screen's shortcut tag
+    std::function<bool(const std::shared_ptr<ui::ViewController>&)> isScreen;
+  } cases[] = {
+      {"Measurement_BPStr", 0,
+       [](auto& vc) { return !!std::dynamic_pointer_cast<BloodPressureVC>(vc); }},
+      {"Measurement_HR", 0,
+       [](auto& vc) { return !!std::dynamic_pointer_cast<HeartRateAnalysisVC>(vc); }},
+      {"Measurement_BRStr", 0, [](auto& vc) { return !!std::dynamic_pointer_cast<BRVC>(vc); }},
+      {"Measurement_mf", 0, [](auto& vc) { return !!std::dynamic_pointer_cast<MFVC>(vc); }},
+      {nullptr, 100, [](auto& vc) { return !!std::dynamic_pointer_cast<HeartRateAnalysisVC>(vc); }},
+      {nullptr, 101, [](auto& vc) { return !!std::dynamic_pointer_cast<BloodPressureVC>(vc); }},
+  };
+  for (const auto& c : cases) {
+    std::shared_ptr<ui::ViewController> presenter;
+    if (c.row) {
+      ASSERT_TRUE(app.driver().tap("@mainMenu2")) << screen();
+      env.advance(1);
+      ASSERT_TRUE(app.driver().tap(L(c.row))) << screen();
+      presenter = app.app()->sideMenuViewController->leftMenuViewController();
+    } else {
+      ASSERT_TRUE(app.driver().tap(app.home()->tabBarView->viewWithTag(c.tab))) << screen();
+      presenter = app.home();
+    }
+    env.advance(1);
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
+    ASSERT_TRUE(nav) << (c.row ? c.row : "tab");
+    EXPECT_TRUE(c.isScreen(nav->topViewController())) << (c.row ? c.row : "tab");
+    EXPECT_TRUE(app.driver().screenContains("39'")) << screen();
+    ASSERT_TRUE(app.driver().tap("@leftArrow"));
+    env.advance(1);
+    EXPECT_FALSE(presenter->presentedViewController());
+    if (c.row) {
+      app.app()->sideMenuViewController->hideMenuViewController();
+      env.advance(1);
+    }
+  }
 }
 
 }  // namespace
