@@ -44,8 +44,9 @@ Bytes timeBytes(int32_t seconds) {
 }
 
 Bytes resultFrame(uint8_t code, const Bytes& values) {
-  Bytes payload = timeBytes(1797498000 + 3600);  // 2026-12-17 10:00:00 UTC
-  payload.insert(payload.end(), values.begin(), values.end());
+  Bytes payload;
+  for (uint8_t b : timeBytes(1797498000 + 3600)) payload.push_back(b);  // 2026-12-17 10:00 UTC
+  for (uint8_t b : values) payload.push_back(b);
   return sim::buildWearableFrame(code, payload);
 }
 
