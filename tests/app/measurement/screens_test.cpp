@@ -213,7 +213,9 @@ class RoadTest : public ScreenTest, public testing::WithParamInterface<Road> {
 
 TEST_P(RoadTest, CountsDownFortySecondsAndAResultAtSecond39Counts) {
   const Road& r = GetParam();
-  wearable().setResultDelay(r.measurement, base::seconds(38.5));
+  // The last result packet comes at 39 s (the wearable sends the fatigue 1 s after the mood).
+  double spread = r.records.size() > 1 ? 1 : 0;
+  wearable().setResultDelay(r.measurement, base::seconds(39 - spread));
   auto vc = r.open(*this);
   env.advance(0.1);
   EXPECT_EQ(commandsSinceOpen(commandsBefore), r.start);
