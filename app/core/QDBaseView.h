@@ -61,6 +61,32 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   static bool deleteFile(const std::string& fileName);
 
   // ---- Device packet text (QDBaseViewPackets.cpp) ----
+  // A received packet as text: two lower-case hex digits per byte, no separators ("0aff").
+  static std::string transformCharateristicValueFromData(const std::vector<uint8_t>& data);
+  // The text as an unsigned hex number, either case, after optional white space and "0x";
+  // stops at the first other character; no digit gives 0.
+  static int64_t hexStr(const std::string& text);
+  // Each hex digit as four binary digits ("0b" gives "00001011"); other characters are skipped.
+  static std::string getBinaryByhex(const std::string& text);
+  // The 20-byte firmware digest frame 0x18: the part number, then the first 16 hex digits of
+  // the text as 8 bytes.
+  static std::vector<uint8_t> MD5Data(const std::string& text, int64_t number);
+  // The 19-byte calibration frame 0x19: "Systolic" and "Diastolic" (numbers or texts) as
+  // signed 32-bit little-endian numbers.
+  static std::vector<uint8_t> CalibrationData(const base::Value& dict);
+
+  // Bounds-checked readers of packet text fields. Byte k is the characters 2k and 2k+1; each
+  // gives nothing when the text is too short for the field, so a short packet is never read
+  // past its end.
+  static size_t packetByteCount(const std::string& text);
+  static std::optional<int64_t> packetByte(const std::string& text, size_t k);
+  // Bytes first .. first+count-1 (count 1 to 8) as a little-endian unsigned number.
+  static std::optional<uint64_t> packetUnsigned(const std::string& text, size_t first,
+                                                size_t count);
+  // A 4-byte time at first: signed 32-bit seconds since 1970 on the wearable's clock.
+  static std::optional<int32_t> packetTime(const std::string& text, size_t first);
+  // Byte k's two characters read as a decimal number (the kind bytes of 0x3E and 0x44).
+  static std::optional<int64_t> packetDecimalByte(const std::string& text, size_t k);
 
   // ---- View factories (QDBaseViewFactories.cpp) ----
 

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Timer.h"
+#include "platform/base/Value.h"
+#include "platform/ble/CentralManager.h"
+#include "platform/ble/CentralManagerDelegate.h"
+#include "platform/ble/Peripheral.h"
+#include "platform/ble/PeripheralDelegate.h"
+
+class PeripheralModel;
+class EachModel;
+class CustomAlertView;
+
+// Declared for the manager's delegate; it has no operations and is not used.
+class ZuvoBLEToolDelegate {
+ public:
+  virtual ~ZuvoBLEToolDelegate() = default;
+};
+
+// The app's one Bluetooth LE central and the owner of the link to the wearable: Bluetooth
+// state, scan and pick, connect and reconnect, discovery of the four services, writes and
+// their acknowledgements, the dispatch of every received value into a named notification,
+// and the connection and binding state that the screens read. One shared instance.
+//
+// Its operations are spread over files by area: ZuvoBLETool.cpp (connection and scanning),
+// ZuvoBLEToolDispatch.cpp (received packets, measurement requests), ZuvoBLEToolBinding.cpp
+// (binding frames), ZuvoBLEToolRecords.cpp (the wearable's own records),
+// ZuvoBLEToolFirmware.cpp (firmware transfer), ZuvoBLEToolSOS.cpp (SOS and guardian window).
+class ZuvoBLETool : public ble::CentralManagerDelegate,
+                    public ble::PeripheralDelegate,
+                    public std::enable_shared_from_this<ZuvoBLETool> {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  using CharacteristicRef = std::shared_ptr<ble::Characteristic>;
+
+  static std::shared_ptr<ZuvoBLETool> shareInstance();
+  ZuvoBLETool();
+  ~ZuvoBLETool() override;
+
+  // ---- state ----
+  std::function<void()> closeAlert;  // declared, not used
+  std::vector<std::shared_ptr<PeripheralModel>> peripheralArray;
+  std::vector<std::shared_ptr<ble::Service>> servicesArray;
+  std::vector<CharacteristicRef> characteristicArray;  // declared, not used
+  std::shared_ptr<ble::CentralManager> m_manger;
+  std::shared_ptr<ble::Service> m_service;  // declared, not used
+  std::shared_ptr<ble::Peripheral> m_peripheral;
+  CharacteristicRef characteristic_heartBeat;         // 0001 of service 01
+  CharacteristicRef characteristic_matchInformation;  // 0010 of service 02
+  CharacteristicRef characteristic_bloodPressure;     // 0002 of service 01 (all four names)
+  CharacteristicRef characteristic_ecg;
+  CharacteristicRef characteristic_heartRate;
+  CharacteristicRef characteristic_breathRate;
+  CharacteristicRef characteristic_hrv;                  // 0003 of service 01
+  CharacteristicRef characteristic_DeviceUpdata;         // 0100 of service 03
+  CharacteristicRef characteristic_originalECGData;      // 0004 of service 01
+  CharacteristicRef characteristic_PulseWave;            // 0005 of service 01
+  CharacteristicRef characteristic_timeSynchronization;  // 0020 of service 02
+  CharacteristicRef characteristic_SendData;             // bulk data of service 04
+  bool BLEstates = false;
+  bool isConnected = false;
+  bool isSendBindMessage = false;
+  bool isShowBindAlert = false;
+  bool isBind = false;
+  bool exit = false;
+  bool alreaddBind = false;
+  std::string ZuvoUINTIdentify;
+  int64_t SendSOSSuccess = 0;
+  int64_t SendSOSFailure = 0;
+  bool SendHealthPlan = false;
+  std::vector<Bytes> AllFileArray;
+  int64_t count = 0;
+  std::shared_ptr<CustomAlertView> customAlertView;  // declared; nothing sets it
+  std::string versionCode;
+  std::string ZuvoLastVersionCode;
+  bool canReceiveAutoData = true;
+  std::vector<std::shared_ptr<EachModel>> autoMeasurementAlermArray;
+  std::vector<std::shared_ptr<EachModel>> autoArray_bp;
+  std::vector<std::shared_ptr<EachModel>> autoArray_hr;
+  std::vector<std::shared_ptr<EachModel>> autoArray_br;
+  base::DispatchQueue* SerialQueues = nullptr;  // not used
+  bool haveShowFirewareUpdateAlerm = false;
+  std::shared_ptr<CustomAlertView> FirewareProgressAlerm;
+  bool SendFirewareFileOver = false;
+  std::shared_ptr<CustomAlertView> FirewareUpdataSuccessAlerm;
+  base::Value sleepValueArray = base::Value::array();
+  std::vector<std::shared_ptr<EachModel>> sleepModelArray;
+  std::string DeviceName;
+  std::weak_ptr<ZuvoBLEToolDelegate> delegate;  // not used
+
+  // ---- connection and scanning (ZuvoBLETool.cpp) ----
+  // The reset: a new central, empty lists, cleared flags, placeholder characteristics.
+  void initData();
+  void startScan();
+  void stopScan();
+  // Connects with the notify-on-notification option.
+  void connect(const std::shared_ptr<ble::Peripheral>& peripheral);
+  // Writes to a characteristic of the held wearable, with or without response. Nothing
+  // happens without a held wearable; a placeholder characteristic reaches no wearable.
+  void sendCode(const Bytes& code, const CharacteristicRef& characteristic);
+  void sendWithOutResponeCode(const Bytes& code, const CharacteristicRef& characteristic);
+  void requestSynchronizationTimeMethod();
+  // Posts a device notification (no sender, the payload as user information). While nothing
+  // is connected it also re-arms scanning.
+  void sendNotice(const std::string& name, const base::Value& payload = nullptr);
+  void ZuvoIsConnected(bool connected, bool bind);
+
+  // ble::CentralManagerDelegate
+  void centralManagerDidUpdateState(ble::CentralManager& central) override;
+  void didDiscoverPeripheral(ble::CentralManager& central,
+                             const std::shared_ptr<ble::Peripheral>& peripheral,
+                             const ble::AdvertisementData& advertisement, int rssi) override;
+  void didConnectPeripheral(ble::CentralManager& central,
+                            const std::shared_ptr<ble::Peripheral>& peripheral) override;
+  void didFailToConnectPeripheral(ble::CentralManager& central,
+                                  const std::shared_ptr<ble::Peripheral>& peripheral,
+                                  const ble::OptionalError& error) override;
+  void didDisconnectPeripheral(ble::CentralManager& central,
+                               const std::shared_ptr<ble::Peripheral>& peripheral,
+                               const ble::OptionalError& error) override;
+  // ble::PeripheralDelegate
+  void didDiscoverServices(const std::shared_ptr<ble::Peripheral>& peripheral,
+                           const ble::OptionalError& error) override;
+  void didDiscoverCharacteristics(const std::shared_ptr<ble::Peripheral>& peripheral,
+                                  const std::shared_ptr<ble::Service>& service,
+                                  const ble::OptionalError& error) override;
+  void didWriteValue(const std::shared_ptr<ble::Peripheral>& peripheral,
+                     const CharacteristicRef& characteristic,
+                     const ble::OptionalError& error) override;
+
+  // ---- received packets and measurement requests (ZuvoBLEToolDispatch.cpp) ----
+  void didUpdateValue(const std::shared_ptr<ble::Peripheral>& peripheral,
+                      const CharacteristicRef& characteristic,
+                      const ble::OptionalError& error) override;
+  void requestBloodPressureMethod();
+  void requestPulseWaveDataMethod();
+  void requestECGOriginalDataMethod();
+  void requestECGdataMethod();
+  void requestHeartRateResultMethod();
+  void requestBreatheRateMethod();
+  void requestUltravioletRayResultMethod();
+  void GetZuvoStepsValue();
+  void stopMeasurement();
+
+  // ---- binding frames (ZuvoBLEToolBinding.cpp) ----
+  // The phone identity (0x11) from the phone's vendor identifier, on the match characteristic.
+  void sendMatchingInformation();
+  void matchDeviceUser(int64_t answer);
+  void TheSecondTimeMatchingInformation(int64_t matched);
+  void sendAPPVersion(int64_t version);
+  void unBindDeviceMethod();
+  // The 4 payload bytes of the phone identity for a vendor identifier in its standard text
+  // form ("6F9619FF-8B86-D011-B42D-00C04FC964FF" gives 8B 86 D0 2D).
+  static Bytes phoneIdentityPayload(const std::string& vendorIdentifier);
+
+  // ---- the wearable's own records (ZuvoBLEToolRecords.cpp) ----
+  void ZuvoTimingMeasurement(const std::string& packet);
+  void ZuvoSetHPTime(const std::string& minutes);
+  void ZuvoSleep(const std::string& packet);
+
+  // ---- firmware transfer (ZuvoBLEToolFirmware.cpp) ----
+  void SendCodeToDevice();
+
+  // ---- SOS and guardian window (ZuvoBLEToolSOS.cpp) ----
+  void ZuvoSOS();
+  void bulidCountDownLabelwithTimeLine(int64_t seconds);
+
+ private:
+  // What an advertisement said about one peripheral.
+  struct Seen {
+    std::string name;
+    std::string identity;
+  };
+  static std::string identityFrom(const ble::AdvertisementData& advertisement, bool* ok);
+  // The identity of the held wearable, from its own advertisement.
+  std::string heldIdentity() const;
+  void placeholders();
+  // Firmware hooks of the acknowledgement and Bluetooth-off steps.
+  void deviceUpdataWriteAcknowledged();
+  void hideFirewareProgressAlerm();
+  // Posts a received packet under a name when it is long enough for its readers.
+  void dispatchPacket(const std::string& text, size_t byteCount);
+
+  std::string name;         // local name of the latest advertisement
+  std::string indetifyStr;  // identity of the latest advertisement
+  bool canStartScan = true;
+  std::shared_ptr<EachModel> mode;
+  bool canUpLoadData = false;
+  bool canAddToTimeLine = false;
+  bool canConnectPeripheral = false;  // written, never read
+  std::map<ble::Uuid, Seen> seen_;    // by peripheral identifier
+  base::Timer guardianTimer_;
+  base::Timer guardianMessageTimer_;
+  int64_t guardianCount_ = 0;
+};

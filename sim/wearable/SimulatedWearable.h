@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Timer.h"
+#include "platform/ble/SimulatedRadio.h"
+#include "platform/ble/VirtualPeripheral.h"
+#include "sim/wearable/WaveformGenerator.h"
+
+namespace sim {
+
+struct WearableConfig {
+  std::string name = "Zuvo";  // "Zuvo VT" for the VT edition
+  std::array<uint8_t, 6> address{0xc4, 0x7f, 0x51, 0x0a, 0x3e, 0x01};  // the identity
+  uint16_t companyId = 0xffff;
+  // Tests: advertise these bytes as manufacturer data instead (nothing at all when
+  // omitManufacturerData is set).
+  std::optional<std::vector<uint8_t>> manufacturerData;
+  bool omitManufacturerData = false;
+  int rssi = -60;
+  int battery = 80;
+  uint32_t firmwareVersion = 10203;
+  base::Duration resultDelay = base::seconds(30);  // command to result packet
+  base::Duration reaction = base::millis(5);       // command to its answer
+  base::Duration statusDelay = base::seconds(1);   // binding to the battery and version report
+  int samplesPerPacket = 5;  // of a sample stream, at WaveformGenerator::kSampleRate
+  uint32_t seed = 1;
+};
+
+// The wearable's side of the Bluetooth protocol: it advertises, serves the four services,
+// checks every frame written to it (a bad one is ignored), remembers the phone it is bound
+// to, answers the phone identity with a match reply or a bind request once notifications are
+// on, keeps the clock it is given, answers the measurement commands with result packets after
+// a delay, streams raw samples until the stop command, and reports battery, version and the
+// SOS button. Tests script it: no result, late results, dropped links, raw packets, refused
+// writes.
+class SimulatedWearable : public ble::VirtualPeripheral,
+                          public std::enable_shared_from_this<SimulatedWearable> {
+ public:
+  using Bytes = ble::Bytes;
+  using PhoneIdentity = std::array<uint8_t, 4>;
+  // The next samples of one stream.
+  using SampleGenerator = std::function<std::vector<int32_t>(size_t count)>;
+
+  explicit SimulatedWearable(WearableConfig config = {});
+  ~SimulatedWearable() override;
+
+  // Hosts the wearable on the radio; powered on and in range, it starts advertising.
+  ble::Uuid placeOn(ble::SimulatedRadio& radio);
+  const ble::Uuid& identifier() const { return id_; }
+  const WearableConfig& config() const { return config_; }
+  // The identity the app derives from the manufacturer data: "c4:7f:51:0a:3e:01".
+  std::string identityText() const;
+
+  // ---- the wearable in the world ----
+  void setInRange(bool inRange);
+  bool inRange() const { return inRange_; }
+  void setPoweredOn(bool on);
+  bool poweredOn() const { return poweredOn_; }
+  bool isConnected() const;
+  void setRssi(int rssi) { config_.rssi = rssi; }
+  int battery() const { return battery_; }
+  // Reports the new level when connected.
+  void setBattery(int percent);
+  void pressSos();
+
+  // ---- binding memory and clock ----
+  std::optional<PhoneIdentity> boundPhone() const { return bound_; }
+  void bindTo(const PhoneIdentity& phone) { bound_ = phone; }
+  void forgetBinding() { bound_.reset(); }
+  // The wearable's clock in seconds since 1970, once the phone has set it.
+  std::optional<int64_t> clockNow() const;
+  std::optional<int> measuringInterval() const { return interval_; }
+
+  // ---- scripting ----
+  void setResultDelay(base::Duration d) { config_.resultDelay = d; }
+  void setNoResult(bool none) { noResult_ = none; }
+  // Drops the link (as if out of reach for a moment) after the delay.
+  void disconnectAfter(base::Duration delay);
+  void failWritesOn(const ble::Uuid& characteristic, bool fail = true);
+  // Sends bytes as they are; false when nothing is connected and subscribed.
+  bool sendRaw(const ble::Uuid& characteristic, const Bytes& bytes);
+  void setNextBloodPressure(int systolic, int diastolic) { nextBp_ = {systolic, diastolic}; }
+  void setNextHeartRate(int bpm) { nextHr_ = bpm; }
+  void setNextBreathRate(int perMinute) { nextBr_ = perMinute; }
+  void setNextMoodAndFatigue(int mood, int fatigue) { nextMoodFatigue_ = {mood, fatigue}; }
+  void setNextEcgVerdict(int verdict) { nextEcg_ = verdict; }
+  void setPulseWaveGenerator(SampleGenerator g) { pulseGenerator_ = std::move(g); }
+  void setEcgGenerator(SampleGenerator g) { ecgGenerator_ = std::move(g); }
+  // The default streams: WaveformGenerator shapes from the seed.
+  static SampleGenerator waveform(WaveformGenerator::Kind kind, uint64_t seed);
+
+  // ---- what it received ----
+  struct Received {
+    ble::Uuid characteristic;
+    Bytes bytes;
+    ble::WriteType type;
+    bool valid;  // a well-formed frame (raw firmware slices are not frames)
+  };
+  const std::vector<Received>& received() const { return received_; }
+  // Command bytes of the valid frames, in order of arrival.
+  std::vector<uint8_t> commands() const;
+  size_t rejectedFrames() const { return rejected_; }
+  bool isStreaming(const ble::Uuid& characteristic) const;
+  // The last phone identity presented (command 0x11).
+  std::optional<PhoneIdentity> presentedPhone() const { return presented_; }
+
+  // ---- VirtualPeripheral ----
+  ble::AdvertisementData advertisementData() const override;
+  int rssi() const override { return config_.rssi; }
+  std::vector<ble::GattService> gattServices() const override;
+  void attached(std::shared_ptr<ble::PeripheralLink> link) override;
+  void centralConnected() override;
+  void centralDisconnected() override;
+  void subscriptionChanged(const ble::Uuid& service, const ble::Uuid& characteristic,
+                           bool enabled) override;
+  ble::OptionalError writeReceived(const ble::Uuid& service, const ble::Uuid& characteristic,
+                                   const Bytes& value, ble::WriteType type) override;
+
+ private:
+  void updateAdvertising();
+  void handleFrame(const ble::Uuid& characteristic, uint8_t command, const Bytes& payload);
+  // Runs fn after the delay unless the link ends first.
+  void onLink(base::Duration delay, std::function<void()> fn, bool isResult = false);
+  void send(const ble::Uuid& characteristic, uint8_t code, const Bytes& payload = {});
+  void answerIdentity();
+  void reportStatus();
+  void startResult(const ble::Uuid& characteristic, uint8_t command);
+  void startStream(const ble::Uuid& characteristic, SampleGenerator& generator);
+  void stopMeasurements();
+  Bytes timeBytes() const;
+  int randomIn(int lo, int hi);
+
+  WearableConfig config_;
+  ble::Uuid id_;
+  std::shared_ptr<ble::PeripheralLink> link_;
+  bool inRange_ = true;
+  bool poweredOn_ = true;
+  int battery_;
+  bool noResult_ = false;
+  std::optional<PhoneIdentity> bound_;
+  std::optional<PhoneIdentity> presented_;
+  bool identityAnswerPending_ = false;
+  std::optional<int64_t> clockBase_;
+  base::TimePoint clockSetAt_{};
+  std::optional<int> interval_;
+  std::optional<std::pair<int, int>> nextBp_;
+  std::optional<int> nextHr_, nextBr_, nextEcg_;
+  std::optional<std::pair<int, int>> nextMoodFatigue_;
+  SampleGenerator pulseGenerator_, ecgGenerator_;
+  std::mt19937 rng_;
+  std::set<ble::Uuid> failingWrites_;
+  std::vector<Received> received_;
+  size_t rejected_ = 0;
+  uint64_t linkEpoch_ = 0;
+  std::vector<base::Timer> pending_;  // answers of the current link
+  std::vector<base::Timer> results_;  // measurement results, cancelled by the stop command
+  std::map<ble::Uuid, base::Timer> streams_;
+  base::Timer dropTimer_;
+};
+
+}  // namespace sim
