@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Value.h"
+#include "platform/ui/UI.h"
 
 class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
  public:
@@ -89,8 +91,172 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   static std::optional<int64_t> packetDecimalByte(const std::string& text, size_t k);
 
   // ---- View factories (QDBaseViewFactories.cpp) ----
+  // The one shared instance (the same object as shareInstance()).
+  static std::shared_ptr<QDBaseView> sharedInstance();
+
+  // Each factory sets the properties named, adds the view to addview (when given) and returns
+  // nothing. Colours: ui::Color::clear() for none; images by name ("" for none).
+  void createLabelRect(const ui::Rect& rect, const ui::Color& textColor,
+                       const ui::Color& blackGroundColor, const ui::Font& font,
+                       ui::TextAlign textAligment, const std::string& text,
+                       const std::shared_ptr<ui::View>& addview);
+  void createLabel(const std::shared_ptr<ui::Label>& label, const ui::Rect& rect,
+                   const ui::Color& textColor, const ui::Color& blackGroundColor,
+                   const ui::Font& font, ui::TextAlign textAligment, const std::string& text,
+                   const std::shared_ptr<ui::View>& addview);
+  void createNumberOfLineLabelRect(const ui::Rect& rect, const ui::Color& textColor,
+                                   const ui::Color& blackGroundColor, const ui::Font& font,
+                                   ui::TextAlign textAligment, const std::string& text,
+                                   const std::shared_ptr<ui::View>& addview);
+  void createNumberOfLineLabel(const std::shared_ptr<ui::Label>& label, const ui::Rect& rect,
+                               const ui::Color& textColor, const ui::Color& blackGroundColor,
+                               const ui::Font& font, ui::TextAlign textAligment,
+                               const std::string& text, const std::shared_ptr<ui::View>& addview);
+  void createMutableLabel(const std::shared_ptr<ui::Label>& label, const ui::Rect& frame,
+                          const std::vector<ui::Color>& colorArray,
+                          const std::vector<std::string>& titleArray,
+                          const std::vector<ui::Font>& fontArray, ui::TextAlign textAligment,
+                          const ui::Color& blackGroundColor,
+                          const std::shared_ptr<ui::View>& addview);
+  void createMutableLabel(const std::shared_ptr<ui::Label>& label,
+                          const std::vector<ui::Color>& colorArray,
+                          const std::vector<std::string>& titleArray,
+                          const std::vector<ui::Font>& fontArray, ui::TextAlign textAligment,
+                          const ui::Color& blackGroundColor);
+  void createMutableLabel(const ui::Rect& frame, const std::vector<ui::Color>& colorArray,
+                          const std::vector<std::string>& titleArray,
+                          const std::vector<ui::Font>& fontArray, ui::TextAlign textAligment,
+                          const ui::Color& blackGroundColor,
+                          const std::shared_ptr<ui::View>& addview);
+  void createLineView(const ui::Rect& rect, const ui::Color& blackgroundcolor,
+                      const std::shared_ptr<ui::View>& addview);
+  void createImageViewRect(const ui::Rect& rect, const ui::Color& blackColor,
+                           const std::string& image, ui::ContentMode contentMode,
+                           const std::shared_ptr<ui::View>& addview);
+  void createImageView(const std::shared_ptr<ui::ImageView>& imageView, const ui::Rect& rect,
+                       const ui::Color& blackColor, const std::string& image,
+                       ui::ContentMode contentMode, const std::shared_ptr<ui::View>& addview);
+  void createButtonRect(const ui::Rect& rect, const ui::Color& blackColor, const std::string& image,
+                        const std::string& blackImage, const std::string& title,
+                        const std::shared_ptr<ui::View>& addview);
+  void createButton(const std::shared_ptr<ui::Button>& button, const ui::Rect& rect,
+                    const ui::Color& blackColor, const std::string& image,
+                    const std::string& blackImage, const std::string& title,
+                    const std::shared_ptr<ui::View>& addview);
+  void createButton(const std::shared_ptr<ui::Button>& button, const ui::Rect& rect,
+                    const ui::Color& blackColor, const std::string& image,
+                    const std::string& blackImage, const std::string& title,
+                    const std::shared_ptr<ui::View>& addview, ui::Control::Action action,
+                    unsigned forControlEvents = ui::TouchUpInside);
+  static void createBottonFrame(const ui::Rect& frame, const std::string& ImageInLeft,
+                                const std::string& TitleInRight, const std::string& blackImage,
+                                const std::shared_ptr<ui::View>& addview,
+                                ui::Control::Action action,
+                                unsigned forControlEvents = ui::TouchUpInside);
+  static void createBotton(const std::shared_ptr<ui::Button>& button, const ui::Rect& frame,
+                           const std::string& ImageInLeft, const std::string& TitleInRight,
+                           const ui::Color& titleColor, const std::string& blackImage,
+                           const std::shared_ptr<ui::View>& addview, ui::Control::Action action,
+                           unsigned forControlEvents = ui::TouchUpInside);
+  void createView(const std::shared_ptr<ui::View>& view, const ui::Rect& rect,
+                  const ui::Color& blackColor, const std::shared_ptr<ui::View>& addview);
+  void createTextField(const std::shared_ptr<ui::TextField>& textField, const ui::Rect& frame,
+                       const std::string& placeholder, const std::string& text,
+                       const ui::Color& blackColor, const ui::Color& textColor,
+                       const std::shared_ptr<ui::View>& addView);
+  void createTextFieldFrame(const ui::Rect& frame, const std::string& placeholder,
+                            const std::string& text, const ui::Color& blackColor,
+                            const ui::Color& textColor, const std::shared_ptr<ui::View>& addView);
+  static void CreateCustomRightButtonTextField(const std::shared_ptr<ui::TextField>& textField,
+                                               const ui::Rect& frame,
+                                               const std::string& placeholder,
+                                               const ui::Color& borderColor,
+                                               const std::shared_ptr<ui::View>& rightView,
+                                               const std::shared_ptr<ui::View>& superview);
+  // The battery bar view: the second picture at the right; the first picture and the text
+  // only when connect is set and the text is not empty.
+  void createBarView(const std::shared_ptr<ui::View>& container, const ui::Rect& rect,
+                     const std::string& firstImage, const std::string& secondImage, bool connect,
+                     const std::string& labelTitle);
 
   // ---- Window overlay, text, sorting and validation (QDBaseViewText.cpp) ----
+  // The dimming overlay while one is shown (it keeps the last one after it is removed).
+  std::shared_ptr<ui::View> windows;
+  // A full-screen overlay on the key window that takes every touch; at most one at a time.
+  void ShowWindow();
+  void HideWindow();
+  // A navigation title view: the title with a "BETA" mark after it.
+  std::shared_ptr<ui::View> AddBETATip(double height, const std::string& title);
+  // The text with piece i (the pieces follow one another from the start) in colour i and font i.
+  static ui::AttributedString MutableAttributedString(const std::string& text,
+                                                      const std::vector<std::string>& titleArray,
+                                                      const std::vector<ui::Color>& colorArray,
+                                                      const std::vector<ui::Font>& fontArray);
+  // Seconds since 1970 of "yyyy-MM-dd HH:mm:ss" in the phone's time zone; 0 for any other text.
+  static double TimeIntervalWithDateString(const std::string& text);
+  // Queues on the main queue: the progress overlay's animation duration, then the text as an
+  // information message.
+  static void ProgressOverlayTime(long seconds, const std::string& message);
+  // The size a text takes in the font within the width (unlimited height).
+  static ui::Size FromStringToGetHeight(const std::string& text, const ui::Font& font,
+                                        double width);
 
+  // Records are JSON objects or pointers to records with a `measuredate` member.
+  template <class Record>
+  static std::string measureDateOf(const Record& r) {
+    if constexpr (std::is_same_v<Record, base::Value>) {
+      auto it = r.find("measuredate");
+      return it != r.end() && it->is_string() ? it->template get<std::string>() : std::string();
+    } else {
+      return r ? std::string(r->measuredate) : std::string();
+    }
+  }
+  // In-place quick sorts by measuredate of the records from left to right (both included):
+  // oldest first, newest first.
+  template <class Array>
+  void quickUpSortWithArray(Array& array, long left, long right) {
+    quickSort(array, left, right, true);
+  }
+  template <class Array>
+  void quickDownSortWithArray(Array& array, long left, long right) {
+    quickSort(array, left, right, false);
+  }
+  // In every dictionary of the array, its "array" list by time of day, latest first (an absent
+  // or empty list becomes an empty list). Returns the array.
+  base::Value& sorting(base::Value& array);
+  // One bubble pass over the whole array by time of day (the count does not limit it).
+  template <class Array>
+  Array& getMax(Array& array, long count) {
+    (void)count;
+    long n = static_cast<long>(array.size());
+    for (long p = 0; p + 1 < n; ++p) {
+      if (timeOfDayKey(measureDateOf(array[p])) < timeOfDayKey(measureDateOf(array[p + 1])))
+        std::swap(array[p], array[p + 1]);
+    }
+    return array;
+  }
+  // The hours and minutes of a measuredate as a number (08:30 gives 830).
+  static long timeOfDayKey(const std::string& measuredate);
+
+ private:
+  template <class Array>
+  void quickSort(Array& a, long left, long right, bool up) {
+    if (left >= right) return;
+    auto pivot = a[left];
+    double k = TimeIntervalWithDateString(measureDateOf(pivot));
+    long i = left, j = right;
+    auto t = [&](long idx) { return TimeIntervalWithDateString(measureDateOf(a[idx])); };
+    while (i < j) {
+      while (i < j && (up ? t(j) >= k : t(j) <= k)) --j;
+      a[i] = a[j];
+      while (i < j && (up ? t(i) <= k : t(i) >= k)) ++i;
+      a[j] = a[i];
+    }
+    a[i] = pivot;
+    quickSort(a, left, i - 1, up);
+    quickSort(a, i + 1, right, up);
+  }
+
+ public:
   // ---- Measurement store (QDBaseViewStore.cpp) ----
 };

@@ -1,0 +1,369 @@
+#include "platform/draw/Canvas.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+namespace draw {
+
+Canvas::Canvas(cairo_t* cr) : cr_(cr) {}
+
+void Canvas::save() {
+  cairo_save(cr_);
+  state_.push_back(state_.back());
+}
+
+void Canvas::restore() {
+  cairo_restore(cr_);
+  if (state_.size() > 1) state_.pop_back();
+}
+
+void Canvas::translate(double dx, double dy) {
+  cairo_translate(cr_, dx, dy);
+}
+void Canvas::scale(double sx, double sy) {
+  cairo_scale(cr_, sx, sy);
+}
+void Canvas::rotate(double radians) {
+  cairo_rotate(cr_, radians);
+}
+
+void Canvas::clipToRect(const Rect& r) {
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+  cairo_clip(cr_);
+}
+
+void Canvas::clipToRoundedRect(const Rect& r, double radius) {
+  cairo_new_path(cr_);
+  addRoundedRect(r, radius);
+  cairo_clip(cr_);
+}
+
+void Canvas::beginPath() {
+  cairo_new_path(cr_);
+}
+void Canvas::moveTo(double x, double y) {
+  cairo_move_to(cr_, x, y);
+}
+void Canvas::lineTo(double x, double y) {
+  if (!cairo_has_current_point(cr_)) {
+    cairo_move_to(cr_, x, y);
+  } else {
+    cairo_line_to(cr_, x, y);
+  }
+}
+void Canvas::curveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  cairo_curve_to(cr_, c1x, c1y, c2x, c2y, x, y);
+}
+
+void Canvas::addArc(double cx, double cy, double radius, double a0, double a1, bool clockwise) {
+  if (radius <= 0) return;
+  if (clockwise) {
+    cairo_arc(cr_, cx, cy, radius, a0, a1);
+  } else {
+    cairo_arc_negative(cr_, cx, cy, radius, a0, a1);
+  }
+}
+
+void Canvas::addRect(const Rect& r) {
+  cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+}
+
+void Canvas::addRoundedRect(const Rect& r, double radius) {
+  double rad = std::min({radius, r.width / 2, r.height / 2});
+  if (rad <= 0) {
+    addRect(r);
+    return;
+  }
+  cairo_new_sub_path(cr_);
+  cairo_arc(cr_, r.maxX() - rad, r.minY() + rad, rad, -M_PI / 2, 0);
+  cairo_arc(cr_, r.maxX() - rad, r.maxY() - rad, rad, 0, M_PI / 2);
+  cairo_arc(cr_, r.minX() + rad, r.maxY() - rad, rad, M_PI / 2, M_PI);
+  cairo_arc(cr_, r.minX() + rad, r.minY() + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr_);
+}
+
+void Canvas::addEllipse(const Rect& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, r.midX(), r.midY());
+  cairo_scale(cr_, r.width / 2, r.height / 2);
+  cairo_new_sub_path(cr_);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr_);
+  cairo_restore(cr_);
+}
+
+void Canvas::addLines(const std::vector<Point>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) {
+      moveTo(points[i].x, points[i].y);
+    } else {
+      lineTo(points[i].x, points[i].y);
+    }
+  }
+}
+
+void Canvas::closePath() {
+  cairo_close_path(cr_);
+}
+
+void Canvas::setFillColor(const Color& c) {
+  state_.back().fill = c;
+}
+void Canvas::setStrokeColor(const Color& c) {
+  state_.back().stroke = c;
+}
+void Canvas::setLineWidth(double w) {
+  cairo_set_line_width(cr_, w);
+}
+void Canvas::setLineDash(const std::vector<double>& lengths, double phase) {
+  cairo_set_dash(cr_, lengths.empty() ? nullptr : lengths.data(), static_cast<int>(lengths.size()),
+                 phase);
+}
+void Canvas::setLineCap(LineCap cap) {
+  cairo_set_line_cap(cr_, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                          : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                   : CAIRO_LINE_CAP_BUTT);
+}
+void Canvas::setLineJoin(LineJoin join) {
+  cairo_set_line_join(cr_, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                           : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                     : CAIRO_LINE_JOIN_MITER);
+}
+void Canvas::setAlpha(double a) {
+  state_.back().alpha = std::clamp(a, 0.0, 1.0);
+}
+
+void Canvas::source(const Color& c) {
+  cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * state_.back().alpha);
+}
+
+void Canvas::fillPath() {
+  source(state_.back().fill);
+  cairo_fill(cr_);
+}
+
+void Canvas::strokePath() {
+  source(state_.back().stroke);
+  cairo_stroke(cr_);
+}
+
+void Canvas::fillAndStrokePath() {
+  source(state_.back().fill);
+  cairo_fill_preserve(cr_);
+  source(state_.back().stroke);
+  cairo_stroke(cr_);
+}
+
+void Canvas::fillRect(const Rect& r) {
+  cairo_new_path(cr_);
+  addRect(r);
+  fillPath();
+}
+
+void Canvas::strokeRect(const Rect& r) {
+  cairo_new_path(cr_);
+  addRect(r);
+  strokePath();
+}
+
+void Canvas::fillEllipse(const Rect& r) {
+  cairo_new_path(cr_);
+  addEllipse(r);
+  fillPath();
+}
+
+void Canvas::strokeEllipse(const Rect& r) {
+  cairo_new_path(cr_);
+  addEllipse(r);
+  strokePath();
+}
+
+void Canvas::strokeLine(Point a, Point b) {
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, a.x, a.y);
+  cairo_line_to(cr_, b.x, b.y);
+  strokePath();
+}
+
+void Canvas::clearRect(const Rect& r) {
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+  cairo_new_path(cr_);
+  addRect(r);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+namespace {
+void addStops(cairo_pattern_t* p, const std::vector<Color>& colors,
+              const std::vector<double>& locations, double alpha) {
+  for (size_t i = 0; i < colors.size(); ++i) {
+    double at = i < locations.size()
+                    ? locations[i]
+                    : (colors.size() > 1 ? static_cast<double>(i) / (colors.size() - 1) : 0);
+    const Color& c = colors[i];
+    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, c.a * alpha);
+  }
+}
+}  // namespace
+
+void Canvas::fillLinearGradient(const Rect& r, Point start, Point end,
+                                const std::vector<Color>& colors,
+                                const std::vector<double>& locations) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+  addStops(p, colors, locations, state_.back().alpha);
+  cairo_new_path(cr_);
+  addRect(r);
+  cairo_set_source(cr_, p);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(p);
+}
+
+void Canvas::fillRadialGradient(const Rect& r, Point center, double radius,
+                                const std::vector<Color>& colors,
+                                const std::vector<double>& locations) {
+  cairo_pattern_t* p =
+      cairo_pattern_create_radial(center.x, center.y, 0, center.x, center.y, radius);
+  addStops(p, colors, locations, state_.back().alpha);
+  cairo_new_path(cr_);
+  addRect(r);
+  cairo_set_source(cr_, p);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(p);
+}
+
+Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextStyle& style,
+                      VerticalAlign valign) {
+  if (text.text.empty()) return {0, 0};
+  TextStyle st = style;
+  st.color = st.color.withAlpha(st.color.a * state_.back().alpha);
+  PangoLayout* layout = makeLayout(text, st, r.width);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  double h = static_cast<double>(logical.height) / PANGO_SCALE;
+  double w = static_cast<double>(logical.width) / PANGO_SCALE;
+  double y = r.y;
+  if (valign == VerticalAlign::Center) y = r.y + (r.height - h) / 2;
+  if (valign == VerticalAlign::Bottom) y = r.maxY() - h;
+  double x = r.x;
+  if (r.width > 0 && pango_layout_get_width(layout) == -1) {
+    // A single line laid out without a width: align it in the rect here.
+    if (style.align == TextAlign::Center) x += (r.width - w) / 2;
+    if (style.align == TextAlign::Right) x += r.width - w;
+  } else if (r.width <= 0) {
+    // No width to align in: the alignment is around the rect's x.
+    if (style.align == TextAlign::Center) x -= w / 2;
+    if (style.align == TextAlign::Right) x -= w;
+  }
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, layout);
+  cairo_new_path(cr_);
+  g_object_unref(layout);
+  return {std::ceil(w), std::ceil(h)};
+}
+
+Size Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style,
+                      VerticalAlign valign) {
+  return drawText(AttributedString(text), r, style, valign);
+}
+
+Size Canvas::drawText(const std::string& text, Point at, const Font& font, const Color& color) {
+  TextStyle st;
+  st.font = font;
+  st.color = color;
+  st.maxLines = 1;
+  return drawText(AttributedString(text), Rect(at.x, at.y, 0, 0), st);
+}
+
+void Canvas::drawPlaceholder(Canvas& c, const std::string& name, const Rect& r) {
+  if (r.isEmpty()) return;
+  c.save();
+  c.setFillColor(Color::rgb(226, 228, 231));
+  c.fillRect(r);
+  c.setStrokeColor(Color::rgb(190, 194, 199));
+  c.setLineWidth(0.5);
+  c.setLineDash({});
+  c.strokeRect(r.insetBy(0.25, 0.25));
+  if (r.width >= 36 && r.height >= 12 && !name.empty()) {
+    TextStyle st;
+    st.font = Font::system(std::min(9.0, r.height - 3));
+    st.color = Color::rgb(150, 154, 160);
+    st.align = TextAlign::Center;
+    st.maxLines = 1;
+    st.lineBreak = LineBreak::TruncateTail;
+    c.drawText(name, r.insetBy(2, 0), st, VerticalAlign::Center);
+  }
+  c.restore();
+}
+
+void Canvas::drawImage(const Image& image, const Rect& r) {
+  if (r.isEmpty() || image.isNull()) return;
+  if (!image.hasPixels()) {
+    drawPlaceholder(*this, image.name(), r);
+    return;
+  }
+  Size s = image.size();
+  if (s.width <= 0 || s.height <= 0) return;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+  cairo_clip(cr_);
+  cairo_translate(cr_, r.x, r.y);
+  cairo_scale(cr_, r.width / image.pixelWidth(), r.height / image.pixelHeight());
+  cairo_set_source_surface(cr_, image.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr_, state_.back().alpha);
+  cairo_restore(cr_);
+}
+
+ImageContext::ImageContext(Size size, double scale, bool opaque) : scale_(scale) {
+  int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
+  int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+  surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+  cr_ = cairo_create(surface_);
+  cairo_scale(cr_, scale, scale);
+  canvas_ = std::make_unique<Canvas>(cr_);
+}
+
+ImageContext::~ImageContext() {
+  canvas_.reset();
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+Image ImageContext::image() {
+  if (!surface_) return {};
+  cairo_surface_flush(surface_);
+  int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* c = cairo_create(copy);
+  cairo_set_source_surface(c, surface_, 0, 0);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(c);
+  cairo_destroy(c);
+  return Image::fromSurface(copy, scale_);
+}
+
+Image ImageContext::finish() {
+  if (!surface_) return {};
+  canvas_.reset();
+  cairo_destroy(cr_);
+  cr_ = nullptr;
+  cairo_surface_flush(surface_);
+  cairo_surface_t* s = surface_;
+  surface_ = nullptr;
+  return Image::fromSurface(s, scale_);
+}
+
+Image snapshot(Drawable& d, double scale) {
+  ImageContext ctx(d.drawableSize(), scale);
+  d.render(ctx.canvas());
+  return ctx.finish();
+}
+
+}  // namespace draw

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/draw/Color.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/Geometry.h"
+#include "platform/draw/Image.h"
+#include "platform/draw/Text.h"
+
+typedef struct _cairo cairo_t;
+
+namespace draw {
+
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+enum class VerticalAlign { Top, Center, Bottom };
+
+// A 2-D drawing context over Cairo, in points. Paths are built with moveTo/lineTo/addArc/...
+// and consumed by fillPath/strokePath, as in the platform the app was written for. The fill and
+// stroke colours, line width and dash are part of the saved state.
+class Canvas {
+ public:
+  explicit Canvas(cairo_t* cr);  // borrowed
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  cairo_t* cairo() const { return cr_; }
+
+  void save();
+  void restore();
+  void translate(double dx, double dy);
+  void scale(double sx, double sy);
+  void rotate(double radians);
+  void clipToRect(const Rect& r);
+  void clipToRoundedRect(const Rect& r, double radius);
+
+  // Paths.
+  void beginPath();
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void curveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  // Angles in radians from the x axis; y grows downwards, so clockwise means increasing angle.
+  void addArc(double cx, double cy, double radius, double startAngle, double endAngle,
+              bool clockwise);
+  void addRect(const Rect& r);
+  void addRoundedRect(const Rect& r, double radius);
+  void addEllipse(const Rect& r);
+  void addLines(const std::vector<Point>& points);
+  void closePath();
+
+  // State.
+  void setFillColor(const Color& c);
+  void setStrokeColor(const Color& c);
+  void setLineWidth(double w);
+  void setLineDash(const std::vector<double>& lengths, double phase = 0);
+  void setLineCap(LineCap cap);
+  void setLineJoin(LineJoin join);
+  void setAlpha(double a);
+  double alpha() const { return state_.back().alpha; }
+  const Color& fillColor() const { return state_.back().fill; }
+  const Color& strokeColor() const { return state_.back().stroke; }
+
+  // Painting (each consumes the current path).
+  void fillPath();
+  void strokePath();
+  void fillAndStrokePath();
+  void fillRect(const Rect& r);
+  void strokeRect(const Rect& r);
+  void fillEllipse(const Rect& r);
+  void strokeEllipse(const Rect& r);
+  void strokeLine(Point a, Point b);
+  void clearRect(const Rect& r);
+  // Fills the current clip (or the rect) with a linear gradient through the colours at the
+  // locations (0..1; empty: evenly spaced).
+  void fillLinearGradient(const Rect& r, Point start, Point end, const std::vector<Color>& colors,
+                          const std::vector<double>& locations = {});
+  void fillRadialGradient(const Rect& r, Point center, double radius,
+                          const std::vector<Color>& colors,
+                          const std::vector<double>& locations = {});
+
+  // Text in a rectangle: laid out in its width and aligned; vertical placement by valign.
+  // Returns the size the text took.
+  Size drawText(const std::string& text, const Rect& r, const TextStyle& style,
+                VerticalAlign valign = VerticalAlign::Top);
+  Size drawText(const AttributedString& text, const Rect& r, const TextStyle& style,
+                VerticalAlign valign = VerticalAlign::Top);
+  // Text at a point, one line, in a font and colour.
+  Size drawText(const std::string& text, Point at, const Font& font, const Color& color);
+
+  // An image scaled into the rect; a placeholder draws a neutral box.
+  void drawImage(const Image& image, const Rect& r);
+  static void drawPlaceholder(Canvas& c, const std::string& name, const Rect& r);
+
+ private:
+  struct State {
+    Color fill = Color::black();
+    Color stroke = Color::black();
+    double alpha = 1.0;
+  };
+  void source(const Color& c);
+
+  cairo_t* cr_;
+  std::vector<State> state_{State{}};
+};
+
+// A bitmap to draw into: size in points, scale in pixels per point.
+class ImageContext {
+ public:
+  ImageContext(Size size, double scale, bool opaque = false);
+  ~ImageContext();
+  ImageContext(const ImageContext&) = delete;
+  ImageContext& operator=(const ImageContext&) = delete;
+  Canvas& canvas() { return *canvas_; }
+  // The picture drawn so far (the context can go on drawing).
+  Image image();
+  // The picture, without a copy; the context draws nothing more after this.
+  Image finish();
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  std::unique_ptr<Canvas> canvas_;
+  double scale_;
+};
+
+// Anything that draws itself into a canvas at its own size (a view tree).
+class Drawable {
+ public:
+  virtual ~Drawable() = default;
+  virtual Size drawableSize() = 0;
+  virtual void render(Canvas& canvas) = 0;
+};
+
+// A picture of the drawable at the given scale (2: the phone's screen).
+Image snapshot(Drawable& d, double scale = 2.0);
+
+}  // namespace draw

@@ -1,0 +1,190 @@
+#include "platform/draw/Image.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace draw {
+namespace {
+
+std::shared_ptr<cairo_surface_t> own(cairo_surface_t* s) {
+  if (!s) return nullptr;
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+}
+
+struct ReadState {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* st = static_cast<ReadState*>(closure);
+  if (st->pos + length > st->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, st->bytes->data() + st->pos, length);
+  st->pos += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+}  // namespace
+
+Image Image::placeholder(std::string name) {
+  Image img;
+  img.name_ = std::move(name);
+  return img;
+}
+
+Image Image::fromFile(const std::filesystem::path& path, double scale, std::string name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  Image img = fromPNG(bytes, scale);
+  img.name_ = std::move(name);
+  return img;
+}
+
+Image Image::fromPNG(const std::vector<uint8_t>& bytes, double scale) {
+  ReadState st{&bytes};
+  Image img;
+  img.surface_ = own(cairo_image_surface_create_from_png_stream(readBytes, &st));
+  img.scale_ = scale > 0 ? scale : 1.0;
+  return img;
+}
+
+Image Image::fromSurface(cairo_surface_t* surface, double scale) {
+  Image img;
+  img.surface_ = own(surface);
+  img.scale_ = scale > 0 ? scale : 1.0;
+  return img;
+}
+
+int Image::pixelWidth() const {
+  return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0;
+}
+int Image::pixelHeight() const {
+  return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0;
+}
+
+Size Image::size() const {
+  return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
+
+Color Image::pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  int stride = cairo_image_surface_get_stride(surface_.get());
+  uint32_t px;
+  std::memcpy(&px, data + y * stride + x * 4, 4);
+  double a = ((px >> 24) & 0xff) / 255.0;
+  if (a <= 0) return Color::clear();
+  return {((px >> 16) & 0xff) / 255.0 / a, ((px >> 8) & 0xff) / 255.0 / a, (px & 0xff) / 255.0 / a,
+          a};
+}
+
+namespace {
+
+struct PngJob {
+  const unsigned char* data;
+  int width;
+  int height;
+  int stride;
+  bool opaque;
+  double scale;
+  std::vector<uint8_t>* out;
+};
+
+void writeImage(png_structp png, png_infop info, const PngJob& job) {
+  png_set_write_fn(png, job.out, writeToVector, flushNothing);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
+               8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // 72 points per inch at the image's scale.
+  auto ppm = static_cast<png_uint_32>(72.0 * job.scale / 0.0254 + 0.5);
+  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<size_t>(job.width) * 4);
+  for (int y = 0; y < job.height; ++y) {
+    const unsigned char* src = job.data + static_cast<size_t>(y) * job.stride;
+    for (int x = 0; x < job.width; ++x) {
+      uint32_t px;
+      std::memcpy(&px, src + x * 4, 4);
+      uint32_t a = job.opaque ? 255 : (px >> 24) & 0xff;
+      uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+      if (a != 0 && a != 255) {
+        r = (r * 255 + a / 2) / a;
+        g = (g * 255 + a / 2) / a;
+        b = (b * 255 + a / 2) / a;
+      }
+      uint8_t* d = row.data() + x * 4;
+      d[0] = static_cast<uint8_t>(r);
+      d[1] = static_cast<uint8_t>(g);
+      d[2] = static_cast<uint8_t>(b);
+      d[3] = static_cast<uint8_t>(a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+}
+
+bool encodePng(const PngJob& job) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  writeImage(png, info, job);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+// PNG with libpng directly: fast zlib settings keep a full-screen snapshot well under the time a
+// screenshot may take, and the output stays a plain 8-bit RGBA PNG.
+std::vector<uint8_t> Image::pngData() const {
+  std::vector<uint8_t> out;
+  if (!surface_) return out;
+  cairo_surface_flush(surface_.get());
+  PngJob job{cairo_image_surface_get_data(surface_.get()),
+             pixelWidth(),
+             pixelHeight(),
+             cairo_image_surface_get_stride(surface_.get()),
+             cairo_image_surface_get_format(surface_.get()) == CAIRO_FORMAT_RGB24,
+             scale_,
+             &out};
+  if (!encodePng(job)) out.clear();
+  return out;
+}
+
+bool Image::writePNG(const std::filesystem::path& path) const {
+  auto bytes = pngData();
+  if (bytes.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace draw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw/Color.h"
+#include "platform/draw/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace draw {
+
+// A bitmap with a scale (pixels per point), or a named placeholder without pixels: an image
+// the app names but has no file for draws as a neutral box of whatever size it is shown at.
+class Image {
+ public:
+  Image() = default;
+
+  static Image placeholder(std::string name);
+  // A PNG file; a missing or unreadable file gives a null image.
+  static Image fromFile(const std::filesystem::path& path, double scale = 1.0,
+                        std::string name = "");
+  static Image fromPNG(const std::vector<uint8_t>& bytes, double scale = 1.0);
+  // Takes ownership of an image surface.
+  static Image fromSurface(cairo_surface_t* surface, double scale);
+
+  bool isNull() const { return !surface_ && name_.empty(); }
+  bool hasPixels() const { return surface_ != nullptr; }
+  bool isPlaceholder() const { return !surface_ && !name_.empty(); }
+  const std::string& name() const { return name_; }
+  // Size in points (pixels / scale); a placeholder has no size of its own.
+  Size size() const;
+  double scale() const { return scale_; }
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // The colour of one pixel (un-premultiplied), for tests.
+  Color pixel(int x, int y) const;
+
+  std::vector<uint8_t> pngData() const;
+  bool writePNG(const std::filesystem::path& path) const;
+
+  cairo_surface_t* surface() const { return surface_.get(); }
+
+ private:
+  std::shared_ptr<cairo_surface_t> surface_;
+  std::string name_;
+  double scale_ = 1.0;
+};
+
+}  // namespace draw

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/draw/Font.h"
+#include "platform/draw/Geometry.h"
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace draw {
+
+// How a block of text is laid out: in a width (0 or less: unlimited), with at most maxLines
+// lines (0: any number), breaking and truncating by lineBreak.
+struct TextStyle {
+  Font font;
+  Color color = Color::black();
+  TextAlign align = TextAlign::Left;
+  int maxLines = 0;
+  LineBreak lineBreak = LineBreak::WordWrap;
+};
+
+// The size a text takes when laid out in the style within width (Pango, at 72 dpi so one
+// Pango unit is one point). Results are rounded up to whole points.
+Size measureText(const std::string& text, const TextStyle& style, double width);
+Size measureText(const AttributedString& text, const TextStyle& style, double width);
+// Shorthand: wrapped text in a font, unlimited lines.
+Size measureText(const std::string& text, const Font& font, double width);
+
+// A Pango layout for the text (owned by the caller: g_object_unref). Used by Canvas.
+PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, double width);
+
+}  // namespace draw

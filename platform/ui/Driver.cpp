@@ -1,0 +1,287 @@
+#include "platform/ui/Driver.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+
+namespace ui {
+namespace {
+
+struct Walker {
+  std::vector<Driver::Seen>* out;
+  int layer;
+  bool scrollable;
+
+  void walk(const std::shared_ptr<View>& v, Point parentOrigin, Rect shownClip, Rect reachClip) {
+    if (v->isHidden() || v->alpha() <= 0.01 || v->isObscured()) return;
+    Rect f = v->frame();
+    Rect frame(parentOrigin.x + f.x, parentOrigin.y + f.y, f.width, f.height);
+    Rect shown = frame.intersection(shownClip);
+    Rect reach = frame.intersection(reachClip);
+    bool seen = !shown.isEmpty();
+    bool reachable = scrollable && !reach.isEmpty();
+    // A view of no size may still hold visible children (no clipping), so go on into it.
+    if (seen || reachable) out->push_back({v, shown, frame, layer});
+    if (!v->dumpsSubviews() && (seen || reachable)) return;
+    Point origin{frame.x - v->bounds().x, frame.y - v->bounds().y};
+    Rect childShown = v->clipsToBounds() ? shownClip.intersection(frame) : shownClip;
+    Rect childReach = reachClip;
+    if (auto sv = std::dynamic_pointer_cast<ScrollView>(v)) {
+      Size cs = sv->contentSize();
+      EdgeInsets in = sv->contentInset();
+      Rect content(origin.x - in.left, origin.y - in.top,
+                   std::max(cs.width + in.left + in.right, frame.width),
+                   std::max(cs.height + in.top + in.bottom, frame.height));
+      // What lies in the content can be scrolled to.
+      childReach = Rect(std::min(frame.x, content.x), std::min(frame.y, content.y), 0, 0);
+      childReach.width = std::max(frame.maxX(), content.maxX()) - childReach.x;
+      childReach.height = std::max(frame.maxY(), content.maxY()) - childReach.y;
+    } else if (v->clipsToBounds()) {
+      childReach = reachClip.intersection(frame);
+    }
+    for (auto& s : v->subviews()) walk(s, origin, childShown, childReach);
+  }
+};
+
+// Reading order: rows top to bottom, each row left to right. Two views share a row when each
+// one's middle lies within the other's height (a tall container shares a row with nothing).
+void readingOrder(std::vector<Driver::Seen>& items) {
+  auto key = [](const Driver::Seen& s) { return s.shown.isEmpty() ? s.frame : s.shown; };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](auto& a, auto& b) { return key(a).y < key(b).y; });
+  auto sameRow = [&](const Driver::Seen& a, const Driver::Seen& b) {
+    Rect ra = key(a), rb = key(b);
+    return ra.midY() >= rb.y && ra.midY() <= rb.maxY() && rb.midY() >= ra.y &&
+           rb.midY() <= ra.maxY();
+  };
+  size_t i = 0;
+  while (i < items.size()) {
+    size_t j = i + 1;
+    while (j < items.size() && sameRow(items[i], items[j])) ++j;
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                     items.begin() + static_cast<std::ptrdiff_t>(j),
+                     [&](auto& a, auto& b) { return key(a).x < key(b).x; });
+    i = j;
+  }
+}
+
+bool related(const View* a, const View* b) {
+  return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
+}
+
+}  // namespace
+
+Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+std::shared_ptr<Window> Driver::window() const {
+  return window_ ? window_ : Application::shared()->keyWindow();
+}
+
+std::vector<Driver::Seen> Driver::visibleViews(bool includeScrollable) {
+  std::vector<Seen> all;
+  auto win = window();
+  if (!win) return all;
+  win->layoutIfNeeded();
+  auto& layers = win->subviews();
+  int layer = 0;
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    std::vector<Seen> items;
+    Walker w{&items, layer, includeScrollable};
+    w.walk(*it, {0, 0}, win->bounds(), win->bounds());
+    readingOrder(items);
+    if (!items.empty()) ++layer;
+    all.insert(all.end(), items.begin(), items.end());
+  }
+  return all;
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAllByText(const std::string& text) {
+  std::vector<std::shared_ptr<View>> exact, partial;
+  for (auto& s : visibleViews()) {
+    for (auto& t : s.view->matchTexts()) {
+      if (t.empty()) continue;
+      if (t == text) {
+        exact.push_back(s.view);
+        break;
+      }
+      if (t.find(text) != std::string::npos) {
+        partial.push_back(s.view);
+        break;
+      }
+    }
+  }
+  exact.insert(exact.end(), partial.begin(), partial.end());
+  return exact;
+}
+
+std::shared_ptr<View> Driver::findByText(const std::string& text) {
+  auto all = findAllByText(text);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> Driver::findByTag(int tag) {
+  for (auto& s : visibleViews())
+    if (s.view->tag() == tag) return s.view;
+  return nullptr;
+}
+
+void Driver::reveal(const std::shared_ptr<View>& v) {
+  // Scroll every scroll view around it so that it comes into sight.
+  for (View* p = v->superviewPtr(); p; p = p->superviewPtr()) {
+    if (auto* sv = dynamic_cast<ScrollView*>(p))
+      sv->scrollRectToVisible(v->convertRect(v->bounds(), sv), false);
+  }
+}
+
+bool Driver::tapAt(Point p) {
+  auto win = window();
+  if (!win) return false;
+  bool hit = win->tapAt(p) != nullptr;
+  base::RunLoop::main().runUntilIdle();
+  return hit;
+}
+
+bool Driver::tap(const std::shared_ptr<View>& v) {
+  auto win = window();
+  if (!v || !win) return false;
+  win->layoutIfNeeded();
+  reveal(v);
+  win->layoutIfNeeded();
+  Rect shown;
+  for (auto& s : visibleViews(false))
+    if (s.view == v) shown = s.shown;
+  if (shown.isEmpty()) return false;
+  auto took = win->tapAt(shown.center());
+  bool reached = took && related(took.get(), v.get());
+  base::RunLoop::main().runUntilIdle();
+  return reached;
+}
+
+bool Driver::tap(const std::string& text) {
+  auto candidates = findAllByText(text);
+  if (candidates.empty()) return false;
+  // Of the views with the text, a button or a cell before a plain label.
+  auto exact = [&](const std::shared_ptr<View>& v) {
+    auto m = v->matchTexts();
+    return std::find(m.begin(), m.end(), text) != m.end();
+  };
+  // Front layers first; within a layer exact matches, then a button or cell before a label.
+  std::map<const View*, int> layerOf;
+  for (auto& s : visibleViews()) layerOf.emplace(s.view.get(), s.layer);
+  auto rank = [&](const std::shared_ptr<View>& v) {
+    int r = v->takesTaps() ? 0 : v->selectsOnTap() ? 1 : 2;
+    return layerOf[v.get()] * 10 + (exact(v) ? r : r + 3);
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](auto& a, auto& b) { return rank(a) < rank(b); });
+  return tap(candidates.front());
+}
+
+bool Driver::tapTag(int tag) {
+  return tap(findByTag(tag));
+}
+
+std::shared_ptr<View> Driver::focusedView() const {
+  auto win = window();
+  return win ? win->findFirstResponder() : nullptr;
+}
+
+bool Driver::typeInto(const std::shared_ptr<View>& field, const std::string& text) {
+  if (!field) return false;
+  if (!field->isFirstResponder() && !field->becomeFirstResponder()) return false;
+  // One key press per character.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = 1;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xF0) {
+      n = 4;
+    } else if (c >= 0xE0) {
+      n = 3;
+    } else if (c >= 0xC0) {
+      n = 2;
+    }
+    std::string ch = text.substr(i, n);
+    if (auto tf = std::dynamic_pointer_cast<TextField>(field)) {
+      tf->insertText(ch);
+    } else if (auto tv = std::dynamic_pointer_cast<TextView>(field)) {
+      tv->insertText(ch);
+    } else {
+      return false;
+    }
+    i += n;
+  }
+  base::RunLoop::main().runUntilIdle();
+  return true;
+}
+
+bool Driver::type(const std::string& text) {
+  return typeInto(focusedView(), text);
+}
+
+bool Driver::pressReturn() {
+  auto tf = std::dynamic_pointer_cast<TextField>(focusedView());
+  if (!tf) return false;
+  tf->pressReturn();
+  base::RunLoop::main().runUntilIdle();
+  return true;
+}
+
+bool Driver::selectRow(const std::shared_ptr<TableView>& table, const IndexPath& ip) {
+  if (!table) return false;
+  auto cell = table->cellForRowAtIndexPath(ip);
+  if (!cell) return false;
+  return tap(cell);
+}
+
+std::vector<std::string> Driver::dump() {
+  std::vector<std::string> lines;
+  auto win = window();
+  if (!win) return lines;
+  auto seen = visibleViews(false);
+  if (auto front = win->frontController()) {
+    std::string title =
+        front->navigationItem().title().empty() ? front->title() : front->navigationItem().title();
+    if (auto tv = front->navigationItem().titleView(); tv && title.empty()) {
+      std::function<void(const View&)> grab = [&](const View& v) {
+        if (auto* l = dynamic_cast<const Label*>(&v); l && !l->text().empty())
+          title += (title.empty() ? "" : " ") + l->text();
+        for (auto& s : v.subviews()) grab(*s);
+      };
+      grab(*tv);
+    }
+    if (!title.empty()) lines.push_back("== " + title);
+  }
+  int lastLayer = -1;
+  for (auto& s : seen) {
+    std::string t = s.view->dumpText();
+    if (t.empty() || t == "[]") continue;
+    if (lastLayer >= 0 && s.layer != lastLayer) lines.push_back("--");
+    lastLayer = s.layer;
+    lines.push_back(t);
+  }
+  return lines;
+}
+
+std::string Driver::dumpText() {
+  std::string out;
+  for (auto& l : dump()) out += l + "\n";
+  return out;
+}
+
+bool Driver::screenContains(const std::string& text) {
+  return dumpText().find(text) != std::string::npos;
+}
+
+bool Driver::snapshot(const std::filesystem::path& png, double scale) {
+  auto win = window();
+  if (!win) return false;
+  return win->snapshot(scale).writePNG(png);
+}
+
+}  // namespace ui

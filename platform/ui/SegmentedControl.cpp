@@ -1,0 +1,133 @@
+#include "platform/ui/SegmentedControl.h"
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+
+namespace ui {
+
+SegmentedControl::SegmentedControl(std::vector<std::string> titles, const Rect& frame)
+    : Control(frame), titles_(std::move(titles)) {
+  if (!titles_.empty()) selected_ = 0;
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int i, bool) {
+  selected_ = (i >= 0 && i < numberOfSegments()) ? i : -1;
+}
+
+std::string SegmentedControl::titleForSegment(int i) const {
+  return i >= 0 && i < numberOfSegments() ? titles_[i] : "";
+}
+
+Rect SegmentedControl::segmentRect(int i) const {
+  double w = numberOfSegments() > 0 ? width() / numberOfSegments() : 0;
+  return {i * w, 0, w, height()};
+}
+
+void SegmentedControl::selectSegment(int i) {
+  if (!isEnabled() || i < 0 || i >= numberOfSegments()) return;
+  selected_ = i;
+  sendActionsForControlEvents(ValueChanged);
+}
+
+void SegmentedControl::performTap(Point p) {
+  for (int i = 0; i < numberOfSegments(); ++i)
+    if (segmentRect(i).contains(p)) return selectSegment(i);
+}
+
+void SegmentedControl::drawRect(Canvas& c, const Rect&) {
+  for (int i = 0; i < numberOfSegments(); ++i) {
+    draw::TextStyle st;
+    st.font = font;
+    st.color = i == selected_ ? selectedTitleColor : titleColor;
+    st.align = TextAlign::Center;
+    st.maxLines = 1;
+    st.lineBreak = LineBreak::TruncateTail;
+    Rect r = segmentRect(i);
+    c.drawText(titles_[i], r.insetBy(2, 0), st, draw::VerticalAlign::Center);
+    if (i == selected_) {
+      c.setFillColor(selectionIndicatorColor);
+      c.fillRect({r.x, r.maxY() - selectionIndicatorHeight, r.width, selectionIndicatorHeight});
+    }
+  }
+}
+
+std::string SegmentedControl::dumpText() const {
+  std::string out = "<";
+  for (int i = 0; i < numberOfSegments(); ++i) {
+    if (i) out += " | ";
+    out += i == selected_ ? "*" + titles_[i] + "*" : titles_[i];
+  }
+  return out + ">";
+}
+
+void WebView::loadRequest(const std::string& url) {
+  auto d = delegate.lock();
+  if (d && !d->webView_shouldStartLoadWithRequest(*this, url)) return;
+  url_ = url;
+  loaded_.push_back(url);
+  loading_ = true;
+  base::log("web view loads ", url);
+  if (d) d->webViewDidStartLoad(*this);
+  std::weak_ptr<View> weak = weak_from_this();
+  base::DispatchQueue::main().async([weak] {
+    auto self = std::static_pointer_cast<WebView>(weak.lock());
+    if (!self || !self->loading_) return;
+    self->loading_ = false;
+    if (auto d2 = self->delegate.lock()) d2->webViewDidFinishLoad(*self);
+  });
+}
+
+void WebView::loadHTMLString(const std::string&, const std::string& baseURL) {
+  loadRequest(baseURL.empty() ? "about:blank" : baseURL);
+}
+
+void WebView::drawRect(Canvas& c, const Rect& r) {
+  c.setFillColor(Color::white());
+  c.fillRect(r);
+  draw::TextStyle st;
+  st.font = Font::system(12);
+  st.color = Color::gray();
+  st.align = TextAlign::Center;
+  c.drawText(url_, r.insetBy(10, 10), st, draw::VerticalAlign::Center);
+}
+
+bool TextView::becomeFirstResponder() {
+  if (!View::becomeFirstResponder()) return false;
+  if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  bool was = isFirstResponder();
+  View::resignFirstResponder();
+  if (was)
+    if (auto d = delegate.lock()) d->textViewDidEndEditing(*this);
+  return true;
+}
+
+void TextView::insertText(const std::string& s) {
+  if (!editable) return;
+  text_ += s;
+  if (auto d = delegate.lock()) d->textViewDidChange(*this);
+}
+
+void TextView::performTap(Point) {
+  if (editable) becomeFirstResponder();
+}
+
+void TextView::drawRect(Canvas& c, const Rect& r) {
+  draw::TextStyle st;
+  st.font = font;
+  st.color = textColor;
+  st.align = textAlignment;
+  c.drawText(text_, r.insetBy(5, 8), st);
+}
+
+std::string TextView::dumpText() const {
+  std::string t = text_;
+  for (auto& ch : t)
+    if (ch == '\n') ch = ' ';
+  return t;
+}
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Control.h"
+
+namespace ui {
+
+class TextField;
+
+enum class KeyboardType {
+  Default,
+  ASCIICapable,
+  NumbersAndPunctuation,
+  URL,
+  NumberPad,
+  PhonePad,
+  EmailAddress,
+  DecimalPad
+};
+enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class BorderStyle { None, Line, Bezel, RoundedRect };
+
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+  virtual void textFieldDidBeginEditing(TextField&) {}
+  virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+  virtual void textFieldDidEndEditing(TextField&) {}
+  // Byte offsets into the UTF-8 text.
+  virtual bool textField_shouldChangeCharactersInRange_replacementString(
+      TextField&, size_t location, size_t length, const std::string& replacement) {
+    (void)location;
+    (void)length;
+    (void)replacement;
+    return true;
+  }
+  virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+// A one-line text entry. Tapping it starts editing (it takes the keyboard focus); typed text
+// goes through the delegate one character at a time, as keys are pressed.
+class TextField : public Control {
+ public:
+  explicit TextField(const Rect& frame = {});
+
+  const std::string& text() const { return text_; }
+  void setText(std::string t) { text_ = std::move(t); }
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+  Font font = Font::system(17);
+  Color textColor = Color::black();
+  Color placeholderColor = Color::rgb(199, 199, 205);
+  TextAlign textAlignment = TextAlign::Left;
+  KeyboardType keyboardType = KeyboardType::Default;
+  bool secureTextEntry = false;
+  BorderStyle borderStyle = BorderStyle::None;
+  std::shared_ptr<View> leftView;
+  ViewMode leftViewMode = ViewMode::Never;
+  std::shared_ptr<View> rightView;
+  ViewMode rightViewMode = ViewMode::Never;
+  ViewMode clearButtonMode = ViewMode::Never;
+  std::weak_ptr<TextFieldDelegate> delegate;
+
+  bool isEditing() const { return isFirstResponder(); }
+  bool canBecomeFirstResponder() const override { return isEnabled(); }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+
+  // Typing: one key press (a character or a pasted text) at the end of the text.
+  void insertText(const std::string& s);
+  void deleteBackward();
+  // The return key.
+  void pressReturn();
+
+  void performTap(Point p) override;
+  void layoutSubviews() override;
+  void drawRect(Canvas& canvas, const Rect& rect) override;
+  std::string dumpText() const override;
+  bool dumpsSubviews() const override { return false; }
+  std::vector<std::string> matchTexts() const override { return {text_, placeholder_}; }
+  std::string kindName() const override { return "TextField"; }
+
+ private:
+  bool shows(ViewMode m) const;
+  std::string text_;
+  std::string placeholder_;
+};
+
+}  // namespace ui

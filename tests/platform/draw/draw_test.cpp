@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Text.h"
+
+namespace {
+
+TEST(Draw, TextMeasureGrowsWithTextAndWraps) {
+  draw::Font f = draw::Font::system(17);
+  draw::Size one = draw::measureText("Measure", f, 0);
+  draw::Size two = draw::measureText("Measure Measure", f, 0);
+  EXPECT_GT(one.width, 40);
+  EXPECT_GT(two.width, one.width * 1.8);
+  EXPECT_NEAR(one.height, two.height, 0.5);
+  // In a narrow width the text wraps onto more lines.
+  draw::Size wrapped = draw::measureText("Measure Measure Measure", f, 80);
+  EXPECT_LE(wrapped.width, 80);
+  EXPECT_GE(wrapped.height, 2.5 * one.height);
+  EXPECT_EQ(draw::measureText("", f, 100).height, 0);
+  // A bigger font takes more room.
+  EXPECT_GT(draw::measureText("Measure", draw::Font::system(34), 0).width, one.width * 1.8);
+}
+
+TEST(Draw, CanvasFillsStrokesAndArcsAtScale) {
+  draw::ImageContext ctx({100, 50}, 2.0);
+  auto& c = ctx.canvas();
+  c.setFillColor(draw::Color::rgb(227, 18, 61));
+  c.fillRect({0, 0, 50, 50});
+  c.setStrokeColor(draw::Color::rgb(16, 175, 35));
+  c.setLineWidth(4);
+  c.setLineDash({4, 4});
+  c.strokeLine({50, 25}, {100, 25});
+  c.setLineDash({});
+  c.setFillColor(draw::Color::blue());
+  c.beginPath();
+  c.addArc(75, 10, 5, 0, 2 * M_PI, true);
+  c.fillPath();
+  draw::Image img = ctx.finish();
+  ASSERT_EQ(img.pixelWidth(), 200);
+  ASSERT_EQ(img.pixelHeight(), 100);
+  EXPECT_EQ(img.size().width, 100);
+  draw::Color red = img.pixel(20, 20);
+  EXPECT_NEAR(red.r, 227 / 255.0, 0.01);
+  EXPECT_NEAR(red.g, 18 / 255.0, 0.01);
+  // The dash: the first segment is painted, the gap after it is not.
+  EXPECT_NEAR(img.pixel(102, 50).g, 175 / 255.0, 0.02);
+  EXPECT_EQ(img.pixel(110, 50).a, 0);
+  EXPECT_NEAR(img.pixel(150, 20).b, 1.0, 0.01);
+  EXPECT_EQ(img.pixel(190, 90).a, 0);
+}
+
+TEST(Draw, PngRoundTripKeepsPixels) {
+  draw::ImageContext ctx({10, 10}, 1.0);
+  ctx.canvas().setFillColor(draw::Color::rgb(10, 200, 30, 0.5));
+  ctx.canvas().fillRect({0, 0, 10, 10});
+  draw::Image img = ctx.finish();
+  auto png = img.pngData();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  draw::Image back = draw::Image::fromPNG(png);
+  ASSERT_TRUE(back.hasPixels());
+  draw::Color p = back.pixel(5, 5);
+  EXPECT_NEAR(p.a, 0.5, 0.01);
+  EXPECT_NEAR(p.g, 200 / 255.0, 0.02);
+}
+
+TEST(Draw, TextIsDrawnInItsRect) {
+  draw::ImageContext ctx({120, 30}, 2.0);
+  draw::TextStyle st;
+  st.font = draw::Font::boldSystem(20);
+  st.align = draw::TextAlign::Right;
+  ctx.canvas().drawText("Hi", draw::Rect(0, 0, 120, 30), st, draw::VerticalAlign::Center);
+  draw::Image img = ctx.finish();
+  int leftInk = 0, rightInk = 0;
+  for (int y = 0; y < img.pixelHeight(); ++y)
+    for (int x = 0; x < img.pixelWidth(); ++x)
+      if (img.pixel(x, y).a > 0.5) (x < 120 ? leftInk : rightInk)++;
+  EXPECT_EQ(leftInk, 0);
+  EXPECT_GT(rightInk, 50);
+}
+
+TEST(Draw, PlaceholderImageDrawsANeutralBox) {
+  draw::ImageContext ctx({40, 40}, 1.0);
+  ctx.canvas().drawImage(draw::Image::placeholder("leftArrow"), {0, 0, 40, 40});
+  draw::Image img = ctx.finish();
+  draw::Color p = img.pixel(20, 3);
+  EXPECT_EQ(p.a, 1.0);
+  EXPECT_GT(p.r, 0.8);
+  EXPECT_NEAR(p.r, p.b, 0.05);
+}
+
+}  // namespace
