@@ -350,7 +350,6 @@ void SimulatedWearable::startResult(const ble::Uuid& ch, uint8_t command) {
             break;
           }
           case kEcg:
-            if (noEcgResult_) break;
             p.push_back(static_cast<uint8_t>(nextEcg_.value_or(randomIn(0, 9) == 0 ? 1 : 0)));
             send(ch, kEcgResult, p);
             break;

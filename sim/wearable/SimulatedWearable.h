@@ -85,8 +85,6 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // ---- scripting ----
   void setResultDelay(base::Duration d) { config_.resultDelay = d; }
   void setNoResult(bool none) { noResult_ = none; }
-  // Streams raw ECG but gives no verdict (an ECG that could not be read).
-  void setNoEcgResult(bool none) { noEcgResult_ = none; }
   // Drops the link (as if out of reach for a moment) after the delay.
   void disconnectAfter(base::Duration delay);
   void failWritesOn(const ble::Uuid& characteristic, bool fail = true);
@@ -150,10 +148,6 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   bool poweredOn_ = true;
   int battery_;
   bool noResult_ = false;
-  bool noEcgResult_ = false;
-  // A blood-pressure measurement runs (command 0x0C until the stop): its pulse-wave stream
-  // gives no results of its own.
-  bool bloodPressureRuns_ = false;
   std::optional<PhoneIdentity> bound_;
   std::optional<PhoneIdentity> presented_;
   bool identityAnswerPending_ = false;
@@ -172,6 +166,9 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   std::vector<base::Timer> pending_;  // answers of the current link
   std::vector<base::Timer> results_;  // measurement results, cancelled by the stop command
   std::map<ble::Uuid, base::Timer> streams_;
+  // A blood-pressure measurement runs (command 0x0C until the stop): its pulse-wave stream
+  // gives no results of its own.
+  bool bloodPressureRuns_ = false;
   base::Timer dropTimer_;
 };
 

@@ -81,14 +81,9 @@ TEST_F(WearableStreamsTest, BloodPressureMeasurementGetsOneResultAndNoHeartRate)
 
 TEST_F(WearableStreamsTest, RawEcgStreamsTheGeneratorWithTheVerdictThatWasSet) {
   sim::WaveformGenerator expected(Kind::Ecg, h.wearable().config().seed + 1);
-  const struct {
-    int verdict;
-    bool none;
-  } cases[] = {{0, false}, {0x0A, false}, {0, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.verdict);
-    h.wearable().setNextEcgVerdict(c.verdict);
-    h.wearable().setNoEcgResult(c.none);
+  for (int verdict : {0, 0x0A, 1}) {
+    SCOPED_TRACE(verdict);
+    h.wearable().setNextEcgVerdict(verdict);
     h.clearPosted();
     auto tool = h.tool();
     tool->requestECGOriginalDataMethod();
@@ -97,12 +92,8 @@ TEST_F(WearableStreamsTest, RawEcgStreamsTheGeneratorWithTheVerdictThatWasSet) {
     auto samples = samplesOf(h, "ecg_original_result");
     EXPECT_NEAR(static_cast<double>(samples.size()), 31 * 250, 10);
     EXPECT_EQ(samples, expected.next(samples.size()));
-    if (c.none) {
-      EXPECT_EQ(h.count("ecg_result"), 0u);
-    } else {
-      ASSERT_EQ(h.count("ecg_result"), 1u);
-      EXPECT_EQ(QDBaseView::packetByte(h.last("ecg_result").get<std::string>(), 9), c.verdict);
-    }
+    ASSERT_EQ(h.count("ecg_result"), 1u);
+    EXPECT_EQ(QDBaseView::packetByte(h.last("ecg_result").get<std::string>(), 9), verdict);
     tool->stopMeasurement();
     env.advance(1);
     EXPECT_FALSE(h.wearable().isStreaming(sim::wearable_uuid::rawEcg()));
