@@ -43,6 +43,8 @@ void NetworkService::initData() {
   alertTip = "Failure";
   wecare_1 = 0;
   wecare_2 = 0;
+  initHomeData();
+  initUploadQueue();
 }
 
 net::Fields NetworkService::timeZoneHeaders() {

@@ -8,14 +8,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/EachModel.h"
+#include "app/core/SOSUrgent.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
 #include "platform/net/HttpTypes.h"
 #include "platform/net/JsonSession.h"
+
+class OfflineUploadQueue;
 
 class NetworkService : public std::enable_shared_from_this<NetworkService> {
  public:
@@ -100,6 +105,68 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // Removes a file of the documents folder: true when it is gone (or never was).
   bool deleteFile(const std::string& fileName);
 
+  // ---- Offline upload queue (NetworkServiceQueue.cpp) ----
+
+  // The queue timer's period; it acts only in minutes 55 to 59 of the hour.
+  static constexpr base::Duration kUploadTimerInterval = base::seconds(300);
+
+  // The upload records (MeasurementUploadRecord: "cmd", "time", "value", "rating",
+  // "latitude", "longitude") waiting for the app server, oldest request first. The per-user
+  // file "offLineDataArray" is their lasting form; the list follows it.
+  const std::vector<base::Value>& offLineDataArray();
+  // Posts the records to "bleOffData.do" now. uploadFile {"ecg": path, "ppg": path} attaches
+  // the two sample files; nothing sends fields only. Without a user id, or when the post
+  // fails or is refused, the records are queued.
+  void upLoadOnLineData(const std::vector<base::Value>& records,
+                        const std::optional<base::Value>& uploadFile);
+  // Posts the queue's records; when the server takes them, exactly those leave the queue.
+  // One send at a time: a send asked for meanwhile follows once this one is taken.
+  void uploadOffLineData(const std::vector<base::Value>& records);
+  // The records in ascending order of "time".
+  static std::vector<base::Value> sortingData(const std::vector<base::Value>& records);
+  // The timer handler: with a network, in minutes 55 to 59, sends the queue file's records.
+  void uploadAtTime();
+  // Queues one record while offline: the file's records followed by it, in memory and file.
+  void addOffLineData(const base::Value& record);
+  // The queue becomes the file's records (empty without a file).
+  void reloadOffLineData();
+  // The send when the network becomes reachable: the file's records, ordered by time.
+  void flushOffLineData();
+  // The network type from a reachability status (0, 1, 2); reachable flushes the queue.
+  void updateNetType(int status);
+
+  // ---- Home data (NetworkServiceHome.cpp) ----
+
+  EachModelList HomeData;                     // the home list, newest first
+  std::vector<EachModelList> homeDataSource;  // up to three days of HomeData, thinned
+  std::vector<std::string> homeDateArray;     // "yyyy-MM-dd" of each homeDataSource list
+
+  // "HomeFile": the three main fields of each record, in list order; an empty list keeps the
+  // old file.
+  void writeHomeData(const EachModelList& list);
+  // HomeData becomes the records of "HomeFile" (empty without a file).
+  void readHomeData();
+  // Fills homeDataSource and homeDateArray from a newest-first list.
+  void groupHomeData(const EachModelList& list);
+  // A day's records with only its first "Sleep" and first "Steps" record.
+  static EachModelList SaveOneData(const EachModelList& day);
+
+  // {"array": [...]} files of records in their dictionary form.
+  void writeData(const EachModelList& list, const std::string& fileName);
+  EachModelList readDataWithfileName(const std::string& fileName);
+
+  // The urgent-contact file: an empty list writes nothing and keeps the old file.
+  void writeSOSData(const SOSUrgentList& list, const std::string& fileName);
+  SOSUrgentList readSOSDataWithfileName(const std::string& fileName);
+
  private:
   static void showErrorMessage(const std::string& text);
+
+  // Offline upload queue and home data.
+  OfflineUploadQueue& offlineQueue();
+  void initUploadQueue();
+  void initHomeData();
+  std::shared_ptr<OfflineUploadQueue> offlineQueue_;
+  bool offlineSendWanted_ = false;
+  std::mutex homeLock_;
 };

@@ -1,4 +1,5 @@
 #include "app/core/QDBaseView.h"
+#include "platform/base/Hex.h"
 
 #include <cstdio>
 
@@ -161,13 +162,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads the body of a quoted text of the old property-list format: \U and up to four hex
 // digits give a UTF-16 unit, \ and up to three octal digits a byte value, \a \b \f \n \r \t
 // \v their control characters, a backslash before any other character that character.
@@ -215,8 +209,8 @@ std::optional<std::string> decodeQuoted(const std::string& quoted) {
     if (e == 'U') {
       uint32_t u = 0;
       int n = 0;
-      while (n < 4 && i < quoted.size() && hexDigit(quoted[i]) >= 0) {
-        u = u * 16 + static_cast<uint32_t>(hexDigit(quoted[i++]));
+      while (n < 4 && i < quoted.size() && base::hexDigitValue(quoted[i]) >= 0) {
+        u = u * 16 + static_cast<uint32_t>(base::hexDigitValue(quoted[i++]));
         ++n;
       }
       addUnit(u);

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/core/EachModel.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Value.h"
 #include "platform/ui/UI.h"
@@ -259,4 +260,23 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
 
  public:
   // ---- Measurement store (QDBaseViewStore.cpp) ----
+
+  // Stores one finished measurement: sample files, UTC time, upload or offline queue, the home
+  // list and its day groups, "reload", and the first-time notices of the wearable's records.
+  // starts: the star text ("0" to "5", "100" not rated); number: 1 for the wearable's own
+  // records, 0 for a screen's; isAutoMeasurement: the upload record carries no rating.
+  void uploadDataInFileAndSverice(const EachModelPtr& model, const std::string& starts,
+                                  int64_t number, const std::vector<double>& ecgData,
+                                  const std::vector<double>& ppgArray, bool isAutoMeasurement);
+  void AddMeasurementDataToTimeLine(const EachModelPtr& model, const std::string& starts,
+                                    int64_t number, const std::vector<double>& ecgData,
+                                    const std::vector<double>& ppgArray, bool isAutoMeasurement);
+  // A copy of the list with the record inserted by time of day.
+  static EachModelList instertModelToDataSourceArray(const EachModelList& list,
+                                                     const EachModelPtr& model);
+  // The UTC "yyyy-MM-dd HH:mm:ss" text of a local measurement time, by the zone's offset at
+  // that instant; nothing when the text does not fit the form.
+  static std::optional<std::string> measurementUtcDate(const std::string& localDate);
+  // The upload "time" of a date text: its seconds read as local time, followed by "000".
+  static std::string uploadTimeText(const std::string& date);
 };

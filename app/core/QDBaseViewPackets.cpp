@@ -1,18 +1,12 @@
 #include <cctype>
 #include <cstdlib>
+#include "platform/base/Hex.h"
 
 #include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A whole number from a settings or dictionary value: numbers as they are, texts by their
 // leading decimal digits (with sign), anything else 0.
@@ -31,24 +25,18 @@ void putLE32(std::vector<uint8_t>& out, int64_t v) {
 }  // namespace
 
 std::string QDBaseView::transformCharateristicValueFromData(const std::vector<uint8_t>& data) {
-  static const char* digits = "0123456789abcdef";
-  std::string s(data.size() * 2, '0');
-  for (size_t i = 0; i < data.size(); ++i) {
-    s[2 * i] = digits[data[i] >> 4];
-    s[2 * i + 1] = digits[data[i] & 15];
-  }
-  return s;
+  return base::toHexLower(data);
 }
 
 int64_t QDBaseView::hexStr(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      (i + 2 < text.size() && hexValue(text[i + 2]) >= 0))
+      (i + 2 < text.size() && base::hexDigitValue(text[i + 2]) >= 0))
     i += 2;
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    int d = hexValue(text[i]);
+    int d = base::hexDigitValue(text[i]);
     if (d < 0) break;
     if (value > (UINT64_MAX >> 4)) {  // too many digits: the largest number, as a scanner gives
       value = UINT64_MAX;
@@ -63,7 +51,7 @@ std::string QDBaseView::getBinaryByhex(const std::string& text) {
   std::string out;
   out.reserve(text.size() * 4);
   for (char c : text) {
-    int d = hexValue(c);
+    int d = base::hexDigitValue(c);
     if (d < 0) continue;
     for (int bit = 3; bit >= 0; --bit) out.push_back((d >> bit) & 1 ? '1' : '0');
   }
@@ -106,7 +94,8 @@ std::optional<uint64_t> QDBaseView::packetUnsigned(const std::string& text, size
   if (count == 0 || count > 8 || first + count > packetByteCount(text)) return std::nullopt;
   uint64_t value = 0;
   for (size_t i = count; i-- > 0;) {
-    int hi = hexValue(text[2 * (first + i)]), lo = hexValue(text[2 * (first + i) + 1]);
+    int hi = base::hexDigitValue(text[2 * (first + i)]),
+        lo = base::hexDigitValue(text[2 * (first + i) + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     value = value << 8 | static_cast<uint64_t>(hi << 4 | lo);
   }

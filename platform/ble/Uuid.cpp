@@ -1,17 +1,11 @@
 #include "platform/ble/Uuid.h"
+#include "platform/base/Hex.h"
 
 #include "platform/base/Log.h"
 
 namespace ble {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The Bluetooth base UUID 00000000-0000-1000-8000-00805F9B34FB.
 constexpr std::array<uint8_t, 16> kBase = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
@@ -25,7 +19,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
     out = kBase;
     size_t start = 4 - text.size() / 2;
     for (size_t i = 0; i < text.size(); i += 2) {
-      int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+      int hi = base::hexDigitValue(text[i]), lo = base::hexDigitValue(text[i + 1]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out[start + i / 2] = static_cast<uint8_t>(hi * 16 + lo);
     }
@@ -39,7 +33,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
       ++i;
       continue;
     }
-    int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+    int hi = base::hexDigitValue(text[i]), lo = base::hexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out[k++] = static_cast<uint8_t>(hi * 16 + lo);
     i += 2;

@@ -1,4 +1,5 @@
 #include "platform/net/FormEncoding.h"
+#include "platform/base/Hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,12 +22,6 @@ std::string headerIn(const Fields& headers, const std::string& name) {
 }
 
 namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 void flatten(const std::string& key, const base::Value& v, Fields& out) {
   if (v.is_object()) {
     for (const auto& [k, sub] : v.items()) flatten(key.empty() ? k : key + "[" + k + "]", sub, out);
@@ -78,7 +73,7 @@ std::string percentDecode(std::string_view s, bool plusIsSpace) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '%' && i + 2 < s.size()) {
-      int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+      int hi = base::hexDigitValue(s[i + 1]), lo = base::hexDigitValue(s[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

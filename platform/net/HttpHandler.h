@@ -33,6 +33,8 @@ struct ServerResponse {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  // The server never answers: the client's time-out ends the request.
+  bool hang = false;
 };
 
 // Something that answers requests: a fake server in tests and in the demo.

@@ -84,11 +84,11 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   bool timesOut = delay >= request.timeout;
   if (timesOut) delay = request.timeout;
 
+  base::Duration untilTimeout = request.timeout - delay;
   loop.schedule(delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
-                        dest = request.downloadTo, completion = std::move(completion),
-                        progress = std::move(progress)]() {
+                        untilTimeout, dest = request.downloadTo,
+                        completion = std::move(completion), progress = std::move(progress)]() {
     if (task->finished()) return;
-    task->markFinished();
     HttpResponse resp;
     if (offline) {
       resp.error = "The Internet connection appears to be offline.";
@@ -101,6 +101,18 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
       resp.error = "A file of the request could not be read.";
     } else {
       ServerResponse sres = handler->handle(sreq);
+      if (sres.hang) {
+        // No answer comes: the request ends at its time-out.
+        base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
+          if (task->finished()) return;
+          task->markFinished();
+          HttpResponse timedOut;
+          timedOut.timedOut = true;
+          timedOut.error = "The request timed out.";
+          if (completion) completion(timedOut);
+        });
+        return;
+      }
       resp.status = sres.status;
       resp.headers.emplace_back("Content-Type", sres.contentType);
       bool ok = sres.status >= 200 && sres.status < 300;
@@ -116,6 +128,7 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
         resp.body = std::move(sres.body);
       }
     }
+    task->markFinished();
     if (completion) completion(resp);
   });
   return task;

@@ -1,4 +1,5 @@
 #include "platform/store/UserDefaults.h"
+#include "platform/base/Hex.h"
 
 #include <cstdlib>
 
@@ -12,16 +13,6 @@ namespace store {
 namespace {
 constexpr const char* kBytesTag = "$bytes";
 
-std::string toHex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
 }  // namespace
 
 std::filesystem::path UserDefaults::filePath() {
@@ -39,9 +30,13 @@ UserDefaults::UserDefaults() {
   }
 }
 
-UserDefaults& UserDefaults::standard() { return *base::SingletonRegistry::get<UserDefaults>(); }
+UserDefaults& UserDefaults::standard() {
+  return *base::SingletonRegistry::get<UserDefaults>();
+}
 
-bool UserDefaults::has(const std::string& key) const { return values_.contains(key); }
+bool UserDefaults::has(const std::string& key) const {
+  return values_.contains(key);
+}
 
 base::Value UserDefaults::objectForKey(const std::string& key) const {
   auto it = values_.find(key);
@@ -101,7 +96,7 @@ void UserDefaults::setObject(const std::string& key, const base::Value& value) {
 }
 
 void UserDefaults::setBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
-  setObject(key, base::Value{{kBytesTag, toHex(bytes)}});
+  setObject(key, base::Value{{kBytesTag, base::toHexLower(bytes)}});
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
@@ -113,6 +108,8 @@ void UserDefaults::removePersistentDomain() {
   save();
 }
 
-void UserDefaults::save() { writeFileAtomically(filePath(), values_.dump(2)); }
+void UserDefaults::save() {
+  writeFileAtomically(filePath(), values_.dump(2));
+}
 
 }  // namespace store

@@ -1,6 +1,7 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
+#include "sim/servers/MeasurementUploads.h"
 
 namespace sim {
 
@@ -50,6 +51,7 @@ std::string RequestRecord::header(const std::string& name) const {
 FakeAppServer::FakeAppServer() {
   state_["latestAppVersion"] = "1.0.0";
   route("versionUpdateIOS.do", versionUpdate);
+  MeasurementUploads::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

@@ -49,8 +49,19 @@ bool LoopbackServer::start() {
   // stop() waits for it.
   server_->set_keep_alive_timeout(1);
   auto handler = handler_;
-  auto serve = [handler](const httplib::Request& req, httplib::Response& res) {
+  {
+    std::lock_guard<std::mutex> lock(hold_->mutex);
+    hold_->stopping = false;
+  }
+  auto serve = [handler, hold = hold_](const httplib::Request& req, httplib::Response& res) {
     net::ServerResponse r = handler->handle(fromWire(req));
+    if (r.hang) {
+      // Hold the connection without an answer; the client's time-out ends the request.
+      std::unique_lock<std::mutex> lock(hold->mutex);
+      hold->cv.wait_for(lock, std::chrono::seconds(kHangSeconds), [&] { return hold->stopping; });
+      res.status = 504;
+      return;
+    }
     res.status = r.status;
     res.set_content(r.body, r.contentType.c_str());
   };
@@ -72,6 +83,11 @@ bool LoopbackServer::start() {
 
 void LoopbackServer::stop() {
   if (!server_) return;
+  {
+    std::lock_guard<std::mutex> lock(hold_->mutex);
+    hold_->stopping = true;
+  }
+  hold_->cv.notify_all();
   server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();

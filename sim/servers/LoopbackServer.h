@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,8 +29,17 @@ class LoopbackServer {
   // "http://127.0.0.1:PORT/"
   std::string baseUrl() const;
 
+  // How long a request the handler leaves unanswered holds its connection (stop() ends it).
+  static constexpr int kHangSeconds = 40;
+
  private:
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool stopping = false;
+  };
   std::shared_ptr<net::HttpHandler> handler_;
+  std::shared_ptr<Hold> hold_ = std::make_shared<Hold>();
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;

@@ -1,0 +1,82 @@
+// The home list ("HomeFile") and its grouping into days, the record-list files
+// ({"array": [...]}) and the urgent-contact file.
+#include <mutex>
+
+#include "app/core/HomeTimeline.h"
+#include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
+
+void NetworkService::initHomeData() {
+  homeDateArray.clear();
+  homeDataSource.clear();
+  HomeData.clear();
+}
+
+void NetworkService::writeHomeData(const EachModelList& list) {
+  base::Value items = base::Value::array();
+  for (const auto& m : list) {
+    if (!m) continue;
+    items.push_back({{"measuredate", m->measuredate},
+                     {"measuretype", m->measuretype},
+                     {"measureData", m->measureData}});
+  }
+  writeLocalfileArray(items, UserFile::HomeFile);
+}
+
+void NetworkService::readHomeData() {
+  std::lock_guard<std::mutex> lock(homeLock_);
+  base::Value file = read_Localfile_with_dataName(UserFile::HomeFile);
+  EachModelList list;
+  if (file.is_array()) {
+    list.reserve(file.size());
+    for (const auto& item : file) {
+      if (!item.is_object()) continue;
+      auto m = std::make_shared<EachModel>();
+      m->setValueForKey("measuretype", item.value("measuretype", base::Value()));
+      m->setValueForKey("measureData", item.value("measureData", base::Value()));
+      m->setValueForKey("measuredate", item.value("measuredate", base::Value()));
+      list.push_back(std::move(m));
+    }
+  }
+  HomeData = std::move(list);
+}
+
+void NetworkService::groupHomeData(const EachModelList& list) {
+  auto groups = HomeTimeline::groupByDay(list);
+  homeDataSource = std::move(groups.days);
+  homeDateArray = std::move(groups.dates);
+}
+
+EachModelList NetworkService::SaveOneData(const EachModelList& day) {
+  return HomeTimeline::thinDay(day);
+}
+
+void NetworkService::writeData(const EachModelList& list, const std::string& fileName) {
+  std::vector<base::Value> items;
+  items.reserve(list.size());
+  for (const auto& m : list)
+    if (m) items.push_back(EachModel::setEachModelToDictionary(*m));
+  writeDictionaryList(items, fileName);
+}
+
+EachModelList NetworkService::readDataWithfileName(const std::string& fileName) {
+  EachModelList out;
+  for (const auto& d : readDictionaryList(fileName))
+    out.push_back(EachModel::setDictionaryToEachModel(d));
+  return out;
+}
+
+void NetworkService::writeSOSData(const SOSUrgentList& list, const std::string& fileName) {
+  base::Value items = base::Value::array();
+  for (const auto& c : list)
+    if (c) items.push_back(SOSUrgent::setSOSUrgentToDictionary(*c));
+  writeLocalfileArray(items, fileName);
+}
+
+SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileName) {
+  SOSUrgentList out;
+  base::Value file = read_Localfile_with_dataName(fileName);
+  if (!file.is_array()) return out;
+  for (const auto& item : file) out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
+  return out;
+}

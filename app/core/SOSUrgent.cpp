@@ -1,0 +1,63 @@
+#include "app/core/SOSUrgent.h"
+
+namespace {
+
+// A member as text: texts as they are, numbers as their decimal digits; null, absent or any
+// other kind as nothing.
+std::optional<std::string> member(const base::Value& dict, const char* key) {
+  if (!dict.is_object()) return std::nullopt;
+  auto it = dict.find(key);
+  if (it == dict.end()) return std::nullopt;
+  const base::Value& v = *it;
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (d == static_cast<double>(static_cast<int64_t>(d)))
+      return std::to_string(static_cast<int64_t>(d));
+    return v.dump();
+  }
+  if (v.is_boolean()) return std::string(v.get<bool>() ? "1" : "0");
+  return std::nullopt;
+}
+
+base::Value orNull(const std::optional<std::string>& s) {
+  return s ? base::Value(*s) : base::Value(nullptr);
+}
+
+}  // namespace
+
+void SOSUrgent::setSerializationFormDictionary(const base::Value& c) {
+  sosUserName = member(c, "sosUserName");
+  sosPhoneNumber = member(c, "sosPhoneNumber");
+  prefix = member(c, "prefix");
+  email = member(c, "email");
+  country = member(c, "country");
+  sosid = member(c, "id");
+  isZuvo = member(c, "isZuvo");
+}
+
+base::Value SOSUrgent::setSOSUrgentToDictionary(const SOSUrgent& c) {
+  base::Value d = base::Value::object();
+  d["sosUserName"] = orNull(c.sosUserName);
+  d["sosPhoneNumber"] = orNull(c.sosPhoneNumber);
+  d["prefix"] = orNull(c.prefix);
+  d["email"] = orNull(c.email);
+  d["country"] = orNull(c.country);
+  d["sosid"] = orNull(c.sosid);
+  d["isZuvo"] = orNull(c.isZuvo);
+  return d;
+}
+
+std::shared_ptr<SOSUrgent> SOSUrgent::setDictionaryToSOSUrgent(const base::Value& s) {
+  auto c = std::make_shared<SOSUrgent>();
+  c->sosUserName = member(s, "sosUserName");
+  c->sosPhoneNumber = member(s, "sosPhoneNumber");
+  c->prefix = member(s, "prefix");
+  c->email = member(s, "email");
+  c->country = member(s, "country");
+  c->sosid = member(s, "sosid");
+  c->isZuvo = member(s, "isZuvo");
+  return c;
+}

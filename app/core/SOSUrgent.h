@@ -1,0 +1,32 @@
+#pragma once
+
+// One urgent contact whom the SOS sequence alerts. A member the server sent as null, or did
+// not send, is held as nothing and stored as JSON null.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+class SOSUrgent {
+ public:
+  std::optional<std::string> sosUserName;
+  std::optional<std::string> sosPhoneNumber;  // without the country prefix
+  std::optional<std::string> prefix;
+  std::optional<std::string> email;
+  std::optional<std::string> country;
+  std::optional<std::string> sosid;   // the server's "id" as decimal text
+  std::optional<std::string> isZuvo;  // "1" for a registered user of the app, else "0"
+
+  // Sets the properties from the server's contact object ("id" becomes `sosid`).
+  void setSerializationFormDictionary(const base::Value& serverContact);
+  // The stored form: the seven members, nothing as null.
+  static base::Value setSOSUrgentToDictionary(const SOSUrgent& contact);
+  // A new contact from the stored form; absent members leave the property empty.
+  static std::shared_ptr<SOSUrgent> setDictionaryToSOSUrgent(const base::Value& stored);
+};
+
+using SOSUrgentPtr = std::shared_ptr<SOSUrgent>;
+using SOSUrgentList = std::vector<SOSUrgentPtr>;
