@@ -26,14 +26,21 @@ std::unique_ptr<sim::LoopbackServer> gLoopback;
 std::string gBase;
 
 // Every server environment of the configuration points at this session's app server, so
-// registration in the host talks to it.
-void pointEnvironmentsAt(const std::string& base) {
+// registration in the host talks to it. With the fake server, the account pages point at it
+// too, so a session on loopback sends nothing off this machine.
+void pointEnvironmentsAt(const std::string& base, bool accountPagesToo) {
   base::Value doc = base::Value::object();
   if (auto data = store::readFile(AppConfig::defaultPath())) {
     auto parsed = base::Value::parse(*data, nullptr, false);
     if (parsed.is_object()) doc = std::move(parsed);
   }
   for (const char* env : {"DEVELOPMENT", "STAGING", "PRODUCTION"}) doc["environments"][env] = base;
+  if (accountPagesToo) {
+    for (const char* kind : {"test", "production"}) {
+      doc[kind]["accountPage"] = base + "account.php";
+      doc[kind]["installManifest"] = base + "app.plist";
+    }
+  }
   base::SingletonRegistry::set<AppConfig>(std::make_shared<AppConfig>(std::move(doc)));
 }
 
@@ -54,7 +61,7 @@ Registrar bootServers(10, [](HostContext& ctx) {
     *ctx.out << "fake app server on " << gBase << "\n";
   }
   net::HttpClient::setShared(std::make_shared<net::CurlHttpClient>());
-  pointEnvironmentsAt(gBase);
+  pointEnvironmentsAt(gBase, gFakeApp != nullptr);
   // A home kept from an earlier session points at that session's server.
   auto& defaults = store::UserDefaults::standard();
   if (defaults.has(SettingsKey::URL)) defaults.setString(SettingsKey::URL, gBase);

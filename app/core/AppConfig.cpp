@@ -69,6 +69,10 @@ std::string AppConfig::appVersion() const {
   return text(doc_, "appVersion");
 }
 
+std::string AppConfig::helpPageURL() const {
+  return text(doc_, "helpPage");
+}
+
 std::string AppConfig::registrationSalt() const {
   return text(doc_, "registrationSalt");
 }

@@ -33,6 +33,8 @@ class AppConfig {
   EnvironmentSettings productionSettings() const { return settings("production"); }
 
   std::string appVersion() const;
+  // The app's help web page, opened from the side menu.
+  std::string helpPageURL() const;
   std::string registrationSalt() const;
 
   static std::filesystem::path defaultPath();

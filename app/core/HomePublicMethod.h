@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/base/Clock.h"
 
 class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
  public:
@@ -19,4 +22,27 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
   // Raises the low-battery notice for the levels 30, 15, 10 and 5, once per level while the
   // app runs.
   void batteryNotify(int64_t level);
+
+  // ---- Binding replies (HomePublicMethodBinding.cpp) ----
+
+  // The pause between two frames of the handshake that follow one another.
+  static constexpr base::Duration kFramePause = base::millis(10);
+  // The app's short version with every "." removed, as a number ("1.2.3" gives 123).
+  static int64_t appVersionValue();
+  // The wearable's match reply (0x37): matched (bit 0 of the first payload byte) completes
+  // the binding with the app version and, after a pause, the second match 1; not matched
+  // shows "ble_reset", sends the second match 0, drops the wearable and scans again.
+  void parsing_Match_Information_Data(const std::string& packet);
+  // The wearable's unbind reply (0x38): 1 drops the wearable and forgets the binding; any
+  // other value keeps it bound and connected.
+  void parsing_unbundling_Data(const std::string& packet);
+  // Ends the link to the held wearable and scans for every wearable again, after a pause, so
+  // that the answer just written (a refusal, a failed second match) reaches the wearable
+  // before the link ends.
+  static void dropWearableAndScan();
+
+  // ---- SOS (HomePublicMethodSOS.cpp) ----
+
+  // The SOS sequence started by the wearable's button.
+  void ZuvoSOS();
 };

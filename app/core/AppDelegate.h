@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/core/BackgroundTask.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Timer.h"
+#include "platform/base/Value.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/Window.h"
+
+class HomeViewController;
+class RegisterController;
+
+// The application delegate: the launch sequence and the choice of the root screen (the
+// registration screen, or the side-menu container with the home screen and the side menu),
+// the rebuild of the container on "loginHomePage", the network type with the flush of the
+// offline queue, and the life cycle (the background keep-alive, the status-bar layout).
+class AppDelegate : public ui::ApplicationDelegate,
+                    public ui::SideMenuDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+ public:
+  static constexpr const char* kLoginHomePage = "loginHomePage";
+  static constexpr int64_t kBackgroundInterval = 5;
+  // The menu's status-bar style while it is open.
+  static constexpr int kMenuStatusBarStyle = 2;
+
+  // The program's entry: starts the application with a new app delegate.
+  static std::shared_ptr<AppDelegate> launchApplication(const base::Value& options = nullptr);
+  // The app delegate of the running application, if any.
+  static std::shared_ptr<AppDelegate> current();
+
+  // ui::ApplicationDelegate
+  bool application_didFinishLaunchingWithOptions(ui::Application& app,
+                                                 const base::Value& options) override;
+  void applicationDidEnterBackground(ui::Application& app) override;
+  void applicationWillEnterForeground(ui::Application& app) override;
+  void applicationDidBecomeActive(ui::Application& app) override;
+  void application_didChangeStatusBarFrame(ui::Application& app, const ui::Rect& oldFrame) override;
+
+  // Rebuilds the container with a new home screen and makes it the root.
+  void loginHomePage();
+  void reachabilityChanged(const base::Notification& note);
+  // Sets the network type from the monitor's status and flushes the offline queue when the
+  // network is reachable.
+  void updateInterface(const net::Reachability& monitor);
+  // The keep-alive callback: scans for the wearable while none is bound and no log-out
+  // stopped reconnection.
+  void backgroundCallback(base::Timer& timer);
+
+  // The root rule: the stored app user id, maker-account id and server base URL (any text).
+  static bool isRegistered();
+
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::SideMenuContainer> sideMenuViewController;
+  std::shared_ptr<HomeViewController> home;
+  std::shared_ptr<BackgroundTask> bgTask;
+  std::shared_ptr<net::Reachability> internetReachability;
+  base::Value launchOptions;
+  std::shared_ptr<RegisterController> registerController;
+
+ private:
+  void buildContainer();
+  void layoutHomeForStatusBar();
+
+  base::Observation loginObservation_;
+  base::Observation reachabilityObservation_;
+};
