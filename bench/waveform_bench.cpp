@@ -18,12 +18,12 @@ namespace {
 
 // The display values of a full list: the ECG chain run over simulated samples past its
 // warm-up, newest first, capped at `cap`.
-std::vector<std::string> displayList(sim::WaveformGenerator::Kind kind, std::size_t cap) {
+std::vector<int64_t> displayList(sim::WaveformGenerator::Kind kind, std::size_t cap) {
   sim::WaveformGenerator g(kind, 3, 72);
   DisplayFilters f;
   f.resetEcgChain();
   f.resetPpgChain();
-  std::vector<std::string> points;
+  std::vector<int64_t> points;
   for (int32_t raw : g.next(1500)) {
     int32_t v = kind == sim::WaveformGenerator::Kind::Ecg
                     ? f.ecgProcessSample(f.ecgBiquadFilter(raw))

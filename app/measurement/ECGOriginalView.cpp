@@ -1,9 +1,6 @@
 #include "app/measurement/ECGOriginalView.h"
 
-#include <cctype>
 #include <cmath>
-#include <limits>
-#include <utility>
 
 std::shared_ptr<ECGOriginalView> ECGOriginalView::make(const ui::Rect& frame) {
   return std::make_shared<ECGOriginalView>(frame);
@@ -13,37 +10,14 @@ ECGOriginalView::ECGOriginalView(const ui::Rect& frame) : ui::View(frame) {
   setBackgroundColor(ui::Color::white());
 }
 
-void ECGOriginalView::setCunrrentPoint(std::vector<std::string> points) {
-  cunrrentPoint_ = std::move(points);
+void ECGOriginalView::setCunrrentPoint(const std::vector<int64_t>& points) {
+  cunrrentPoint_ = points;  // reuses the kept list's storage
   setNeedsDisplay();
 }
 
-void ECGOriginalView::insertNewest(std::vector<std::string>& points, int64_t value,
-                                   std::size_t cap) {
-  points.insert(points.begin(), std::to_string(value));
+void ECGOriginalView::insertNewest(std::vector<int64_t>& points, int64_t value, std::size_t cap) {
+  points.insert(points.begin(), value);
   if (points.size() > cap) points.pop_back();
-}
-
-int64_t ECGOriginalView::integerValue(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulate toward the sign so that the most negative value fits; saturate on overflow.
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    int d = text[i] - '0';
-    if (negative) {
-      if (v < (kMin + d) / 10) return kMin;
-      v = v * 10 - d;
-    } else {
-      if (v > (kMax - d) / 10) return kMax;
-      v = v * 10 + d;
-    }
-  }
-  return v;
 }
 
 void ECGOriginalView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
@@ -64,14 +38,13 @@ void ECGOriginalView::drawCurve(ui::Canvas& canvas) {
   canvas.setStrokeColor(ui::Color::black());
   const double spacing = ui::Screen::width() / static_cast<double>(count);
   const double h = height();
-  ys_.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    ys_[i] = h - static_cast<double>(integerValue(cunrrentPoint_[i])) / kFullScale * h;
+  auto y = [&](std::size_t i) {
+    return h - static_cast<double>(cunrrentPoint_[i]) / kFullScale * h;
+  };
   // Every segment is stroked on its own.
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    canvas.strokeLine({spacing * static_cast<double>(i), ys_[i]},
-                      {spacing * static_cast<double>(i + 1), ys_[i + 1]});
-  }
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    canvas.strokeLine({spacing * static_cast<double>(i), y(i)},
+                      {spacing * static_cast<double>(i + 1), y(i + 1)});
 }
 
 void ECGOriginalView::drawGrid(ui::Canvas& canvas) {

@@ -29,9 +29,9 @@ class ECGOriginalView : public ui::View {
   static std::shared_ptr<ECGOriginalView> make(const ui::Rect& frame);
   explicit ECGOriginalView(const ui::Rect& frame);
 
-  // The display values as decimal integer texts, newest first. Setting them redraws.
-  const std::vector<std::string>& cunrrentPoint() const { return cunrrentPoint_; }
-  void setCunrrentPoint(std::vector<std::string> points);
+  // The display values, newest first. Setting them (a copy of the owner's list) redraws.
+  const std::vector<int64_t>& cunrrentPoint() const { return cunrrentPoint_; }
+  void setCunrrentPoint(const std::vector<int64_t>& points);
 
   // How many points the screen width holds (the owner's cap: 700 for ECG, 800 for pulse
   // wave). Nothing is traced while it is 0 or less.
@@ -41,20 +41,15 @@ class ECGOriginalView : public ui::View {
 
   // The owner's step for one new sample: the value goes in front, and the oldest entry goes
   // when the list then holds more than cap entries.
-  static void insertNewest(std::vector<std::string>& points, int64_t value, std::size_t cap);
+  static void insertNewest(std::vector<int64_t>& points, int64_t value, std::size_t cap);
 
   // Trace first, grid over it.
   void drawRect(ui::Canvas& canvas, const ui::Rect& rect) override;
   void drawCurve(ui::Canvas& canvas);
   void drawGrid(ui::Canvas& canvas);
 
-  // A point text as a number, the way the list's texts are read: leading blanks, a sign and
-  // digits; anything else ends the number (no digits: 0).
-  static int64_t integerValue(const std::string& text);
-
   std::string kindName() const override { return "ECGOriginalView"; }
 
  private:
-  std::vector<std::string> cunrrentPoint_;
-  std::vector<double> ys_;  // the trace's y positions, reused between redraws
+  std::vector<int64_t> cunrrentPoint_;
 };

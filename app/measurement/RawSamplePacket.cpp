@@ -1,7 +1,5 @@
 #include "app/measurement/RawSamplePacket.h"
 
-#include <cstdlib>
-
 #include "platform/base/Log.h"
 
 namespace {
@@ -38,9 +36,6 @@ RawSamplePacket::RawSamplePacket(const std::string& packet, const char* stream) 
               " hex digits), tail dropped");
 }
 
-std::vector<double> RawSamplePacket::numbers(const std::vector<std::string>& texts) {
-  std::vector<double> out;
-  out.reserve(texts.size());
-  for (const auto& t : texts) out.push_back(std::strtod(t.c_str(), nullptr));
-  return out;
+std::vector<double> RawSamplePacket::numbers(const std::vector<uint32_t>& samples) {
+  return {samples.begin(), samples.end()};
 }

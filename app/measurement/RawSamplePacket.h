@@ -17,6 +17,6 @@ class RawSamplePacket {
   // The samples as unsigned 32-bit values, in packet order (the filters take them as signed).
   std::vector<uint32_t> values;
 
-  // A list of raw sample texts as the number list the measurement store takes.
-  static std::vector<double> numbers(const std::vector<std::string>& texts);
+  // Raw samples as the number list the measurement store takes (written as unsigned decimals).
+  static std::vector<double> numbers(const std::vector<uint32_t>& samples);
 };

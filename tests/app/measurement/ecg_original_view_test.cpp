@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
-#include <string>
 #include <vector>
 
 #include "app/measurement/ECGOriginalView.h"
@@ -33,7 +31,7 @@ struct Picture {
   }
 };
 
-Picture draw(const std::vector<std::string>& points, int64_t count, double height = 300) {
+Picture draw(const std::vector<int64_t>& points, int64_t count, double height = 300) {
   auto v = ECGOriginalView::make({0, 0, ui::Screen::width(), height});
   v->count = count;
   v->setCunrrentPoint(points);
@@ -53,7 +51,7 @@ TEST(ECGOriginalView, StartsWhiteAndEmpty) {
 TEST(ECGOriginalView, TwoPointsMakeOneSegmentFromValueToHeight) {
   // 300 and 800 on a 300-pt view: (0, 225) to (spacing, 100); count 2 spreads them over half
   // the screen width.
-  auto p = draw({"300", "800"}, 2);
+  auto p = draw({300, 800}, 2);
   const double spacing = ui::Screen::width() / 2;
   EXPECT_TRUE(p.dark(spacing * 0.25, 225 - 125 * 0.25));
   EXPECT_TRUE(p.dark(spacing * 0.5, 162.5));
@@ -68,7 +66,7 @@ TEST(ECGOriginalView, TwoPointsMakeOneSegmentFromValueToHeight) {
 
 TEST(ECGOriginalView, NewestPointIsAtTheLeftEdgeAndScaleSpansZeroTo1200) {
   // Point 0 at 0 (bottom edge), point 1 at 1200 (top edge), point 2 at 600 (middle).
-  auto p = draw({"0", "1200", "600"}, 4, 240);
+  auto p = draw({0, 1200, 600}, 4, 240);
   const double spacing = ui::Screen::width() / 4;
   EXPECT_TRUE(p.dark(spacing * 0.5, 120));   // the rise through the middle
   EXPECT_TRUE(p.dark(spacing * 1.5, 60));    // 1200 down to 600
@@ -77,17 +75,17 @@ TEST(ECGOriginalView, NewestPointIsAtTheLeftEdgeAndScaleSpansZeroTo1200) {
 
 TEST(ECGOriginalView, NothingIsTracedWithoutTwoPointsOrACount) {
   EXPECT_FALSE(draw({}, 700).anyDark());
-  EXPECT_FALSE(draw({"500"}, 700).anyDark());
-  EXPECT_FALSE(draw({"300", "800", "300"}, 0).anyDark());
-  EXPECT_TRUE(draw({"300", "800", "300"}, 700).anyDark());
+  EXPECT_FALSE(draw({500}, 700).anyDark());
+  EXPECT_FALSE(draw({300, 800, 300}, 0).anyDark());
+  EXPECT_TRUE(draw({300, 800, 300}, 700).anyDark());
 }
 
 TEST(ECGOriginalView, ValuesOutsideTheScaleFallOffTheView) {
   // Above 1200 the trace runs above the top edge, below 0 under the bottom edge.
-  EXPECT_FALSE(draw({"1300", "1300", "1300"}, 3).anyDark());
-  EXPECT_FALSE(draw({"-100", "-100", "-100"}, 3).anyDark());
+  EXPECT_FALSE(draw({1300, 1300, 1300}, 3).anyDark());
+  EXPECT_FALSE(draw({-100, -100, -100}, 3).anyDark());
   // A segment from above the view, (0, -300), to inside it, (187.5, 150), shows its inner part.
-  auto p = draw({"2400", "600"}, 2);
+  auto p = draw({2400, 600}, 2);
   EXPECT_TRUE(p.dark(150, 60));
   EXPECT_FALSE(p.dark(150, 100));
 }
@@ -109,35 +107,14 @@ TEST(ECGOriginalView, GridIsRedWithCoarseLinesDarkerThanFineOnes) {
 }
 
 TEST(ECGOriginalView, OwnerListKeepsTheNewestFirstUpToTheCap) {
-  std::vector<std::string> points;
+  std::vector<int64_t> points;
   for (int i = 1; i <= 701; ++i) ECGOriginalView::insertNewest(points, i, 700);
   ASSERT_EQ(points.size(), 700u);
-  EXPECT_EQ(points.front(), "701");
-  EXPECT_EQ(points.back(), "2");  // the first value was pushed out
+  EXPECT_EQ(points.front(), 701);
+  EXPECT_EQ(points.back(), 2);  // the first value was pushed out
   ECGOriginalView::insertNewest(points, -15, 700);
-  EXPECT_EQ(points.front(), "-15");
-  EXPECT_EQ(points.back(), "3");
-}
-
-TEST(ECGOriginalView, PointTextsReadAsIntegers) {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-  const struct {
-    const char* text;
-    int64_t value;
-  } cases[] = {
-      {"550", 550},
-      {"-1", -1},
-      {"+12", 12},
-      {"  42x", 42},
-      {"", 0},
-      {"abc", 0},
-      {"4294967295", 4294967295},
-      {"99999999999999999999", kMax},
-      {"-99999999999999999999", kMin},
-      {"-9223372036854775808", kMin},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ECGOriginalView::integerValue(c.text), c.value) << c.text;
+  EXPECT_EQ(points.front(), -15);
+  EXPECT_EQ(points.back(), 3);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST_F(EnvTest, RawSamplePacketsReadWholeLittleEndianSamples) {
   }
 }
 
-TEST(RawSamplePacket, SampleTextsBecomeExactNumbers) {
-  EXPECT_EQ(RawSamplePacket::numbers({"0", "4294967295", "123"}),
+TEST(RawSamplePacket, SamplesBecomeExactNumbers) {
+  EXPECT_EQ(RawSamplePacket::numbers({0, 4294967295u, 123}),
             (std::vector<double>{0, 4294967295.0, 123}));
   EXPECT_TRUE(RawSamplePacket::numbers({}).empty());
 }
