@@ -7,6 +7,7 @@
 
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
+#include "host/DeviceCommands.h"
 #include "host/HostCommands.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ble/SimulatedRadio.h"
@@ -150,4 +151,8 @@ Registrar traceCmd("trace", "trace on|off          print each device notificatio
                    });
 
 }  // namespace
+std::shared_ptr<sim::SimulatedWearable> simulatedWearable() {
+  return world().wearable;
+}
+
 }  // namespace host

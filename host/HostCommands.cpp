@@ -15,6 +15,10 @@ std::map<std::string, Command>& commands() {
   static std::map<std::string, Command> c;
   return c;
 }
+std::map<std::pair<std::string, std::string>, Command>& subcommands() {
+  static std::map<std::pair<std::string, std::string>, Command> c;
+  return c;
+}
 std::multimap<int, StepFn>& bootSteps() {
   static std::multimap<int, StepFn> s;
   return s;
@@ -43,13 +47,22 @@ Registrar::Registrar(const std::string& name, const std::string& usage, CommandF
   commands()[name] = Command{usage, std::move(fn)};
 }
 
-Registrar::Registrar(int bootOrder, StepFn fn) { bootSteps().emplace(bootOrder, std::move(fn)); }
+Registrar::Registrar(const std::string& name, const std::string& sub, const std::string& usage,
+                     CommandFn fn) {
+  subcommands()[{name, sub}] = Command{usage, std::move(fn)};
+}
+
+Registrar::Registrar(int bootOrder, StepFn fn) {
+  bootSteps().emplace(bootOrder, std::move(fn));
+}
 
 Registrar::Registrar(const std::string& demoScene, int order, StepFn fn) {
   scenes().emplace(order, std::make_pair(demoScene, std::move(fn)));
 }
 
-void atShutdown(StepFn fn) { shutdownSteps().push_back(std::move(fn)); }
+void atShutdown(StepFn fn) {
+  shutdownSteps().push_back(std::move(fn));
+}
 
 std::vector<std::string> splitArgs(const std::string& line) {
   std::vector<std::string> out;
@@ -66,12 +79,20 @@ bool runCommand(HostContext& ctx, const std::string& line) {
   args.erase(args.begin());
   if (name == "help") {
     for (const auto& [n, c] : commands()) *ctx.out << "  " << c.usage << "\n";
+    for (const auto& [n, c] : subcommands()) *ctx.out << "  " << c.usage << "\n";
     *ctx.out << "  help\n  quit\n";
     return true;
   }
   if (name == "quit" || name == "exit") {
     ctx.quit = true;
     return true;
+  }
+  if (!args.empty()) {
+    auto sub = subcommands().find({name, args[0]});
+    if (sub != subcommands().end()) {
+      sub->second.fn(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+      return true;
+    }
   }
   auto it = commands().find(name);
   if (it == commands().end()) {

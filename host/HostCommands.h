@@ -14,12 +14,12 @@ namespace host {
 // What a host session is made of. Each area of the host (device, server, screens) adds its
 // boot step, its commands and its demo scenes from its own file by static registration.
 struct HostContext {
-  std::string mode;                               // "demo" or "run"
-  std::map<std::string, std::string> options;     // --key value, or --flag with value "1"
+  std::string mode;                            // "demo" or "run"
+  std::map<std::string, std::string> options;  // --key value, or --flag with value "1"
   std::shared_ptr<base::RunLoop> loop;
   bool virtualClock = false;
   std::ostream* out = nullptr;
-  std::string outDir;                             // demo: where screenshots go
+  std::string outDir;  // demo: where screenshots go
   bool quit = false;
 
   bool has(const std::string& key) const { return options.count(key) != 0; }
@@ -37,6 +37,10 @@ using StepFn = std::function<void(HostContext&)>;
 struct Registrar {
   // A command typed in `run`: name, usage line for help, handler.
   Registrar(const std::string& name, const std::string& usage, CommandFn fn);
+  // A subcommand of a command: `name sub ARGS...` runs fn with ARGS before the command itself
+  // sees the line.
+  Registrar(const std::string& name, const std::string& sub, const std::string& usage,
+            CommandFn fn);
   // A boot step, run in ascending order before the first command or scene.
   Registrar(int bootOrder, StepFn fn);
   // A demo scene, played in ascending order.

@@ -333,10 +333,20 @@ void SimulatedWearable::reportStatus() {
   send(u::match(), kVersion, v);
 }
 
+base::Duration SimulatedWearable::resultDelay(uint8_t command) const {
+  auto it = resultDelays_.find(command);
+  return it == resultDelays_.end() ? config_.resultDelay : it->second;
+}
+
+bool SimulatedWearable::noResult(uint8_t command) const {
+  auto it = noResultFor_.find(command);
+  return it == noResultFor_.end() ? noResult_ : it->second;
+}
+
 void SimulatedWearable::startResult(const ble::Uuid& ch, uint8_t command) {
-  if (noResult_) return;
+  if (noResult(command)) return;
   onLink(
-      config_.resultDelay,
+      resultDelay(command),
       [this, ch, command] {
         Bytes p = timeBytes();
         switch (command) {

@@ -85,6 +85,13 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // ---- scripting ----
   void setResultDelay(base::Duration d) { config_.resultDelay = d; }
   void setNoResult(bool none) { noResult_ = none; }
+  // The same for one measurement, by its start command (0x0C blood pressure, 0x02 heart rate,
+  // 0x0B breathing rate, 0x06 mood and fatigue, 0x0D ECG, also when the raw stream 0x0A starts
+  // it); it wins over the above.
+  void setResultDelay(uint8_t command, base::Duration d) { resultDelays_[command] = d; }
+  void setNoResult(uint8_t command, bool none) { noResultFor_[command] = none; }
+  base::Duration resultDelay(uint8_t command) const;
+  bool noResult(uint8_t command) const;
   // Drops the link (as if out of reach for a moment) after the delay.
   void disconnectAfter(base::Duration delay);
   void failWritesOn(const ble::Uuid& characteristic, bool fail = true);
@@ -148,6 +155,8 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   bool poweredOn_ = true;
   int battery_;
   bool noResult_ = false;
+  std::map<uint8_t, base::Duration> resultDelays_;
+  std::map<uint8_t, bool> noResultFor_;
   std::optional<PhoneIdentity> bound_;
   std::optional<PhoneIdentity> presented_;
   bool identityAnswerPending_ = false;

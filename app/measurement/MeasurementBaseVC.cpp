@@ -1,0 +1,399 @@
+#include "app/measurement/MeasurementBaseVC.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/core/BatteryBarItem.h"
+#include "app/core/QDBaseView.h"
+#include "app/device/DataSendPeripheral.h"
+#include "app/device/DeviceCommand.h"
+#include "app/device/DeviceNotificationNames.h"
+#include "app/device/ZuvoBLETool.h"
+#include "app/measurement/CustomAnimationView.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/ImageView.h"
+
+namespace {
+constexpr const char* kLoginHomePage = "loginHomePage";
+}
+
+MeasurementBaseVC::MeasurementBaseVC() = default;
+MeasurementBaseVC::~MeasurementBaseVC() = default;
+
+std::shared_ptr<MeasurementBaseVC> MeasurementBaseVC::self() {
+  return std::static_pointer_cast<MeasurementBaseVC>(shared_from_this());
+}
+
+// ---- opening ----
+
+void MeasurementBaseVC::viewDidLoad() {
+  DismissViewController::viewDidLoad();
+  prepareMeasurement();
+
+  attachBatteryItem();
+
+  buildMeasuringView();
+  // Observers go in before the start command, so no result can be missed.
+  registerResultObservers();
+  phase_ = Phase::Measuring;
+  sendStartCommands();
+  bulidCountDownLabelwithTimeLine(length_);
+}
+
+// ---- count-down ----
+
+void MeasurementBaseVC::bulidCountDownLabelwithTimeLine(int seconds) {
+  counter_ = seconds;
+  std::weak_ptr<MeasurementBaseVC> weak = self();
+  _timer = base::Timer::repeating(
+      base::seconds(1),
+      [weak] {
+        if (auto s = weak.lock()) s->countDownTick();
+      },
+      /*fireNow=*/true);
+}
+
+void MeasurementBaseVC::countDownTick() {
+  int counter = counter_;
+  countDownWillTick(counter);
+  bool connected = ZuvoBLETool::shareInstance()->isConnected;
+  if (!endTestBeforeConnectionTest() && !connected) {
+    lostWearable();
+    return;
+  }
+  if (counter <= 0) {
+    _timer.cancel();
+    std::weak_ptr<MeasurementBaseVC> weak = self();
+    base::DispatchQueue::main().async([weak] {
+      if (auto s = weak.lock(); s && !s->left_) s->endStep();
+    });
+    return;
+  }
+  if (!connected) {
+    lostWearable();
+    return;
+  }
+  showCountDown(counter);
+  counter_ = counter - 1;
+}
+
+void MeasurementBaseVC::showCountDown(int counter) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d'", counter % 60);
+  if (countDownLbl) countDownLbl->setText(text);
+}
+
+void MeasurementBaseVC::lostWearable() {
+  _timer.cancel();
+  base::log("measurement: wearable lost, closing the screen");
+  dismissViewController(true);
+}
+
+// ---- end step ----
+
+void MeasurementBaseVC::endStep() {
+  stopMeasuringAnimation();
+  bool ok = resultTest();
+  if (countDownLbl) {
+    countDownLbl->setText(text::localized(ok ? "Measurement_OK" : "Measurement_Fail"));
+    countDownLbl->setTextColor(ok ? successGreen() : measuringRed());
+  }
+  if (VIEW) {
+    VIEW->removeFromSuperview();
+    VIEW.reset();
+  }
+  buildResultView(ok);
+  phase_ = ok ? Phase::EndedWithResult : Phase::EndedWithoutResult;
+  if (!ok) showFailView();
+}
+
+void MeasurementBaseVC::showFailView() {
+  double w = ui::Screen::width();
+  double h = ui::Screen::height();
+  std::weak_ptr<FailViewDelegate> delegate = std::static_pointer_cast<FailViewDelegate>(self());
+  failview = FailView::make({0, 108.5, w, h - 108.5}, delegate);
+  failview->show(*view());
+}
+
+// ---- Repeat ----
+
+void MeasurementBaseVC::clearResults() {
+  emodel.reset();
+  dataStr.clear();
+}
+
+void MeasurementBaseVC::repeat(ui::Control* sender) {
+  (void)sender;
+  if (left_) return;
+  if (failview) {
+    failview->hide();
+    failview.reset();
+  }
+  clearResults();
+  prepareRepeat();
+  if (VIEW) {
+    VIEW->removeFromSuperview();
+    VIEW.reset();
+  }
+  startMeasuringAnimation();
+  if (countDownLbl) countDownLbl->setTextColor(measuringRed());
+  phase_ = Phase::Measuring;
+  sendStartCommands();
+  bulidCountDownLabelwithTimeLine(length_);
+}
+
+void MeasurementBaseVC::CloseFailView() {
+  failview.reset();
+  repeat(nullptr);
+}
+
+// ---- Done and the rating ----
+
+std::vector<MeasurementBaseVC::StoredRecord> MeasurementBaseVC::recordsToStore() const {
+  if (!emodel || !resultTest()) return {};
+  return {StoredRecord{emodel, {}, {}}};
+}
+
+void MeasurementBaseVC::done(ui::Control& sender) {
+  sender.setEnabled(false);
+  if (recordsToStore().empty()) {
+    ZuvoBLETool::shareInstance()->sendNotice(kLoginHomePage, nullptr);
+    return;
+  }
+  willShowRating();
+  double w = ui::Screen::width();
+  double h = ui::Screen::height();
+  startsView = StartsView::initWithStartsFrame({20, h / 4, w - 40, h / 2});
+  startsView->setDelegate(std::static_pointer_cast<StartsViewDelegate>(self()));
+  phase_ = Phase::Rating;
+  startsView->showStartsView();
+}
+
+void MeasurementBaseVC::StartsViewDidSelectedButtonAtIndex(int64_t index, int64_t starts) {
+  startsView.reset();
+  if (index == 0 || index == 1) {
+    std::string starText = index == 0 ? std::to_string(starts) : "100";
+    auto store = QDBaseView::shareInstance();
+    for (auto& r : recordsToStore())
+      store->uploadDataInFileAndSverice(r.model, starText, 0, r.ecgData, r.ppgArray, false);
+  }
+  dismissViewController(true);
+}
+
+// ---- leaving ----
+
+void MeasurementBaseVC::viewWillDisappear(bool animated) {
+  DismissViewController::viewWillDisappear(animated);
+  if (left_) return;
+  left_ = true;
+  phase_ = Phase::Closed;
+  _timer.cancel();
+  stopMeasuringAnimation();
+  writeStopFrame(stopCharacteristic());
+  didLeave();
+}
+
+void MeasurementBaseVC::writeStopFrame(const CharacteristicRef& characteristic) {
+  auto frame = DataSendPeripheral::shareInstance()->datarequestFuctionOperationMessageWithCMD(
+      DeviceCommand::StopMeasurement);
+  if (frame.empty() || !characteristic) return;
+  ZuvoBLETool::shareInstance()->sendCode(frame, characteristic);
+}
+
+// ---- battery item ----
+
+void MeasurementBaseVC::attachBatteryItem() {
+  // The item follows "battery_state_result" and "isBind" for as long as the screen keeps it.
+  BatteryBarItem::Options options;
+  options.source = batteryFollowsConnection() ? BatteryBarItem::StateSource::Connected
+                                              : BatteryBarItem::StateSource::Bound;
+  options.refreshNames = {"isBind"};
+  batteryItem_ = BatteryBarItem::attach(self(), options);
+}
+
+void MeasurementBaseVC::rightBarButton() {
+  if (batteryItem_) batteryItem_->rightBarButton();
+}
+
+void MeasurementBaseVC::parsingBatteryStateData(const base::Notification& note) {
+  if (batteryItem_) batteryItem_->parsingBatteryStateData(note);
+}
+
+void MeasurementBaseVC::BLEisBindNotice(const base::Notification& note) {
+  if (batteryItem_) batteryItem_->BLEisBindNotice(note);
+}
+
+// ---- helpers ----
+
+std::string MeasurementBaseVC::packetText(const base::Notification& note) {
+  if (note.userInfo.is_string()) return note.userInfo.get<std::string>();
+  if (note.userInfo.is_null()) return "";
+  return note.userInfo.dump();
+}
+
+bool MeasurementBaseVC::payloadHolds(const std::string& packet, size_t last) {
+  auto length = QDBaseView::packetByte(packet, 4);
+  return length && last >= 5 && QDBaseView::packetByte(packet, last) &&
+         static_cast<size_t>(*length) >= last - 4;
+}
+
+bool MeasurementBaseVC::readPacketTime(const std::string& packet, std::string& timeText,
+                                       base::TimePoint& date) const {
+  auto seconds = QDBaseView::packetTime(packet, 5);
+  if (!seconds) return false;
+  timeText =
+      packet.substr(16, 2) + packet.substr(14, 2) + packet.substr(12, 2) + packet.substr(10, 2);
+  date = base::fromSeconds(static_cast<double>(*seconds));
+  return true;
+}
+
+EachModelPtr MeasurementBaseVC::makeRecord(base::TimePoint date, const std::string& type,
+                                           const std::string& value) {
+  auto m = std::make_shared<EachModel>();
+  m->measuredate = QDBaseView::changeCustomDate(date);
+  m->measuretype = type;
+  m->measureData = value;
+  return m;
+}
+
+double MeasurementBaseVC::buildTitleAndCountDown(const std::string& titleKey, double labelHeight) {
+  double w = ui::Screen::width();
+  double h = ui::Screen::height();
+  setTitle(text::localized(titleKey));
+  view()->setBackgroundColor(backgroundGrey());
+
+  auto logo = std::make_shared<ui::ImageView>(ui::imageNamed("mainmenu1"));
+  logo->setFrame({0, 0, w / 4, 27});
+  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
+  navigationItem().setTitleView(logo);
+
+  scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, w, h - 64});
+  scrollView->setBackgroundColor(backgroundGrey());
+  view()->addSubview(scrollView);
+
+  auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, w, 44});
+  title->setText(text::localized(titleKey));
+  title->setFont(ui::Font::system(22));
+  title->setTextColor(titleGrey());
+  title->setTextAlignment(ui::TextAlign::Center);
+  scrollView->addSubview(title);
+  auto line = std::make_shared<ui::View>(ui::Rect{0, 44, w, 0.5});
+  line->setBackgroundColor(lineGrey());
+  scrollView->addSubview(line);
+
+  countDownLbl = std::make_shared<ui::Label>(ui::Rect{0, 44.5, w, labelHeight});
+  countDownLbl->setText(std::to_string(length_));
+  countDownLbl->setFont(ui::Font::system(50));
+  countDownLbl->setTextColor(measuringRed());
+  countDownLbl->setTextAlignment(ui::TextAlign::Center);
+  countDownLbl->setAdjustsFontSizeToFitWidth(true);
+  scrollView->addSubview(countDownLbl);
+  return countDownLbl->bottom();
+}
+
+void MeasurementBaseVC::styleRoundButton(ui::Button& button) {
+  button.setTitleColor(ui::Color::white());
+  auto title = button.titleLabel();
+  title->setFont(ui::Font::system(std::min(17.0, button.width() / 5)));
+  title->setAdjustsFontSizeToFitWidth(true);
+  title->setMinimumScaleFactor(0.5);
+}
+
+std::shared_ptr<ui::Button> MeasurementBaseVC::makeRepeatButton(const ui::Rect& frame,
+                                                                ui::View& parent) {
+  auto b = std::make_shared<ui::Button>(frame);
+  b->setBackgroundImage(ui::imageNamed("repeat1"));
+  styleRoundButton(*b);
+  b->setTitle(text::localized("button_repeat"));
+  b->setTitleColor(ui::Color::white());
+  std::weak_ptr<MeasurementBaseVC> weak = self();
+  b->addTarget([weak](ui::Control& sender) {
+    if (auto s = weak.lock()) s->repeat(&sender);
+  });
+  parent.addSubview(b);
+  return b;
+}
+
+std::shared_ptr<ui::Button> MeasurementBaseVC::makeDoneButton(const ui::Rect& frame,
+                                                              ui::View& parent) {
+  auto b = std::make_shared<ui::Button>(frame);
+  b->setBackgroundImage(ui::imageNamed("done1"));
+  styleRoundButton(*b);
+  b->setTitle(text::localized("button_done"));
+  b->setTitleColor(ui::Color::white());
+  std::weak_ptr<MeasurementBaseVC> weak = self();
+  b->addTarget([weak](ui::Control& sender) {
+    if (auto s = weak.lock()) s->done(sender);
+  });
+  parent.addSubview(b);
+  return b;
+}
+
+void MeasurementBaseVC::startMeasuringAnimation() {
+  if (cuView) cuView->showAnimation();
+}
+
+void MeasurementBaseVC::stopMeasuringAnimation() {
+  if (cuView) cuView->stopAnimation();
+}
+
+MeasurementBaseVC::PulseParts MeasurementBaseVC::buildPulseAndTips(double top, double side,
+                                                                   const std::string& pictureName) {
+  double w = ui::Screen::width();
+  cuView = CustomAnimationView::make({(w - side) / 2, top, side, side});
+  scrollView->addSubview(cuView);
+  PulseParts parts;
+  parts.picture = std::make_shared<ui::ImageView>(ui::Rect{(w - 80) / 2, cuView->bottom(), 80, 80});
+  parts.picture->setImage(ui::imageNamed(pictureName));
+  parts.picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+  scrollView->addSubview(parts.picture);
+  double y = parts.picture->bottom() + 10;
+  for (auto* key : {"Measurement_MPStr", "Measurement_shake"}) {
+    auto tip = std::make_shared<ui::Label>(ui::Rect{0, y, w, 30});
+    tip->setText(text::localized(key));
+    tip->setTextColor(measuringRed());
+    tip->setFont(ui::Font::system(20));
+    tip->setTextAlignment(ui::TextAlign::Center);
+    tip->setAdjustsFontSizeToFitWidth(true);
+    scrollView->addSubview(tip);
+    (parts.tip1 ? parts.tip2 : parts.tip1) = tip;
+    y = tip->bottom() + 10;
+  }
+  scrollView->setContentSize({w, std::max(scrollView->height(), y)});
+  return parts;
+}
+
+std::shared_ptr<ui::Label> MeasurementBaseVC::buildValueCircle(double top, double height,
+                                                               const std::string& value,
+                                                               const std::string& unitKey) {
+  double w = ui::Screen::width();
+  bool small = ui::Screen::height() <= 480;
+  VIEW = std::make_shared<ui::View>(ui::Rect{0, top, w, height});
+  scrollView->addSubview(VIEW);
+  double side = height / 1.5;
+  auto circle = std::make_shared<ui::ImageView>(ui::Rect{(w - side) / 2, 0, side, side});
+  circle->setImage(ui::imageNamed("redRound"));
+  VIEW->addSubview(circle);
+  auto valueLabel = std::make_shared<ui::Label>(ui::Rect{(w - side) / 2, side / 4, side, side / 2});
+  valueLabel->setText(value);
+  valueLabel->setTextColor(measuringRed());
+  valueLabel->setFont(ui::Font::system(small ? 40 : 50));
+  valueLabel->setTextAlignment(ui::TextAlign::Center);
+  valueLabel->setAdjustsFontSizeToFitWidth(true);
+  VIEW->addSubview(valueLabel);
+  auto unit = std::make_shared<ui::Label>(ui::Rect{(w - side) / 2, side * 3 / 4 - 8, side, 20});
+  unit->setText(text::localized(unitKey));
+  unit->setTextColor(measuringRed());
+  unit->setFont(ui::Font::system(small ? 10 : 20));
+  unit->setTextAlignment(ui::TextAlign::Center);
+  unit->setAdjustsFontSizeToFitWidth(true);
+  VIEW->addSubview(unit);
+  double b = height / 2;
+  makeRepeatButton({20, height - b, b, b}, *VIEW);
+  makeDoneButton({w - 20 - b, height - b, b, b}, *VIEW);
+  if (ui::Screen::height() < 667)
+    scrollView->setContentSize({w, std::max(scrollView->contentSize().height, VIEW->bottom())});
+  return valueLabel;
+}
