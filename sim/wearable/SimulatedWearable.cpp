@@ -287,12 +287,21 @@ void SimulatedWearable::handleFrame(const ble::Uuid& ch, uint8_t command, const 
       return;
     case kPulseWave:
       startStream(u::pulseWave(), pulseGenerator_);
+      // Asked for the pulse wave alone (the combined measurement), the wearable reads the
+      // heart rate and the blood pressure from it.
+      if (!bloodPressureRuns_) {
+        startResult(ch, kHeartRate);
+        startResult(ch, kBloodPressure);
+      }
       return;
     case kRawEcg:
       startStream(u::rawEcg(), ecgGenerator_);
       startResult(ch, kEcg);
       return;
     case kBloodPressure:
+      bloodPressureRuns_ = true;
+      startResult(ch, command);
+      return;
     case kEcg:
     case kHeartRate:
     case kBreathRate:
@@ -396,6 +405,7 @@ void SimulatedWearable::startStream(const ble::Uuid& ch, SampleGenerator& genera
 }
 
 void SimulatedWearable::stopMeasurements() {
+  bloodPressureRuns_ = false;
   streams_.clear();
   results_.clear();
 }

@@ -175,6 +175,9 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   std::vector<base::Timer> pending_;  // answers of the current link
   std::vector<base::Timer> results_;  // measurement results, cancelled by the stop command
   std::map<ble::Uuid, base::Timer> streams_;
+  // A blood-pressure measurement runs (command 0x0C until the stop): its pulse-wave stream
+  // gives no results of its own.
+  bool bloodPressureRuns_ = false;
   base::Timer dropTimer_;
 };
 

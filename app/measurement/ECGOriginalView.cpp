@@ -1,0 +1,66 @@
+#include "app/measurement/ECGOriginalView.h"
+
+#include <cmath>
+
+std::shared_ptr<ECGOriginalView> ECGOriginalView::make(const ui::Rect& frame) {
+  return std::make_shared<ECGOriginalView>(frame);
+}
+
+ECGOriginalView::ECGOriginalView(const ui::Rect& frame) : ui::View(frame) {
+  setBackgroundColor(ui::Color::white());
+}
+
+void ECGOriginalView::setCunrrentPoint(const std::vector<int64_t>& points) {
+  cunrrentPoint_ = points;  // reuses the kept list's storage
+  setNeedsDisplay();
+}
+
+void ECGOriginalView::insertNewest(std::vector<int64_t>& points, int64_t value, std::size_t cap) {
+  points.insert(points.begin(), value);
+  if (points.size() > cap) points.pop_back();
+}
+
+void ECGOriginalView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
+  (void)rect;
+  canvas.save();
+  drawCurve(canvas);
+  canvas.restore();
+  canvas.save();
+  drawGrid(canvas);
+  canvas.restore();
+}
+
+void ECGOriginalView::drawCurve(ui::Canvas& canvas) {
+  const std::size_t n = cunrrentPoint_.size();
+  // An empty list, a single point or no width to spread the points over: nothing to trace.
+  if (n < 2 || count <= 0) return;
+  canvas.setLineWidth(kTraceWidth);
+  canvas.setStrokeColor(ui::Color::black());
+  const double spacing = ui::Screen::width() / static_cast<double>(count);
+  const double h = height();
+  auto y = [&](std::size_t i) {
+    return h - static_cast<double>(cunrrentPoint_[i]) / kFullScale * h;
+  };
+  // Every segment is stroked on its own.
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    canvas.strokeLine({spacing * static_cast<double>(i), y(i)},
+                      {spacing * static_cast<double>(i + 1), y(i + 1)});
+}
+
+void ECGOriginalView::drawGrid(ui::Canvas& canvas) {
+  const double w = width();
+  const double h = height();
+  canvas.setStrokeColor(ui::Color::rgb(227, 18, 61));
+  canvas.setLineWidth(1);
+  canvas.setLineWidth(kGridWidth);
+  // Coarse lines every 30 pt, then fine lines every 6 pt; the coarse ones are stroked in both
+  // passes and so come out darker.
+  for (int step : {kMajorStep, kMinorStep}) {
+    if (w >= 1) {
+      for (double x = 1; x <= w; x = std::trunc(x + step)) canvas.strokeLine({x, 1}, {x, h});
+    }
+    if (h >= 1) {
+      for (double y = 1; y <= h; y = std::trunc(y + step)) canvas.strokeLine({1, y}, {w, y});
+    }
+  }
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/measurement/ECGOriginalView.h"
+#include "platform/draw/Image.h"
+#include "platform/ui/Types.h"
+
+namespace {
+
+// Pixels are read from a 2x snapshot; coordinates below are in points.
+struct Picture {
+  draw::Image image;
+  draw::Color at(double x, double y) const {
+    return image.pixel(static_cast<int>(x * ui::Screen::kScale),
+                       static_cast<int>(y * ui::Screen::kScale));
+  }
+  // The trace is black; paper and grid are white and red.
+  bool dark(double x, double y) const {
+    auto c = at(x, y);
+    return c.r < 0.35 && c.g < 0.35 && c.b < 0.35;
+  }
+  bool anyDark() const {
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) {
+        auto c = image.pixel(x, y);
+        if (c.r < 0.35 && c.g < 0.35 && c.b < 0.35) return true;
+      }
+    return false;
+  }
+};
+
+Picture draw(const std::vector<int64_t>& points, int64_t count, double height = 300) {
+  auto v = ECGOriginalView::make({0, 0, ui::Screen::width(), height});
+  v->count = count;
+  v->setCunrrentPoint(points);
+  return {v->snapshot()};
+}
+
+TEST(ECGOriginalView, StartsWhiteAndEmpty) {
+  auto v = ECGOriginalView::make({0, 0, 375, 200});
+  EXPECT_TRUE(v->cunrrentPoint().empty());
+  EXPECT_EQ(v->backgroundColor(), ui::Color::white());
+  auto p = Picture{v->snapshot()};
+  EXPECT_FALSE(p.anyDark());
+  // Paper between the grid lines is white.
+  EXPECT_EQ(p.at(4, 4), ui::Color::white());
+}
+
+TEST(ECGOriginalView, TwoPointsMakeOneSegmentFromValueToHeight) {
+  // 300 and 800 on a 300-pt view: (0, 225) to (spacing, 100); count 2 spreads them over half
+  // the screen width.
+  auto p = draw({300, 800}, 2);
+  const double spacing = ui::Screen::width() / 2;
+  EXPECT_TRUE(p.dark(spacing * 0.25, 225 - 125 * 0.25));
+  EXPECT_TRUE(p.dark(spacing * 0.5, 162.5));
+  EXPECT_TRUE(p.dark(spacing * 0.75, 225 - 125 * 0.75));
+  // Off the segment: above and below it, and right of its end (the list is shorter than
+  // count, so only the left part of the width is traced).
+  EXPECT_FALSE(p.dark(spacing * 0.5, 140));
+  EXPECT_FALSE(p.dark(spacing * 0.5, 185));
+  EXPECT_FALSE(p.dark(spacing * 1.5, 100));
+  EXPECT_FALSE(p.dark(spacing * 1.5, 225));
+}
+
+TEST(ECGOriginalView, NewestPointIsAtTheLeftEdgeAndScaleSpansZeroTo1200) {
+  // Point 0 at 0 (bottom edge), point 1 at 1200 (top edge), point 2 at 600 (middle).
+  auto p = draw({0, 1200, 600}, 4, 240);
+  const double spacing = ui::Screen::width() / 4;
+  EXPECT_TRUE(p.dark(spacing * 0.5, 120));   // the rise through the middle
+  EXPECT_TRUE(p.dark(spacing * 1.5, 60));    // 1200 down to 600
+  EXPECT_FALSE(p.dark(spacing * 2.5, 120));  // nothing right of the last point
+}
+
+TEST(ECGOriginalView, NothingIsTracedWithoutTwoPointsOrACount) {
+  EXPECT_FALSE(draw({}, 700).anyDark());
+  EXPECT_FALSE(draw({500}, 700).anyDark());
+  EXPECT_FALSE(draw({300, 800, 300}, 0).anyDark());
+  EXPECT_TRUE(draw({300, 800, 300}, 700).anyDark());
+}
+
+TEST(ECGOriginalView, ValuesOutsideTheScaleFallOffTheView) {
+  // Above 1200 the trace runs above the top edge, below 0 under the bottom edge.
+  EXPECT_FALSE(draw({1300, 1300, 1300}, 3).anyDark());
+  EXPECT_FALSE(draw({-100, -100, -100}, 3).anyDark());
+  // A segment from above the view, (0, -300), to inside it, (187.5, 150), shows its inner part.
+  auto p = draw({2400, 600}, 2);
+  EXPECT_TRUE(p.dark(150, 60));
+  EXPECT_FALSE(p.dark(150, 100));
+}
+
+TEST(ECGOriginalView, GridIsRedWithCoarseLinesDarkerThanFineOnes) {
+  auto p = draw({}, 700, 100);
+  // x = 31 is a 30-pt line (drawn in both passes), x = 37 a 6-pt line; y = 4 is between
+  // the horizontal lines at 1 and 7.
+  auto coarse = p.at(31, 4);
+  auto fine = p.at(37, 4);
+  auto paper = p.at(34, 4);
+  EXPECT_EQ(paper, ui::Color::white());
+  EXPECT_LT(coarse.g, fine.g);
+  EXPECT_LT(fine.g, 1.0);
+  // Red: green and blue fall together while red stays high.
+  EXPECT_GT(coarse.r, coarse.g + 0.1);
+  // Horizontal lines as well.
+  EXPECT_LT(p.at(4, 31).g, p.at(4, 37).g);
+}
+
+TEST(ECGOriginalView, OwnerListKeepsTheNewestFirstUpToTheCap) {
+  std::vector<int64_t> points;
+  for (int i = 1; i <= 701; ++i) ECGOriginalView::insertNewest(points, i, 700);
+  ASSERT_EQ(points.size(), 700u);
+  EXPECT_EQ(points.front(), 701);
+  EXPECT_EQ(points.back(), 2);  // the first value was pushed out
+  ECGOriginalView::insertNewest(points, -15, 700);
+  EXPECT_EQ(points.front(), -15);
+  EXPECT_EQ(points.back(), 3);
+}
+
+}  // namespace
