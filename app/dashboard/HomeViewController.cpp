@@ -21,8 +21,6 @@ namespace N = DeviceNotificationName;
 
 namespace {
 
-constexpr const char* kAppVersionNotice = "versionUpdateIOS.do";
-constexpr const char* kProfilePage = "registrationzuvo.php";
 
 // Replaces every JSON null (at any depth) by the empty text, as the profile is stored.
 base::Value withoutNulls(const base::Value& v) {
