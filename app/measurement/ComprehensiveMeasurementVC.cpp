@@ -1,7 +1,6 @@
 #include "app/measurement/ComprehensiveMeasurementVC.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/core/EachModel.h"
 #include "app/core/QDBaseView.h"
@@ -168,9 +167,8 @@ void ComprehensiveMeasurementVC::setIconCycling(bool on) {
 
 void ComprehensiveMeasurementVC::playImage() {
   ImageCount = ImageCount <= 4 ? ImageCount + 1 : 1;
-  char name[32];
-  std::snprintf(name, sizeof name, "icon_hrline_0%ld", static_cast<long>(ImageCount));
-  if (heartRateLine) heartRateLine->setImage(ui::imageNamed(name));
+  if (heartRateLine)
+    heartRateLine->setImage(ui::imageNamed("icon_hrline_0" + std::to_string(ImageCount)));
 }
 
 void ComprehensiveMeasurementVC::registerResultObservers() {

@@ -51,7 +51,7 @@ Bytes resultFrame(uint8_t code, const Bytes& values) {
   uint32_t t = 1797498000 + 3600;  // 2026-12-17 10:00:00 UTC
   Bytes payload{static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8),
                 static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 24)};
-  payload.insert(payload.end(), values.begin(), values.end());
+  for (uint8_t v : values) payload.push_back(v);
   return sim::buildWearableFrame(code, payload);
 }
 
