@@ -54,19 +54,7 @@ void MFVC::buildMeasuringView() {
     }
   }
   picturesBottom_ = y + 80;
-  double tipY = label->bottom() + 10;
-  for (auto* key : {"Measurement_MPStr", "Measurement_shake"}) {
-    auto tip = std::make_shared<ui::Label>(ui::Rect{0, tipY, w, 30});
-    tip->setText(text::localized(key));
-    tip->setTextColor(measuringRed());
-    tip->setFont(ui::Font::system(20));
-    tip->setTextAlignment(ui::TextAlign::Center);
-    tip->setAdjustsFontSizeToFitWidth(true);
-    scrollView->addSubview(tip);
-    (tipLabel1 ? tipLabel2 : tipLabel1) = tip;
-    tipY = tip->bottom() + 10;
-  }
-  scrollView->setContentSize({w, std::max(scrollView->height(), tipY)});
+  addMeasuringTips(label->bottom() + 10, tipLabel1, tipLabel2);
   cuView->showAnimation();
 }
 

@@ -339,6 +339,23 @@ void MeasurementBaseVC::stopMeasuringAnimation() {
   if (cuView) cuView->stopAnimation();
 }
 
+void MeasurementBaseVC::addMeasuringTips(double y, std::shared_ptr<ui::Label>& tip1,
+                                         std::shared_ptr<ui::Label>& tip2) {
+  double w = ui::Screen::width();
+  for (auto* key : {"Measurement_MPStr", "Measurement_shake"}) {
+    auto tip = std::make_shared<ui::Label>(ui::Rect{0, y, w, 30});
+    tip->setText(text::localized(key));
+    tip->setTextColor(measuringRed());
+    tip->setFont(ui::Font::system(20));
+    tip->setTextAlignment(ui::TextAlign::Center);
+    tip->setAdjustsFontSizeToFitWidth(true);
+    scrollView->addSubview(tip);
+    (tip1 ? tip2 : tip1) = tip;
+    y = tip->bottom() + 10;
+  }
+  scrollView->setContentSize({w, std::max(scrollView->height(), y)});
+}
+
 MeasurementBaseVC::PulseParts MeasurementBaseVC::buildPulseAndTips(double top, double side,
                                                                    const std::string& pictureName) {
   double w = ui::Screen::width();
@@ -349,19 +366,7 @@ MeasurementBaseVC::PulseParts MeasurementBaseVC::buildPulseAndTips(double top, d
   parts.picture->setImage(ui::imageNamed(pictureName));
   parts.picture->setContentMode(ui::ContentMode::ScaleAspectFit);
   scrollView->addSubview(parts.picture);
-  double y = parts.picture->bottom() + 10;
-  for (auto* key : {"Measurement_MPStr", "Measurement_shake"}) {
-    auto tip = std::make_shared<ui::Label>(ui::Rect{0, y, w, 30});
-    tip->setText(text::localized(key));
-    tip->setTextColor(measuringRed());
-    tip->setFont(ui::Font::system(20));
-    tip->setTextAlignment(ui::TextAlign::Center);
-    tip->setAdjustsFontSizeToFitWidth(true);
-    scrollView->addSubview(tip);
-    (parts.tip1 ? parts.tip2 : parts.tip1) = tip;
-    y = tip->bottom() + 10;
-  }
-  scrollView->setContentSize({w, std::max(scrollView->height(), y)});
+  addMeasuringTips(parts.picture->bottom() + 10, parts.tip1, parts.tip2);
   return parts;
 }
 

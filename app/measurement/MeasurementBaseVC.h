@@ -173,6 +173,9 @@ class MeasurementBaseVC : public DismissViewController,
     std::shared_ptr<ui::Label> tip1, tip2;
   };
   PulseParts buildPulseAndTips(double top, double side, const std::string& pictureName);
+  // The two red tips under the measuring picture, from y down; sets the scroll extent.
+  void addMeasuringTips(double y, std::shared_ptr<ui::Label>& tip1,
+                        std::shared_ptr<ui::Label>& tip2);
   // The result view of a single value: a red circle with the value and its unit, Repeat and
   // Done; `height` high, directly under `top`. Sets VIEW; returns the value label.
   std::shared_ptr<ui::Label> buildValueCircle(double top, double height, const std::string& value,
