@@ -21,7 +21,6 @@ namespace N = DeviceNotificationName;
 
 namespace {
 
-
 // Replaces every JSON null (at any depth) by the empty text, as the profile is stored.
 base::Value withoutNulls(const base::Value& v) {
   if (v.is_null()) return "";
