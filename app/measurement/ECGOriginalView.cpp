@@ -17,7 +17,8 @@ void ECGOriginalView::setCunrrentPoint(const std::vector<int64_t>& points) {
 
 void ECGOriginalView::insertNewest(std::vector<int64_t>& points, int64_t value, std::size_t cap) {
   points.insert(points.begin(), value);
-  if (points.size() > cap) points.pop_back();
+  // One out for one in; a list left longer by the other stream's cap is cut back as well.
+  if (points.size() > cap) points.resize(cap);
 }
 
 void ECGOriginalView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {

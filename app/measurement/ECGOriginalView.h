@@ -39,7 +39,7 @@ class ECGOriginalView : public ui::View {
   // Whether the values are pulse wave; kept for the owner, the drawing does not use it.
   bool isPPG = false;
 
-  // The owner's step for one new sample: the value goes in front, and the oldest entry goes
+  // The owner's step for one new sample: the value goes in front, and the oldest entries go
   // when the list then holds more than cap entries.
   static void insertNewest(std::vector<int64_t>& points, int64_t value, std::size_t cap);
 

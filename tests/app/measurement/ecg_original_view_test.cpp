@@ -115,6 +115,11 @@ TEST(ECGOriginalView, OwnerListKeepsTheNewestFirstUpToTheCap) {
   ECGOriginalView::insertNewest(points, -15, 700);
   EXPECT_EQ(points.front(), -15);
   EXPECT_EQ(points.back(), 3);
+  // From the pulse wave's 800 to the ECG's 700 without emptying: cut back to 700.
+  std::vector<int64_t> pulse(800, 500);
+  ECGOriginalView::insertNewest(pulse, 1, 700);
+  EXPECT_EQ(pulse.size(), 700u);
+  EXPECT_EQ(pulse.front(), 1);
 }
 
 }  // namespace
