@@ -46,21 +46,21 @@ void redraw(benchmark::State& state, sim::WaveformGenerator::Kind kind, std::siz
   state.counters["points"] = static_cast<double>(view->cunrrentPoint().size());
 }
 
-// The ECG screen's waveform (about 300 pt high on the 667-pt screen).
+// The ECG screen's waveform on the 375 x 667 pt screen: 342.5 pt high.
 void BM_RedrawEcg700(benchmark::State& state) {
-  redraw(state, sim::WaveformGenerator::Kind::Ecg, 700, 300);
+  redraw(state, sim::WaveformGenerator::Kind::Ecg, 700, 342.5);
 }
 BENCHMARK(BM_RedrawEcg700)->Unit(benchmark::kMillisecond);
 
-// The combined screen's pulse-wave phase: 800 points.
+// The combined screen's pulse-wave phase: 800 points on its 292-pt waveform.
 void BM_RedrawPulse800(benchmark::State& state) {
-  redraw(state, sim::WaveformGenerator::Kind::PulseWave, 800, 300);
+  redraw(state, sim::WaveformGenerator::Kind::PulseWave, 800, 292);
 }
 BENCHMARK(BM_RedrawPulse800)->Unit(benchmark::kMillisecond);
 
 // The grid alone (an empty list): the part of the redraw that does not depend on the points.
 void BM_RedrawGridOnly(benchmark::State& state) {
-  auto view = ECGOriginalView::make({0, 0, ui::Screen::width(), 300});
+  auto view = ECGOriginalView::make({0, 0, ui::Screen::width(), 342.5});
   view->count = 700;
   draw::ImageContext ctx(view->size(), ui::Screen::kScale);
   for (auto _ : state) {
@@ -69,11 +69,5 @@ void BM_RedrawGridOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawGridOnly)->Unit(benchmark::kMillisecond);
-
-// A taller view: the grid grows with the height.
-void BM_RedrawEcg700Tall(benchmark::State& state) {
-  redraw(state, sim::WaveformGenerator::Kind::Ecg, 700, 500);
-}
-BENCHMARK(BM_RedrawEcg700Tall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
