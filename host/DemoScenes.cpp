@@ -12,6 +12,7 @@
 #include "app/dashboard/HomeViewController.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/MeasurementBaseVC.h"
+#include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
@@ -27,56 +28,6 @@ namespace {
 std::string L(const char* key) {
   return text::localized(key);
 }
-
-// The transcript: numbered steps, each with what the person does and what the screen shows,
-// and a PNG of the window.
-class Demo {
- public:
-  explicit Demo(HostContext& ctx) : ctx_(ctx), out_(*ctx.out) {}
-
-  void say(const std::string& text) { out_ << "\n" << text << "\n"; }
-  void wait(double seconds, const std::string& why = "") {
-    ctx_.wait(seconds);
-    if (!why.empty()) out_ << "  (" << seconds << " s later: " << why << ")\n";
-  }
-  bool tap(const std::string& what) {
-    ui::Driver d;
-    bool ok = d.tap(what);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
-  }
-  bool tapAt(ui::Point p, const std::string& what) {
-    ui::Driver d;
-    bool ok = d.tapAt(p);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
-  }
-  bool tapView(const std::shared_ptr<ui::View>& v, const std::string& what) {
-    ui::Driver d;
-    bool ok = v && d.tap(v);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
-  }
-  // Prints the screen and writes its PNG.
-  void shot(const std::string& name) {
-    ui::Driver d;
-    char file[64];
-    std::snprintf(file, sizeof file, "%02d-%s.png", ++shots_, name.c_str());
-    std::filesystem::path path = std::filesystem::path(ctx_.outDir) / file;
-    out_ << "  +--- screen (" << file << ")\n";
-    for (const auto& line : d.dump()) out_ << "  | " << line << "\n";
-    out_ << "  +---\n";
-    if (!d.snapshot(path)) out_ << "  [could not write " << path.string() << "]\n";
-  }
-
- private:
-  HostContext& ctx_;
-  std::ostream& out_;
-  int shots_ = 0;
-};
 
 Demo& demo(HostContext& ctx) {
   static Demo d(ctx);

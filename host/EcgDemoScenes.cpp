@@ -10,6 +10,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/ECGVC.h"
+#include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
@@ -24,46 +25,6 @@ std::string L(const char* key) {
   return text::localized(key);
 }
 
-// The scene's transcript lines and screenshots ("ecg-N-NAME.png").
-class EcgDemo {
- public:
-  explicit EcgDemo(HostContext& ctx) : ctx_(ctx), out_(*ctx.out) {}
-  void say(const std::string& text) { out_ << "\n" << text << "\n"; }
-  void wait(double seconds, const std::string& why) {
-    ctx_.wait(seconds);
-    out_ << "  (" << seconds << " s later: " << why << ")\n";
-  }
-  bool tap(const std::string& what) {
-    ui::Driver d;
-    bool ok = d.tap(what);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
-  }
-  bool tapView(const std::shared_ptr<ui::View>& v, const std::string& what) {
-    ui::Driver d;
-    bool ok = v && d.tap(v);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
-  }
-  void shot(const std::string& name) {
-    ui::Driver d;
-    char file[64];
-    std::snprintf(file, sizeof file, "ecg-%d-%s.png", ++shots_, name.c_str());
-    std::filesystem::path path = std::filesystem::path(ctx_.outDir) / file;
-    out_ << "  +--- screen (" << file << ")\n";
-    for (const auto& line : d.dump()) out_ << "  | " << line << "\n";
-    out_ << "  +---\n";
-    if (!d.snapshot(path)) out_ << "  [could not write " << path.string() << "]\n";
-  }
-
- private:
-  HostContext& ctx_;
-  std::ostream& out_;
-  int shots_ = 0;
-};
-
 std::shared_ptr<ECGVC> frontEcgScreen() {
   auto delegate = AppDelegate::current();
   if (!delegate || !delegate->window) return nullptr;
@@ -71,7 +32,7 @@ std::shared_ptr<ECGVC> frontEcgScreen() {
 }
 
 Registrar ecgScene("ECG measurement with the live waveform", 60, [](HostContext& ctx) {
-  EcgDemo d(ctx);
+  Demo d(ctx, "ecg-", 1);
   auto wearable = simulatedWearable();
   if (!AppDelegate::current() || !ZuvoBLETool::shareInstance()->isBind || !wearable) {
     *ctx.out << "the wearable is not bound: skipped\n";

@@ -3,7 +3,7 @@
 namespace base {
 
 TimePoint RealClock::now() const {
-  return std::chrono::time_point_cast<Duration>(std::chrono::system_clock::now());
+  return std::chrono::time_point_cast<Duration>(std::chrono::system_clock::now());  // RealClock
 }
 
 }  // namespace base
