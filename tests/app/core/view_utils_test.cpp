@@ -11,6 +11,7 @@
 #include "platform/text/Localization.h"
 #include "tests/support/DeviceHarness.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -153,20 +154,7 @@ TEST_F(UtilsTest, StyledTextColoursEachPiece) {
   EXPECT_EQ(label->attributedText()->colorAt(2), ui::Color::black());
 }
 
-class ScreenTest : public EnvTest {
- protected:
-  void SetUp() override {
-    window = std::make_shared<ui::Window>();
-    home = std::make_shared<ui::ViewController>();
-    home->setTitle("Home");
-    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
-    window->makeKeyAndVisible();
-    env.runUntilIdle();
-  }
-  std::shared_ptr<ui::Window> window;
-  std::shared_ptr<ui::ViewController> home;
-  ui::Driver driver;
-};
+using ScreenTest = testing_support::WindowTest;
 
 TEST_F(ScreenTest, OverlayTakesAllTouchesAndOnlyOneIsEverShown) {
   int taps = 0;

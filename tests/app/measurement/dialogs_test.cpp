@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "sim/wearable/WearableProtocol.h"
 #include "tests/support/DeviceHarness.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -30,20 +31,7 @@ std::string L(const char* key) {
   return text::localized(key);
 }
 
-class DialogTest : public EnvTest {
- protected:
-  void SetUp() override {
-    window = std::make_shared<ui::Window>();
-    home = std::make_shared<ui::ViewController>();
-    home->setTitle("Home");
-    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
-    window->makeKeyAndVisible();
-    env.runUntilIdle();
-  }
-  std::shared_ptr<ui::Window> window;
-  std::shared_ptr<ui::ViewController> home;
-  ui::Driver driver;
-};
+using DialogTest = testing_support::WindowTest;
 
 // ---- rating dialog ----
 

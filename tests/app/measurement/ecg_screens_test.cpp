@@ -30,6 +30,7 @@
 #include "sim/wearable/WearableProtocol.h"
 #include "tests/support/DeviceHarness.h"
 #include "tests/support/FakeServers.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -135,12 +136,7 @@ class EcgScreenTest : public testing_support::EnvTest {
   }
   static std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& root,
                                             const std::string& title) {
-    if (!root) return nullptr;
-    if (auto b = std::dynamic_pointer_cast<ui::Button>(root); b && b->currentTitle() == title)
-      return b;
-    for (auto& s : root->subviews())
-      if (auto found = button(s, title)) return found;
-    return nullptr;
+    return testing_support::findButton(root, title);
   }
   static bool showsImage(const std::shared_ptr<ui::View>& root, const std::string& name) {
     if (!root) return false;

@@ -25,6 +25,7 @@
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/wearable/WearableProtocol.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -107,12 +108,7 @@ class ScreenTest : public testing_support::EnvTest {
   // A button of the result view by its title (it may lie under the failure overlay).
   static std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& root,
                                             const std::string& title) {
-    if (!root) return nullptr;
-    if (auto b = std::dynamic_pointer_cast<ui::Button>(root); b && b->currentTitle() == title)
-      return b;
-    for (auto& s : root->subviews())
-      if (auto found = button(s, title)) return found;
-    return nullptr;
+    return testing_support::findButton(root, title);
   }
   // Done, then the rating dialog's answer.
   void rate(MeasurementBaseVC& vc, int stars, bool rateNow) {
