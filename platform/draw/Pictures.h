@@ -7,13 +7,10 @@
 
 namespace draw {
 
-// The pictures of a folder, by name: NAME.svg, drawn at whatever size it is shown; otherwise a
-// bitmap NAME@2x.png or NAME.png. A picture is added by putting its file in the folder.
+// The picture of a name in a folder: the SVG document NAME.svg, with a bitmap at the scale and
+// drawn afresh at whatever size it is shown. A picture is added by putting its file there.
 //
 // A name with no readable picture gives a placeholder (a neutral box) and a log line naming it.
 Image loadPicture(const std::filesystem::path& dir, const std::string& name, double scale);
-
-// The file holding the picture of a name in the folder, or an empty path when there is none.
-std::filesystem::path pictureFile(const std::filesystem::path& dir, const std::string& name);
 
 }  // namespace draw

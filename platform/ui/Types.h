@@ -45,9 +45,9 @@ struct Screen {
   static double height() { return kHeight; }
 };
 
-// An image of the app's resources by name: <resources>/images/NAME.svg (or NAME@2x.png,
-// NAME.png), loaded once. A name without a picture gives a placeholder that draws as a neutral
-// box (and is logged); the empty name gives a null image.
+// An image of the app's resources by name: <resources>/images/NAME.svg, loaded once. A name without
+// a picture gives a placeholder that draws as a neutral box (and is logged); the empty name gives a
+// null image.
 Image imageNamed(const std::string& name);
 
 }  // namespace ui

@@ -117,30 +117,18 @@ TEST_F(Pictures, UnusableDocumentsAreRefusedWithTheReason) {
   }
 }
 
-TEST_F(Pictures, FolderGivesTheSvgBeforeABitmapOfTheSameName) {
+TEST_F(Pictures, FolderGivesTheSvgOfTheName) {
   write("dot.svg", kHalves);
-  draw::ImageContext ctx({4, 4}, 1.0);
-  ctx.canvas().setFillColor(draw::Color::rgb(0, 255, 0));
-  ctx.canvas().fillRect({0, 0, 4, 4});
-  ASSERT_TRUE(ctx.image().writePNG(dir_ / "dot@2x.png"));
-  ASSERT_TRUE(ctx.finish().writePNG(dir_ / "green@2x.png"));
-
   draw::Image dot = draw::loadPicture(dir_, "dot", 2.0);
   EXPECT_TRUE(dot.isVector());
   EXPECT_EQ(dot.name(), "dot");
-  EXPECT_EQ(draw::pictureFile(dir_, "dot"), dir_ / "dot.svg");
-  // A bitmap alone still serves, at the scale its name gives.
-  draw::Image green = draw::loadPicture(dir_, "green", 2.0);
-  ASSERT_TRUE(green.hasPixels());
-  EXPECT_FALSE(green.isVector());
-  EXPECT_EQ(green.name(), "green");
-  EXPECT_EQ(green.size().width, 2);
+  EXPECT_EQ(dot.pixelWidth(), 20);
   EXPECT_TRUE(log_.empty()) << logText();
 }
 
 TEST_F(Pictures, NameWithoutAPictureGivesAPlaceholderAndALogLineNamingIt) {
   write("broken.svg", "<svg");
-  write("inside.svg", kHalves);
+  write("bitmap.png", "\x89PNG");  // only an SVG source is a picture
   fs::create_directories(dir_ / "sub");
   write("sub/deeper.svg", kHalves);
   struct Case {
@@ -149,6 +137,7 @@ TEST_F(Pictures, NameWithoutAPictureGivesAPlaceholderAndALogLineNamingIt) {
   };
   const Case cases[] = {{"missing", "\"missing\""},
                         {"broken", "broken.svg"},
+                        {"bitmap", "\"bitmap\""},
                         {"sub/deeper", "\"sub/deeper\""},
                         {"../x", "\"../x\""}};
   for (const auto& c : cases) {
@@ -157,8 +146,6 @@ TEST_F(Pictures, NameWithoutAPictureGivesAPlaceholderAndALogLineNamingIt) {
     EXPECT_TRUE(img.isPlaceholder()) << c.name;
     EXPECT_EQ(img.name(), c.name);
     EXPECT_NE(logText().find(c.logged), std::string::npos) << c.name << ": " << logText();
-    EXPECT_EQ(draw::pictureFile(dir_, c.name) == dir_ / "broken.svg",
-              std::string(c.name) == "broken");
   }
   // The broken file's line says why, and the fallback line names the picture.
   log_.clear();
