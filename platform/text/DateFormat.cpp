@@ -19,8 +19,38 @@ namespace text {
 
 namespace {
 
-icu::UnicodeString u(std::string_view s) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// UTF-8 as UTF-16; dates are nearly always ASCII, which is widened directly.
+icu::UnicodeString toUtf16(std::string_view s) {
+  auto n = static_cast<int32_t>(s.size());
+  if (!isAscii(s)) return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), n));
+  icu::UnicodeString out;
+  char16_t* buf = out.getBuffer(n);
+  if (!buf) return out;
+  for (int32_t i = 0; i < n; ++i) buf[i] = static_cast<char16_t>(s[static_cast<size_t>(i)]);
+  out.releaseBuffer(n);
+  return out;
+}
+
+std::string toUtf8(const icu::UnicodeString& s) {
+  std::string out;
+  const char16_t* p = s.getBuffer();
+  int32_t n = s.length();
+  out.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    if (p[i] >= 0x80) {
+      out.clear();
+      s.toUTF8String(out);
+      return out;
+    }
+    out[static_cast<size_t>(i)] = static_cast<char>(p[i]);
+  }
+  return out;
 }
 
 // Reads the digits of a numeric field for the reader below. ICU's default number format
@@ -140,7 +170,7 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& patt
 Formatter makeFormatter(std::string_view pattern, const icu::TimeZone& zone) {
   Formatter f;
   if (!icutime::isValidUtf8(pattern)) return f;
-  icu::UnicodeString p = u(pattern);
+  icu::UnicodeString p = toUtf16(pattern);
   PatternFields fields = inspect(p);
   if (!fields.usable) return f;
   auto writer = makeFormat(p, zone);
@@ -165,29 +195,40 @@ Formatter makeFormatter(std::string_view pattern, const icu::TimeZone& zone) {
 class FormatterCache {
  public:
   Formatter& get(std::string_view pattern, Zone zone) {
-    Map* map = &utc_;
+    Slot& slot = zone == Zone::UTC ? utc_ : local_;
     if (zone == Zone::Local) {
       uint64_t generation = icutime::localZoneGeneration();
       if (generation != localGeneration_) {
         local_.clear();
         localGeneration_ = generation;
       }
-      map = &local_;
     }
-    key_.assign(pattern);
-    auto it = map->find(key_);
-    if (it != map->end()) return it->second;
-    if (map->size() >= kMaxPatterns) map->clear();
-    const icu::TimeZone& tz = zone == Zone::UTC ? icutime::utcZone() : icutime::localZone();
-    return map->emplace(key_, makeFormatter(pattern, tz)).first->second;
+    // The same pattern as last time: no lookup.
+    if (slot.last && slot.lastPattern == pattern) return *slot.last;
+    slot.lastPattern.assign(pattern);
+    auto it = slot.map.find(slot.lastPattern);
+    if (it == slot.map.end()) {
+      if (slot.map.size() >= kMaxPatterns) slot.map.clear();
+      const icu::TimeZone& tz = zone == Zone::UTC ? icutime::utcZone() : icutime::localZone();
+      it = slot.map.emplace(slot.lastPattern, makeFormatter(pattern, tz)).first;
+    }
+    slot.last = &it->second;
+    return it->second;
   }
 
  private:
   static constexpr size_t kMaxPatterns = 64;
-  using Map = std::unordered_map<std::string, Formatter>;
-  Map utc_, local_;
+  struct Slot {
+    std::unordered_map<std::string, Formatter> map;
+    std::string lastPattern;
+    Formatter* last = nullptr;
+    void clear() {
+      map.clear();
+      last = nullptr;
+    }
+  };
+  Slot utc_, local_;
   uint64_t localGeneration_ = 0;
-  std::string key_;
 };
 
 FormatterCache& cache() {
@@ -221,14 +262,12 @@ std::string formatDate(std::string_view pattern, base::TimePoint t, Zone zone) {
   icu::UnicodeString out;
   icu::FieldPosition pos(icu::FieldPosition::DONT_CARE);
   f.writer->format(*f.writeCalendar, out, pos);
-  std::string text;
-  out.toUTF8String(text);
-  return text;
+  return toUtf8(out);
 }
 
 std::optional<base::TimePoint> parseDate(std::string_view pattern, std::string_view text,
                                          Zone zone) {
-  if (!icutime::isValidUtf8(text)) return std::nullopt;
+  if (!isAscii(text) && !icutime::isValidUtf8(text)) return std::nullopt;
   // A local text without a zone field is read as a wall time in UTC, then placed in the
   // zone: a wall time that a clock change skips still reads (with the offset before it).
   Formatter* f = &cache().get(pattern, Zone::UTC);
@@ -236,7 +275,7 @@ std::optional<base::TimePoint> parseDate(std::string_view pattern, std::string_v
   bool placeInZone = zone == Zone::Local && !f->readsZone;
   if (zone == Zone::Local && f->readsZone) f = &cache().get(pattern, Zone::Local);
   if (f->twoDigitYear) setCentury(*f);
-  icu::UnicodeString s = u(text);
+  icu::UnicodeString s = toUtf16(text);
   icu::ParsePosition pos(0);
   icu::Calendar& cal = *f->readCalendar;
   cal.clear();
