@@ -209,6 +209,7 @@ void HomeViewController::viewWillAppear(bool animated) {
   auto service = NetworkService::shareServeUtil();
   if (service->isBackMyTimeLine) {
     myTimelineLabel->setText(text::localized("mytimeline_title"));
+    setFitMyTimelineLabel();
   } else {
     service->isBackMyTimeLine = true;
   }
@@ -308,11 +309,7 @@ void HomeViewController::buildTopView() {
   myTimelineHomeImageView->setImage(ui::imageNamed("myTimelineHome"));
   myTimelineHomeImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
   topView->addSubview(myTimelineHomeImageView);
-  double titleX = myTimeline_left + side + 10;
-  myTimelineLabel =
-      std::make_shared<ui::Label>(ui::Rect{titleX, 0, w - 74 - titleX, myTimeline_height});
-  myTimelineLabel->setText(text::localized("mytimeline_title"));
-  topView->addSubview(myTimelineLabel);
+  buildTitleArea();
 
   auto statusRow =
       std::make_shared<ui::View>(ui::Rect{0, myTimeline_height, w, zuvoConnect_height});

@@ -84,6 +84,7 @@ class HomeViewController : public ui::ViewController,
 
   // ---- tiles, banner, timeline and version notice (HomeViewControllerTimeline.cpp) ----
   static constexpr int kTimelineTag = 1;
+  static constexpr int kStripTag = 0;
   static constexpr double kHeaderHeight = 50;
   // The web shop page the middle banner opens.
   static constexpr const char* kShopPage = "https://shop.zuvo-maker.example/";
@@ -101,6 +102,13 @@ class HomeViewController : public ui::ViewController,
   // The app-version notice ("versionUpdateIOS.do"): with 200007, a forced update opens the
   // install link at once, any other asks first.
   void getversionData(const base::Notification& note);
+  // The title area (title, triangle, a transparent button over both), the add-person button
+  // and the following strip under the title.
+  void buildTitleArea();
+  // Cuts the title to the area left of the triangle, and places the triangle after it.
+  void setFitMyTimelineLabel();
+  // Opens or closes the following strip (the triangle is selected while it is open).
+  void selectedButtonMethod();
   // Whether the title shows the user's own timeline.
   bool isOwnTimeline() const;
 
@@ -128,6 +136,11 @@ class HomeViewController : public ui::ViewController,
   double tableView_height = 500;
   std::shared_ptr<ui::ImageView> myTimelineHomeImageView;
   std::shared_ptr<ui::Label> myTimelineLabel;
+  std::shared_ptr<ui::View> myTimelineLabelButtonView;
+  std::shared_ptr<ui::Button> selectedButton;    // the triangle right of the title
+  std::shared_ptr<ui::Button> selectedButton_1;  // transparent, over the title area
+  std::shared_ptr<ui::Button> addFriendButton;
+  std::shared_ptr<ui::TableView> followingTableView;  // tag 0, hidden until opened
   std::shared_ptr<ui::ImageView> connectedImageView;
   std::shared_ptr<ui::ImageView> localizationImageView;
   std::shared_ptr<ui::Label> topViewLbl;

@@ -6,6 +6,7 @@
 #include "app/dashboard/HomeDetailVC.h"
 #include "app/dashboard/HomeTableViewCell.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/dashboard/TimeLineCell.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
@@ -54,6 +55,67 @@ bool HomeViewController::isOwnTimeline() const {
 }
 
 // ---- views ----
+
+void HomeViewController::buildTitleArea() {
+  double w = ui::Screen::width();
+  double side = myTimeline_height / 1.5;
+  double titleX = myTimeline_left + side + 10;
+  myTimelineLabelButtonView =
+      std::make_shared<ui::View>(ui::Rect{titleX, 0, w - 74 - titleX, myTimeline_height});
+  myTimelineLabelButtonView->setBackgroundColor(ui::Color::clear());
+  myTimelineLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, 0, 30});
+  myTimelineLabel->setBackgroundColor(ui::Color::clear());
+  myTimelineLabel->setText(text::localized("mytimeline_title"));
+  myTimelineLabelButtonView->addSubview(myTimelineLabel);
+  selectedButton = std::make_shared<ui::Button>();
+  selectedButton->setImage(ui::imageNamed("triangleNo"));
+  selectedButton->setImage(ui::imageNamed("triangleYES"), ui::Selected);
+  selectedButton->addTarget(self(), &HomeViewController::selectedButtonMethod);
+  myTimelineLabelButtonView->addSubview(selectedButton);
+  selectedButton_1 = std::make_shared<ui::Button>(myTimelineLabelButtonView->bounds());
+  selectedButton_1->setBackgroundColor(ui::Color::clear());
+  selectedButton_1->addTarget(self(), &HomeViewController::selectedButtonMethod);
+  myTimelineLabelButtonView->addSubview(selectedButton_1);
+  topView->addSubview(myTimelineLabelButtonView);
+  setFitMyTimelineLabel();
+
+  addFriendButton = std::make_shared<ui::Button>(ui::Rect{w - 74, 5, 54, 54});
+  addFriendButton->setImage(ui::imageNamed("Gruppo-10"));
+  topView->addSubview(addFriendButton);
+
+  followingTableView = std::make_shared<ui::TableView>(
+      ui::Rect{titleX, myTimelineLabel->frame().maxY(), w / 2, 200});
+  followingTableView->setTag(kStripTag);
+  followingTableView->separatorStyle = ui::SeparatorStyle::None;
+  followingTableView->showsVerticalScrollIndicator = false;
+  followingTableView->rowHeight = 30;
+  followingTableView->setHidden(true);
+  followingTableView->setDataSource(self());
+  followingTableView->setDelegate(self());
+}
+
+void HomeViewController::setFitMyTimelineLabel() {
+  if (!myTimelineLabel || !myTimelineLabelButtonView) return;
+  double area = myTimelineLabelButtonView->frame().width;
+  ui::Size size = myTimelineLabel->sizeThatFits({1e6, myTimeline_height});
+  double h = std::max(size.height, 1.0);
+  double triangle = h;
+  if (area < size.width + triangle) {
+    myTimelineLabel->setFrame({0, (myTimeline_height - h) / 2, area - triangle - 10, h});
+  } else {
+    myTimelineLabel->setFrame({0, (myTimeline_height - h) / 2, size.width, h});
+  }
+  ui::Rect t = myTimelineLabel->frame();
+  selectedButton->setFrame({t.maxX() + 10, t.y, h, h});
+}
+
+void HomeViewController::selectedButtonMethod() {
+  bool open = !selectedButton->isSelected();
+  selectedButton->setSelected(open);
+  if (open && !followingTableView->superview()) TimelineScrollView->addSubview(followingTableView);
+  followingTableView->setHidden(!open);
+  if (open) followingTableView->reloadData();
+}
 
 void HomeViewController::buildTimeline() {
   double w = ui::Screen::width();
@@ -150,11 +212,13 @@ void HomeViewController::expandButtonClicked(ui::Control& sender) {
   reloadTableView();
 }
 
-int HomeViewController::numberOfSectionsInTableView(ui::TableView&) {
+int HomeViewController::numberOfSectionsInTableView(ui::TableView& table) {
+  if (table.tag() == kStripTag) return 1;
   return static_cast<int>(std::min<size_t>(3, DataSourceTitleArray.size()));
 }
 
-int HomeViewController::tableView_numberOfRowsInSection(ui::TableView&, int section) {
+int HomeViewController::tableView_numberOfRowsInSection(ui::TableView& table, int section) {
+  if (table.tag() == kStripTag) return static_cast<int>(friendArray.size());
   const auto& flags = NetworkService::shareServeUtil()->ExpandedArray;
   size_t i = static_cast<size_t>(section);
   if (i >= flags.size() || std::atoi(flags[i].c_str()) != 1) return 0;
@@ -164,6 +228,13 @@ int HomeViewController::tableView_numberOfRowsInSection(ui::TableView&, int sect
 
 std::shared_ptr<ui::TableViewCell> HomeViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& ip) {
+  if (table.tag() == kStripTag) {
+    auto row = TimeLineCell::cellWithTableView(table);
+    row->label->setText(QDBaseView::replaceUnicode(friendArray.at(static_cast<size_t>(ip.row))));
+    row->imageview->setImage(ui::imageNamed(ip.row == 0 ? "myTimelineHome" : "nan-hui"));
+    row->setBackgroundColor(ui::Color::white());
+    return row;
+  }
   auto cell = std::dynamic_pointer_cast<HomeTableViewCell>(
       table.dequeueReusableCellWithIdentifier(HomeTableViewCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<HomeTableViewCell>();
@@ -174,12 +245,13 @@ std::shared_ptr<ui::TableViewCell> HomeViewController::tableView_cellForRowAtInd
   return cell;
 }
 
-double HomeViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return HomeTableViewCell::kRowHeight;
+double HomeViewController::tableView_heightForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath&) {
+  return table.tag() == kStripTag ? 30 : HomeTableViewCell::kRowHeight;
 }
 
-double HomeViewController::tableView_heightForHeaderInSection(ui::TableView&, int) {
-  return kHeaderHeight;
+double HomeViewController::tableView_heightForHeaderInSection(ui::TableView& table, int) {
+  return table.tag() == kStripTag ? 0 : kHeaderHeight;
 }
 
 std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(ui::TableView&,
@@ -218,6 +290,18 @@ std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(u
 void HomeViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
                                                            const ui::IndexPath& ip) {
   table.deselectRowAtIndexPath(ip, true);
+  if (table.tag() == kStripTag) {
+    // The row's timeline: the title names it, the strip closes. Only the own timeline is
+    // listed until followed persons are loaded.
+    if (static_cast<size_t>(ip.row) >= friendArray.size()) return;
+    myTimelineLabel->setText(friendArray[static_cast<size_t>(ip.row)]);
+    followingTableView->setHidden(true);
+    selectedButton->setSelected(false);
+    setFitMyTimelineLabel();
+    if (ip.row == 0) reloadTableView();
+    myTimelineHomeImageView->setImage(ui::imageNamed(ip.row == 0 ? "myTimelineHome" : "nan-hui"));
+    return;
+  }
   if (static_cast<size_t>(ip.section) >= DataSourceArray.size()) return;
   const auto& day = DataSourceArray[static_cast<size_t>(ip.section)];
   if (static_cast<size_t>(ip.row) >= day.size() || !day[static_cast<size_t>(ip.row)]) return;
@@ -237,6 +321,8 @@ void HomeViewController::myTimeLineSelectMethod(const base::Notification& note) 
     record->measuretype = posted->measuretype;
     record->measureData = posted->measureData;
   }
+  followingTableView->setHidden(true);
+  selectedButton->setSelected(false);
   auto detail = std::make_shared<HomeDetailVC>();
   detail->setModel(record);
   presentViewController(detail, true);

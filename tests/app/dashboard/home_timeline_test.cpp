@@ -150,6 +150,27 @@ TEST_F(HomeTimelineRoad, RowAndEmptyTileOpenTheDayDetail) {
   EXPECT_EQ(detail->model->measuretype, "Mood");
 }
 
+TEST_F(HomeTimelineRoad, TitleTriangleOpensTheStripAndItsFirstRowShowsTheOwnTimeline) {
+  seed();
+  start();
+  auto home = app.home();
+  auto strip = home->followingTableView;
+  EXPECT_TRUE(strip->isHidden());
+  home->selectedButtonMethod();
+  env.runUntilIdle();
+  EXPECT_TRUE(home->selectedButton->isSelected());
+  EXPECT_FALSE(strip->isHidden());
+  ASSERT_EQ(strip->numberOfRowsInSection(0), 1);
+  home->tableView_didSelectRowAtIndexPath(*strip, {0, 0});
+  env.runUntilIdle();
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_FALSE(home->selectedButton->isSelected());
+  EXPECT_TRUE(home->isOwnTimeline());
+  EXPECT_EQ(home->tableView->numberOfSections(), 3);
+  // The triangle sits 10 pt right of the title.
+  EXPECT_DOUBLE_EQ(home->selectedButton->frame().x, home->myTimelineLabel->frame().maxX() + 10);
+}
+
 TEST_F(HomeTimelineRoad, EmptyServerShowsNoSectionsAndEmptyTiles) {
   start();
   EXPECT_EQ(app.home()->tableView->numberOfSections(), 0);
