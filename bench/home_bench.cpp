@@ -3,7 +3,7 @@
 //    three cache files, read back and regrouped (must stay under 20 ms);
 //  - regrouping the cached home list, as every timeline reload does (under 20 ms);
 //  - the home screen's first layout with 300 timeline rows: the screen made, its start-up,
-//    the tiles and the table of three days laid out (under 30 ms).
+//    the cache regrouped, the tiles and the table of three days laid out (under 30 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -95,8 +95,11 @@ std::vector<base::Value> days(int perDay) {
 std::string replyText(int perDay) {
   base::Value info = base::Value::array();
   auto all = days(perDay);
-  for (int d = 0; d < 3; ++d)
-    info.push_back(base::Value(all.begin() + d * perDay, all.begin() + (d + 1) * perDay));
+  for (int d = 0; d < 3; ++d) {
+    base::Value day = base::Value::array();
+    for (int i = d * perDay; i < (d + 1) * perDay; ++i) day.push_back(all[static_cast<size_t>(i)]);
+    info.push_back(std::move(day));
+  }
   return base::Value{{"statusCode", 1}, {"info", info}}.dump();
 }
 
@@ -133,6 +136,8 @@ void BM_HomeScreenFirstLayout300Rows(benchmark::State& state) {
   sim::HomeRecords::add(w.app(), "7", records);
   std::string text = replyText(164);
   std::make_shared<HomePublicMethod>()->AnalyticalData(base::Value::parse(text));
+  // The screen shows the cache; its own download (measured above) is left out here.
+  w.app().failPath("find3DayData.do", 500);
   auto window = std::make_shared<ui::Window>();
   window->makeKeyAndVisible();
   size_t rows = 0;
@@ -152,5 +157,29 @@ void BM_HomeScreenFirstLayout300Rows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_HomeScreenFirstLayout300Rows)->Unit(benchmark::kMillisecond);
+
+// The layout alone: the screen is made and started outside the measure; the first layout
+// builds the tiles' texts, the 300 rows and the three day headers.
+void BM_HomeScreenLayoutOnly300Rows(benchmark::State& state) {
+  World w;
+  sim::HomeRecords::add(w.app(), "7", days(164));
+  std::make_shared<HomePublicMethod>()->AnalyticalData(base::Value::parse(replyText(164)));
+  w.app().failPath("find3DayData.do", 500);
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto home = std::make_shared<HomeViewController>();
+    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
+    state.ResumeTiming();
+    w.loop().runUntilIdle();
+    window->layoutIfNeeded();
+    state.PauseTiming();
+    window->setRootViewController(nullptr);
+    w.loop().advance(base::seconds(1));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeScreenLayoutOnly300Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,7 +69,9 @@ void HomePublicMethod::AnalyticalData(const base::Value& reply) {
   } else {
     net->writeHomeData(lists->home);
   }
-  net->readHomeData();
+  // The home list as written is what reading "HomeFile" back would give (the three fields of
+  // each record, in order); it is taken as it is rather than parsed again.
+  net->HomeData = lists->home;
   net->groupHomeData(net->HomeData);
   net->writeData(lists->steps, UserFile::HomeStepsData);
   net->writeData(lists->sleep, UserFile::HomeDetailFile);

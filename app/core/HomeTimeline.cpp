@@ -1,6 +1,7 @@
 #include "app/core/HomeTimeline.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "app/core/QDBaseView.h"
@@ -98,13 +99,43 @@ std::optional<std::string> recordText(const base::Value& v, bool numbersToo) {
   return std::nullopt;
 }
 
+// Seconds since 1970 of "yyyy-MM-dd HH:mm:ss" in the phone's time zone, nothing when the text
+// is not a real date and time. The conversion of each hour is kept: a reply's thousands of
+// records fall into a few dozen hours, and each conversion asks the system for the zone.
+class DateSeconds {
+ public:
+  std::optional<double> operator()(const std::string& t) {
+    auto digit = [&t](size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() != 19 || t[13] != ':' || t[16] != ':' || !digit(14) || !digit(15) || !digit(17) ||
+        !digit(18))
+      return std::nullopt;
+    int minutes = (t[14] - '0') * 10 + (t[15] - '0');
+    int seconds = (t[17] - '0') * 10 + (t[18] - '0');
+    if (minutes > 59 || seconds > 59) return std::nullopt;
+    std::string hour = t.substr(0, 13);
+    auto it = hours_.find(hour);
+    if (it == hours_.end()) {
+      std::string whole = hour + ":00:00";
+      double at = QDBaseView::TimeIntervalWithDateString(whole);
+      std::optional<double> start;
+      if (at != 0 || whole == "1970-01-01 00:00:00") start = at;
+      it = hours_.emplace(std::move(hour), start).first;
+    }
+    if (!it->second) return std::nullopt;
+    return *it->second + minutes * 60 + seconds;
+  }
+
+ private:
+  std::unordered_map<std::string, std::optional<double>> hours_;
+};
+
 const base::Value* member(const base::Value& o, const char* key) {
   auto it = o.find(key);
   return it == o.end() ? nullptr : &*it;
 }
 
 // Why a record dictionary cannot be kept; empty when it can, with the record filled.
-std::string readRecord(const base::Value& d, EachModel& m) {
+std::string readRecord(const base::Value& d, EachModel& m, DateSeconds& seconds, double& at) {
   const base::Value* type = member(d, "measuretype");
   const base::Value* date = member(d, "measuredate");
   const base::Value* data = member(d, "measureData");
@@ -114,8 +145,9 @@ std::string readRecord(const base::Value& d, EachModel& m) {
   auto day = recordText(*date, false);
   if (!day) return "a record's measuredate is not text";
   if (day->size() > 19) day->resize(19);
-  if (QDBaseView::TimeIntervalWithDateString(*day) == 0 && *day != "1970-01-01 00:00:00")
-    return "a record's measuredate is not a full date and time";
+  auto when = seconds(*day);
+  if (!when) return "a record's measuredate is not a full date and time";
+  at = *when;
   auto value = recordText(*data, true);
   if (!value) return "a record's measureData is neither text nor a number";
   m.measuretype = std::move(*t);
@@ -132,6 +164,8 @@ std::optional<HomeTimeline::ReplyLists> HomeTimeline::splitReply(const base::Val
   const base::Value* info = member(reply, "info");
   if (!info || info->is_null()) return out;  // no days at all
   if (!info->is_array()) return std::nullopt;
+  DateSeconds seconds;
+  std::vector<std::pair<double, EachModelPtr>> home;
   auto skip = [&out](std::string why) {
     if (out.skipped++ == 0) out.firstProblem = std::move(why);
   };
@@ -146,7 +180,8 @@ std::optional<HomeTimeline::ReplyLists> HomeTimeline::splitReply(const base::Val
         continue;
       }
       auto m = std::make_shared<EachModel>();
-      std::string problem = readRecord(entry, *m);
+      double at = 0;
+      std::string problem = readRecord(entry, *m, seconds, at);
       if (!problem.empty()) {
         skip(std::move(problem));
         continue;
@@ -156,18 +191,22 @@ std::optional<HomeTimeline::ReplyLists> HomeTimeline::splitReply(const base::Val
         continue;
       }
       if (m->measuretype == EachModel::kSteps) out.steps.push_back(m);
-      out.home.push_back(std::move(m));
+      home.emplace_back(at, std::move(m));
     }
   }
-  sortNewestFirst(out.home);
+  std::stable_sort(home.begin(), home.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  out.home.reserve(home.size());
+  for (auto& [at, m] : home) out.home.push_back(std::move(m));
   return out;
 }
 
 void HomeTimeline::sortNewestFirst(EachModelList& list) {
+  DateSeconds seconds;
   std::vector<std::pair<double, EachModelPtr>> keyed;
   keyed.reserve(list.size());
   for (auto& m : list)
-    if (m) keyed.emplace_back(QDBaseView::TimeIntervalWithDateString(m->measuredate), m);
+    if (m) keyed.emplace_back(seconds(m->measuredate).value_or(0), m);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   list.clear();
