@@ -159,12 +159,16 @@ Registrar homeScene("Home screen with three days of records", 72, [](HostContext
     d.wait(0);
     d.shot("home-timeline");
     d.say("A tap on the first day's header folds that day.");
-    d.tap(home->publicMethod->weekdayStringFromDateStr(
-        home->DataSourceTitleArray.empty() ? "" : home->DataSourceTitleArray[0]));
+    // The header's middle, in the window: under the navigation bar, where the scroll view
+    // shows the table.
+    ui::Point header{ui::Screen::width() / 2, home->TimelineScrollView->frame().y +
+                                                  home->tableView->frame().y -
+                                                  home->TimelineScrollView->contentOffset().y +
+                                                  HomeViewController::kHeaderHeight / 2};
+    d.tapAt(header, "the first day's header");
     d.wait(0);
     d.shot("home-folded");
-    d.tap(home->publicMethod->weekdayStringFromDateStr(
-        home->DataSourceTitleArray.empty() ? "" : home->DataSourceTitleArray[0]));
+    d.tapAt(header, "the first day's header again");
     home->TimelineScrollView->setContentOffset({0, 0});
     d.wait(0);
   }

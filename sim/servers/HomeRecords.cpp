@@ -27,12 +27,6 @@ std::string hhmm(int minutes) {
   return buf;
 }
 
-std::string durationText(int minutes) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d:%02d", minutes / 60, minutes % 60);
-  return buf;
-}
-
 // The days and times of one generated run, in local time.
 class DayWriter {
  public:
@@ -111,12 +105,13 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     bool deep = false;
     while (at < wake) {
       int len = std::min(pick(25, 70), wake - at);
-      w.at(day, at, 0, deep ? "SLEEP DEEP" : "SLEEP LIGHT", durationText(len));
-      if (pick(0, 2) == 0) w.at(day, at + len / 2, 0, "TURN OVER", std::to_string(pick(1, 3)));
+      // As the wearable gives them: minutes in decimal; a turn-over carries no value.
+      w.at(day, at, 0, deep ? "SLEEP DEEP" : "SLEEP LIGHT", std::to_string(len));
+      if (pick(0, 2) == 0) w.at(day, at + len / 2, 0, "TURN OVER", "");
       at += len;
       deep = !deep;
     }
-    w.at(day, wake, 0, "Sleep", hhmm(wake - bed));
+    w.at(day, wake, 0, "Sleep", hhmm(wake - bed) + ":00");
 
     w.at(day, 8 * 60 + pick(0, 40), pick(0, 59), "Blood Pressure",
          std::to_string(pick(110, 132)) + "/" + std::to_string(pick(70, 86)));
