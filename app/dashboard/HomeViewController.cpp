@@ -102,6 +102,7 @@ void HomeViewController::viewDidLoad() {
 void HomeViewController::initData() {
   tool_ = ZuvoBLETool::shareInstance();
   publicMethod = std::make_shared<HomePublicMethod>();
+  publicMethod->DownLoadGuardian();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
   myTimeline_left = 20;
@@ -124,6 +125,7 @@ void HomeViewController::initData() {
   createNotofication();
   publicMethod->setURL();
   if (!store::UserDefaults::standard().has(SettingsKey::PersonInfomation)) addPersonalInfo();
+  publicMethod->downloadSOSurgent();
 }
 
 void HomeViewController::observe(const char* name,
@@ -150,8 +152,6 @@ void HomeViewController::createNotofication() {
         if (auto s = weak.lock()) s->theDeviceIsNotMobilePhoneBindingEquipment();
       }));
   observe(N::MyTimelineLocalization, &HomeViewController::LocalizationMethod);
-  // Every home screen answers the SOS button: only one home screen is alive at a time.
-  observe(N::ZuvoSOS, &HomeViewController::ZuvoSOS);
 }
 
 void HomeViewController::addPersonalInfo() {

@@ -2,6 +2,7 @@
 
 #include "platform/net/FormEncoding.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/SosEndpoints.h"
 
 namespace sim {
 
@@ -52,6 +53,7 @@ FakeAppServer::FakeAppServer() {
   state_["latestAppVersion"] = "1.0.0";
   route("versionUpdateIOS.do", versionUpdate);
   MeasurementUploads::install(*this);
+  SosEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
