@@ -17,6 +17,11 @@ bool allowed(int status) {
 std::shared_ptr<LocationManager> LocationManager::make() {
   std::shared_ptr<LocationManager> m(new LocationManager());
   LocationSource::shared().add(m);
+  // As on the phone, a new manager's delegate hears the current permission once.
+  std::weak_ptr<LocationManager> weak = m;
+  base::DispatchQueue::main().async([weak] {
+    if (auto self = weak.lock()) self->deliverStatus(authorizationStatus());
+  });
   return m;
 }
 

@@ -41,7 +41,8 @@ class LocationManagerDelegate {
   }
 };
 
-// The phone's location service for one client. Positions come from LocationSource (set by the
+// The phone's location service for one client. Its delegate hears the current permission on
+// the run loop after it is made. Positions come from LocationSource (set by the
 // host and tests) and reach the delegate on the run loop while updates are on and use is
 // allowed; a position closer than the distance filter to the last one delivered is not
 // delivered.
