@@ -12,6 +12,7 @@
 #include "app/sos/SOSMessage.h"
 #include "app/sos/SmsDailyCap.h"
 #include "app/sos/SmsGateway.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
@@ -84,6 +85,10 @@ void ZuvoBLETool::sendEmailTitle(const std::string& subject, const std::string& 
     if (auto self = weak.lock())
       self->sosOutcome(sequence, ok, ok ? "" : text::localized("sos_notice_mail_failed"));
   };
+  if (setting(SettingsKey::URL).empty()) {
+    base::DispatchQueue::main().async([report] { report(false, "no app server is stored"); });
+    return;
+  }
   NetworkService::requestWithUrl(
       setting(SettingsKey::URL) + "sendIosMail.do", "POST", form, std::nullopt,
       [report](const base::Value& reply) {
