@@ -31,6 +31,10 @@ struct LimitCase {
   bool outOfRange;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LimitRuleTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LimitRuleTest, Applies) {
@@ -175,6 +179,10 @@ struct WindowCase {
   const char* expectedNotice;  // "" for none
   bool openAtEnd;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GuardianWindowTableTest : public GuardianWindowTest,
                                 public testing::WithParamInterface<WindowCase> {};

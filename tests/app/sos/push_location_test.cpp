@@ -50,6 +50,10 @@ struct PushCase {
   std::vector<std::string> notices;
 };
 
+void PrintTo(const PushCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PushRoutingTest : public PushTest, public testing::WithParamInterface<PushCase> {};
 
 TEST_P(PushRoutingTest, Routes) {
@@ -183,6 +187,10 @@ struct DetailsCase {
   const char* lon;
 };
 
+void PrintTo(const DetailsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SosDetailsTest : public testing::TestWithParam<DetailsCase> {};
 
 TEST_P(SosDetailsTest, Parses) {
@@ -228,6 +236,10 @@ struct GcjCase {
   const char* latText;
   const char* lonText;
 };
+
+void PrintTo(const GcjCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GcjTest : public testing::TestWithParam<GcjCase> {};
 

@@ -87,6 +87,10 @@ struct StepFault {
   size_t mailsSent;
 };
 
+void PrintTo(const StepFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SosStepFaultTest : public SosSequenceTest, public testing::WithParamInterface<StepFault> {};
 
 TEST_P(SosStepFaultTest, FailedStepIsNoticedAndTheRestStillGoes) {
