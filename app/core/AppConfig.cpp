@@ -76,3 +76,24 @@ std::string AppConfig::helpPageURL() const {
 std::string AppConfig::registrationSalt() const {
   return text(doc_, "registrationSalt");
 }
+
+std::string AppConfig::smsGatewayURL() const {
+  auto it = doc_.find("smsGateway");
+  return it == doc_.end() ? "" : text(*it, "url");
+}
+
+std::string AppConfig::smsSender() const {
+  auto it = doc_.find("smsGateway");
+  return it == doc_.end() ? "" : text(*it, "sender");
+}
+
+AppConfig::MapLinkBases AppConfig::mapLinkBases() const {
+  MapLinkBases b;
+  auto it = doc_.find("mapLinks");
+  if (it == doc_.end()) return b;
+  b.web = text(*it, "web");
+  b.maps = text(*it, "maps");
+  b.chinaWeb = text(*it, "chinaWeb");
+  b.chinaMaps = text(*it, "chinaMaps");
+  return b;
+}

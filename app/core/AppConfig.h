@@ -37,6 +37,22 @@ class AppConfig {
   std::string helpPageURL() const;
   std::string registrationSalt() const;
 
+  // The maker's SMS gateway page and the sender name its texts carry.
+  std::string smsGatewayURL() const;
+  std::string smsSender() const;
+  // The four bases of the map links of an SOS, each ending in "/maps?q=loc:": the web and
+  // maps hosts of the international and of the China site.
+  struct MapLinkBases {
+    std::string web;
+    std::string maps;
+    std::string chinaWeb;
+    std::string chinaMaps;
+  };
+  MapLinkBases mapLinkBases() const;
+
+  // The configuration as read (a session's changed copy is made from it).
+  const base::Value& document() const { return doc_; }
+
   static std::filesystem::path defaultPath();
 
  private:

@@ -57,6 +57,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
   session.setActive(true);
 
   app.registerUserNotificationSettings(kBadgeSoundAndAlert);
+  startPushObservers();
+  startLocationUpdates();
 
   window = std::make_shared<ui::Window>(ui::Screen::bounds());
   buildContainer();

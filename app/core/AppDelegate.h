@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/BackgroundTask.h"
@@ -8,6 +10,7 @@
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
 #include "platform/net/Reachability.h"
+#include "platform/system/Location.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/Window.h"
@@ -21,6 +24,7 @@ class RegisterController;
 // offline queue, and the life cycle (the background keep-alive, the status-bar layout).
 class AppDelegate : public ui::ApplicationDelegate,
                     public ui::SideMenuDelegate,
+                    public sys::LocationManagerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   static constexpr const char* kLoginHomePage = "loginHomePage";
@@ -54,6 +58,49 @@ class AppDelegate : public ui::ApplicationDelegate,
   // The root rule: the stored app user id, maker-account id and server base URL (any text).
   static bool isRegistered();
 
+  // ---- position and place name (AppDelegateLocation.cpp) ----
+  // The one location manager, started at launch.
+  void startLocationUpdates();
+  void locationManager_didUpdateLocations(sys::LocationManager& manager,
+                                          const std::vector<sys::Location>& locations) override;
+  void locationManager_didFailWithError(sys::LocationManager& manager,
+                                        const std::string& error) override;
+  void locationManager_didChangeAuthorizationStatus(sys::LocationManager& manager,
+                                                    int status) override;
+  // Turns currLocation into a place name and stores "addressDic" with the current texts.
+  void reverseGeocode(const sys::Location& location);
+  // The stored place after a geocoding: the place name found, or (none found) the old place
+  // name, each with the current coordinates.
+  void storePlace(const std::optional<std::string>& placeName);
+
+  std::shared_ptr<sys::LocationManager> locationManager;
+  std::optional<sys::Location> currLocation;
+  std::string txtLng;  // GCJ-02, five decimals
+  std::string txtLat;
+  int64_t flag = 0;  // 1 after a status that did not allow location use
+
+  // ---- pushes and local notices (AppDelegatePush.cpp) ----
+  // Observes the push client's notices.
+  void startPushObservers();
+  void networkDidLogin(const base::Notification& note);
+  void networkDidReceiveMessage(const base::Notification& note);
+  // The handlers of one custom message; each tests its own conditions.
+  void AddFriendNotice(const base::Value& message);
+  void ZuvoUpdateNotice(const base::Value& message);
+  void Guandian(const base::Value& message);
+  // Shows the card of an SOS text received at the given time.
+  void showSOSCard(const std::string& sosText, const std::string& time);
+  void application_didRegisterForRemoteNotificationsWithDeviceToken(
+      ui::Application& app, const std::string& token) override;
+  void application_didReceiveRemoteNotification(ui::Application& app,
+                                                const base::Value& userInfo) override;
+  void application_didReceiveLocalNotification(ui::Application& app, const base::Value& userInfo,
+                                               const std::string& body) override;
+  // Shows the follow-request popups of the queue; set by the follow-request popup's owner.
+  static std::function<void()>& followRequestPresenter();
+
+  std::string msgContentStr;
+
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<ui::SideMenuContainer> sideMenuViewController;
   std::shared_ptr<HomeViewController> home;
@@ -67,5 +114,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void layoutHomeForStatusBar();
 
   base::Observation loginObservation_;
+  base::Observation pushLoginObservation_;
+  base::Observation pushMessageObservation_;
   base::Observation reachabilityObservation_;
 };

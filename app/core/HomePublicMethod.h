@@ -64,6 +64,23 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
 
   // ---- SOS (HomePublicMethodSOS.cpp) ----
 
-  // The SOS sequence started by the wearable's button.
+  // The texts of the SOS under way (ZuvoBLETool's sosSequence): one per urgent contact with a
+  // phone number, with the China links for a "0086" or "+86" prefix.
   void ZuvoSOS();
+  // The text as it is when a position is known, else the text without position.
+  std::string chackLocalization(const std::string& text);
+  // One SOS text: the log record on the app server, the daily cap, the gateway; every text
+  // ends in one outcome of its SOS (a text that cannot go is a failure with its notice).
+  void sendSMSToServer(const std::string& smsText, const std::string& phoneString,
+                       int64_t phoneCount, int64_t sequence);
+  // The log record of one text on the app server ("saveMessageRecord.do").
+  void SendSmsMessageToOurServers(const std::string& smsText, const std::string& phone);
+
+  // ---- Guardian settings and urgent contacts (HomePublicMethodGuardian.cpp) ----
+
+  // The urgent contacts from "getSosContact.do" into the per-user contact file.
+  void downloadSOSurgent();
+  // The guardian settings from "findGuardian.do" into the settings store (the defaults when
+  // the server has none).
+  void DownLoadGuardian();
 };

@@ -46,6 +46,8 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   std::vector<std::string> ExpandedArray;  // five "1" / "0" section flags of the home table
   int64_t wecare_1 = 0;
   int64_t wecare_2 = 0;
+  // Pending follow requests, each {"name", "id", "friendsId"} as texts, oldest first.
+  std::vector<base::Value> wecareAddFriendArray;
   bool isBackMyTimeLine = true;
 
   // ---- Requests (NetworkService.cpp) ----

@@ -83,10 +83,15 @@ bool QDBaseView::isValidateMobile(const std::string& text) {
 // ---- Local notices and badge ----
 
 void QDBaseView::scheduleLocalNotification(const std::string& text) {
+  scheduleLocalNotification(text, base::Value::object());
+}
+
+void QDBaseView::scheduleLocalNotification(const std::string& text, const base::Value& extraInfo) {
   addApplicationIconBadgeNumber();
   sys::LocalNotice notice;
   notice.body = text;
-  notice.userInfo = {{"infoID", text}};
+  notice.userInfo = extraInfo.is_object() ? extraInfo : base::Value::object();
+  notice.userInfo["infoID"] = text;
   notice.sound = "default";
   notice.fireDate = base::RunLoop::main().now();
   sys::LocalNotifications::shared().schedule(std::move(notice));

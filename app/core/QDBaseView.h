@@ -48,6 +48,8 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   // Adds 1 to the icon badge and schedules a local notice now with the text as its body,
   // {"infoID": text} and the default sound.
   static void scheduleLocalNotification(const std::string& text);
+  // The same with further members in the user information beside "infoID".
+  static void scheduleLocalNotification(const std::string& text, const base::Value& extraInfo);
   static void addApplicationIconBadgeNumber();
   static void reduceApplicationIconBadgeNumber();
 

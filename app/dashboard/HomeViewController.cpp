@@ -107,6 +107,7 @@ void HomeViewController::initData() {
   DataSourceArray.clear();
   DataSourceTitleArray.clear();
   publicMethod = std::make_shared<HomePublicMethod>();
+  publicMethod->DownLoadGuardian();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
   myTimeline_left = 20;
@@ -129,6 +130,7 @@ void HomeViewController::initData() {
   createNotofication();
   publicMethod->setURL();
   if (!store::UserDefaults::standard().has(SettingsKey::PersonInfomation)) addPersonalInfo();
+  publicMethod->downloadSOSurgent();
 }
 
 void HomeViewController::observe(const char* name,
@@ -161,8 +163,6 @@ void HomeViewController::createNotofication() {
       base::NotificationCenter::defaultCenter().addObserver(N::TimingMeasurement, reload));
   observe(N::MyTimelineSelectedNotification, &HomeViewController::myTimeLineSelectMethod);
   observe(N::MyTimelineLocalization, &HomeViewController::LocalizationMethod);
-  // Every home screen answers the SOS button: only one home screen is alive at a time.
-  observe(N::ZuvoSOS, &HomeViewController::ZuvoSOS);
   observe("versionUpdateIOS.do", &HomeViewController::getversionData);
   observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(N::reload, reload));
 }

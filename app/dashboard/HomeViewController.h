@@ -77,7 +77,6 @@ class HomeViewController : public ui::ViewController,
   void parsing_Match_Information_Data(const base::Notification& note);
   void parsing_unbundling_Data(const base::Notification& note);
   void parsingBatteryStateData(const base::Notification& note);
-  void ZuvoSOS(const base::Notification& note);
   void sendCalibrationData();
   // CustomViewDelegate: the bind question (tag 1254).
   void customViewDidDismiss(CustomAlertView& view, long index) override;

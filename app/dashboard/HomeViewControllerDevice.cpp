@@ -208,7 +208,3 @@ void HomeViewController::parsingBatteryStateData(const base::Notification& note)
     rightBarButton();
   }
 }
-
-void HomeViewController::ZuvoSOS(const base::Notification&) {
-  publicMethod->ZuvoSOS();
-}

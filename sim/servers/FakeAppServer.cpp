@@ -3,6 +3,7 @@
 #include "platform/net/FormEncoding.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/SosEndpoints.h"
 
 namespace sim {
 
@@ -57,6 +58,7 @@ FakeAppServer::FakeAppServer() {
   route("versionUpdateIOS.do", versionUpdate);
   MeasurementUploads::install(*this);
   HomeRecords::install(*this);
+  SosEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

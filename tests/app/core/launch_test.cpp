@@ -101,8 +101,8 @@ TEST_F(LaunchTest, LoginHomePageLeavesExactlyOneLiveHomeScreen) {
   EXPECT_TRUE(home->isLive());
   EXPECT_EQ(app.app()->window->rootViewController(), app.app()->sideMenuViewController);
   auto& center = base::NotificationCenter::defaultCenter();
-  for (const char* name : {N::bind_request, N::match_result, N::isBind, N::BLEisConnect,
-                           N::battery_state_result, N::ZuvoSOS})
+  for (const char* name :
+       {N::bind_request, N::match_result, N::isBind, N::BLEisConnect, N::battery_state_result})
     EXPECT_EQ(center.observerCount(name), 1u) << name;
   // One question, from the one home screen.
   env.advance(5);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/EachModel.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/PeripheralModel.h"
 #include "app/device/ZuvoBLETool.h"
@@ -350,7 +351,10 @@ TEST_F(BleManagerTest, ResetMakesANewCentralAndDropsTheLink) {
 
 TEST_F(BleManagerTest, GuardianWindowClosesAfterItsSeconds) {
   auto tool = h.tool();
-  tool->autoArray_bp.push_back(nullptr);
+  auto record = std::make_shared<EachModel>();
+  record->measuretype = EachModel::kBloodPressure;
+  record->measureData = "150/80";
+  tool->autoArray_bp.push_back(record);
   tool->bulidCountDownLabelwithTimeLine(60);
   EXPECT_FALSE(tool->canReceiveAutoData);
   env.advance(59);

@@ -6,6 +6,8 @@
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
+#include "platform/net/InProcessHttpClient.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/system/LocalNotifications.h"
 #include "sim/wearable/WearableProtocol.h"
 #include "tests/support/DeviceHarness.h"
@@ -125,6 +127,11 @@ TEST_F(DispatchTest, SleepRecordsNeedABinding) {
 }
 
 TEST_F(DispatchTest, SosResetsTheCountersAndPostsZuvoSOS) {
+  // The alert's requests stay unanswered for the time of the test.
+  auto client = std::make_shared<net::InProcessHttpClient>();
+  client->setLatency(base::seconds(5));
+  net::HttpClient::setShared(client);
+  store::UserDefaults::standard().setString("URL", "http://app.test/zuvo/");
   auto tool = h.tool();
   tool->SendSOSSuccess = 2;
   tool->SendSOSFailure = 1;

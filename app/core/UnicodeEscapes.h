@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Decodes the \uXXXX escapes of a text (four hexadecimal digits; a surrogate pair makes one
+// character, a lone surrogate becomes U+FFFD). Every other character, a backslash included,
+// stays as it is.
+std::string decodeUnicodeEscapes(const std::string& text);

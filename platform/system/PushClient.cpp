@@ -1,0 +1,28 @@
+#include "platform/system/PushClient.h"
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/SingletonRegistry.h"
+
+namespace sys {
+
+PushClient& PushClient::shared() {
+  return *base::SingletonRegistry::get<PushClient>();
+}
+
+void PushClient::setup(const std::string&) {
+  setUp_ = true;
+  base::DispatchQueue::main().async(
+      [] { base::NotificationCenter::defaultCenter().post(kDidLogin); });
+}
+
+void PushClient::handleRemoteNotification(const base::Value& notification) {
+  remote_.push_back(notification);
+}
+
+void PushClient::deliverCustomMessage(const base::Value& message) {
+  base::DispatchQueue::main().async(
+      [message] { base::NotificationCenter::defaultCenter().post(kDidReceiveMessage, message); });
+}
+
+}  // namespace sys

@@ -1,0 +1,243 @@
+// The SOS alert: the texts through the SMS gateway, the e-mail and push through the app server,
+// the records on the server, the notices, the daily cap and overlapping presses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/core/HomePublicMethod.h"
+#include "app/core/NetworkService.h"
+#include "tests/app/sos/SosWorld.h"
+
+namespace sos_test {
+namespace {
+
+using testing::HasSubstr;
+
+class SosSequenceTest : public SosWorld {
+ protected:
+  void SetUp() override {
+    SosWorld::SetUp();
+    addContact("Ann", "+39", "3331234567", "ann@example.com");
+    addContact("Li", "0086", "13800000000", "li@example.com");
+    storePosition("39.91640", "116.41021", "Tiananmen(116.41021,39.91640)");
+  }
+  void pressSos(double wait = 2) {
+    app.wearable().pressSos();
+    env.advance(wait);
+  }
+};
+
+TEST_F(SosSequenceTest, EveryContactGetsTextAndEmailWithThePosition) {
+  startBound();
+  pressSos();
+
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 2u);
+  EXPECT_EQ(sms[0].to, "+393331234567");
+  EXPECT_EQ(sms[0].from, "iPlenz");
+  EXPECT_THAT(sms[0].text, HasSubstr("Ada Rossi " + L("set_sos_email_message1")));
+  EXPECT_THAT(sms[0].text, HasSubstr("Tiananmen(116.41021,39.91640)\r\n"));
+  EXPECT_THAT(sms[0].text,
+              HasSubstr("https://www.maps-service.example/maps?q=loc:39.91640,116.41021"));
+  EXPECT_EQ(sms[1].to, "008613800000000");
+  EXPECT_THAT(sms[1].text,
+              HasSubstr("https://maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
+
+  auto mail = outbox("email");
+  ASSERT_EQ(mail.size(), 2u);
+  EXPECT_EQ(mail[0].to, "ann@example.com");
+  EXPECT_EQ(mail[0].subject, "Ada  Rossi - " + L("set_sos_email_title"));
+  EXPECT_THAT(mail[0].text, HasSubstr("<br>"));
+  EXPECT_THAT(mail[0].text,
+              HasSubstr("maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
+  auto push = outbox("push");
+  ASSERT_EQ(push.size(), 2u);
+  EXPECT_EQ(push[0].text, "SOS/Ada/116.41021/39.91640");
+
+  auto mails = sim::SosEndpoints::mails(server());
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0]["action"], "we-care");
+  EXPECT_EQ(mails[0]["userName"], "Ada");
+  EXPECT_THAT(mails[0]["notice"].get<std::string>(), HasSubstr("\"alert\": \"" + L("sos_message")));
+  auto records = sim::SosEndpoints::messageRecords(server());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["toPhone"], "+393331234567");
+  std::string time = records[0]["time"];
+  EXPECT_EQ(time.size(), 13u);
+  EXPECT_EQ(time.substr(10), "000");
+
+  EXPECT_EQ(notices(), std::vector<std::string>{L("set_locanotice_sendsuccess")});
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "2");
+}
+
+TEST_F(SosSequenceTest, TextsGoWithoutAnyHomeScreen) {
+  // The contact file as a home screen left it; the app itself is not running.
+  HomePublicMethod().downloadSOSurgent();
+  env.advance(1);
+  app.tool()->ZuvoSOS();
+  env.advance(1);
+  EXPECT_EQ(outbox("sms").size(), 2u);
+  EXPECT_EQ(outbox("email").size(), 2u);
+}
+
+struct StepFault {
+  const char* name;
+  std::function<void(SosSequenceTest&)> fault;
+  const char* noticeKey;  // the step's own notice
+  size_t textsSent;
+  size_t mailsSent;
+};
+
+void PrintTo(const StepFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SosStepFaultTest : public SosSequenceTest, public testing::WithParamInterface<StepFault> {};
+
+TEST_P(SosStepFaultTest, FailedStepIsNoticedAndTheRestStillGoes) {
+  startBound();
+  GetParam().fault(*this);
+  pressSos(35);
+  EXPECT_EQ(outbox("sms").size(), GetParam().textsSent);
+  EXPECT_EQ(outbox("email").size(), GetParam().mailsSent);
+  auto got = notices();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), 0);
+  bool stepNoticed = false;
+  for (const auto& n : got) stepNoticed |= n.rfind(L(GetParam().noticeKey), 0) == 0;
+  EXPECT_TRUE(stepNoticed) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, SosStepFaultTest,
+    testing::Values(StepFault{"mail_server_error",
+                              [](SosSequenceTest& t) { t.server().failPath("sendIosMail.do"); },
+                              "sos_notice_mail_failed", 2, 0},
+                    StepFault{"mail_refused",
+                              [](SosSequenceTest& t) {
+                                sim::SosEndpoints::refuse(t.server(), "sendIosMail.do");
+                              },
+                              "sos_notice_mail_failed", 2, 0},
+                    StepFault{"gateway_error",
+                              [](SosSequenceTest& t) {
+                                t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Fail, 1);
+                              },
+                              "sos_notice_sms_failed", 1, 2},
+                    StepFault{"gateway_refuses",
+                              [](SosSequenceTest& t) {
+                                t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Refuse, 1);
+                              },
+                              "sos_notice_sms_failed", 1, 2},
+                    StepFault{"gateway_silent",
+                              [](SosSequenceTest& t) {
+                                t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Hang, 1);
+                              },
+                              "sos_notice_sms_failed", 1, 2},
+                    StepFault{"daily_cap_reached",
+                              [](SosSequenceTest& t) {
+                                t.defaults().setString(SettingsKey::SosSendMessageCount, "3");
+                                t.defaults().setString(
+                                    SettingsKey::SendSosTime,
+                                    std::to_string(base::VirtualClock::kDefaultStart));
+                              },
+                              "sos_notice_sms_refused", 0, 2},
+                    StepFault{"no_maker_account",
+                              [](SosSequenceTest& t) {
+                                t.defaults().removeObjectForKey(SettingsKey::PlenzUserID);
+                              },
+                              "sos_notice_sms_no_account", 0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SosSequenceTest, EveryStepFailingGivesTheFailureNoticeOnce) {
+  startBound();
+  server().failPath("sendIosMail.do");
+  gateway->setMode(sim::FakeSmsGateway::Mode::Fail);
+  pressSos();
+  auto got = notices();
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 0);
+  EXPECT_EQ(got.back(), L("set_locanotice_senderror"));
+  // A failure does not lower the count of texts sent.
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
+}
+
+TEST_F(SosSequenceTest, CapCountsOnlySentTextsAndRefusesAfterThree) {
+  addContact("Bo", "+41", "791234567", "");
+  startBound();
+  defaults().setString(SettingsKey::SosSendMessageCount, "2");
+  defaults().setString(SettingsKey::SendSosTime, std::to_string(base::VirtualClock::kDefaultStart));
+  pressSos();
+  // All three texts of one SOS are tested against the same count.
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "5");
+
+  sys::LocalNotifications::shared().cancelAll();
+  env.advance(3600);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  auto got = notices();
+  EXPECT_EQ(std::count_if(
+                got.begin(), got.end(),
+                [](const std::string& n) { return n.rfind(L("sos_notice_sms_refused"), 0) == 0; }),
+            3);
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
+
+  // A day after the first text of the window the count starts again.
+  env.advance(86400);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 6u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
+}
+
+TEST_F(SosSequenceTest, LateRepliesOfAnEarlierSosAreNotCounted) {
+  startBound();
+  app.httpClient().setLatency(base::seconds(3));
+  app.wearable().pressSos();
+  env.advance(1);
+  app.wearable().pressSos();
+  env.advance(10);
+  auto tool = app.tool();
+  EXPECT_EQ(tool->sosSequence, 2);
+  EXPECT_EQ(tool->SendSOSSuccess, 3);  // the second SOS's e-mail and two texts
+  EXPECT_EQ(tool->SendSOSFailure, 0);
+  auto got = notices();
+  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
+  EXPECT_EQ(outbox("sms").size(), 4u);
+}
+
+TEST_F(SosSequenceTest, WithoutPositionTextsSayItIsUnknown) {
+  defaults().removeObjectForKey(SettingsKey::addressDic);
+  startBound();
+  pressSos();
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 2u);
+  std::string tail = " " + L("Zuvo_sos_DisMiss_Address");
+  EXPECT_EQ(sms[0].text.substr(sms[0].text.size() - tail.size()), tail);
+  EXPECT_EQ(sms[0].text.find("maps?q="), std::string::npos);
+  EXPECT_EQ(sim::SosEndpoints::mails(server())[0]["details"], "SOS/Ada/0/0");
+}
+
+TEST_F(SosSequenceTest, ProfileWithoutNamesUsesThePhoneNumber) {
+  defaults().setObject(SettingsKey::PersonInfomation, {{"phoneNumber", "3330001111"}});
+  startBound();
+  pressSos();
+  EXPECT_EQ(outbox("sms")[0].text.rfind("3330001111 ", 0), 0u);
+  auto mail = sim::SosEndpoints::mails(server())[0];
+  EXPECT_EQ(mail["userName"], "xxxx");
+  EXPECT_EQ(mail["subject"], "xxxx   - " + L("set_sos_email_title"));
+  EXPECT_EQ(mail["details"], "SOS/xxxx/116.41021/39.91640");
+}
+
+TEST_F(SosSequenceTest, EmailBodyEscapesNamesAndAddress) {
+  defaults().setObject(SettingsKey::PersonInfomation, {{"name", "<b>Ada"}, {"surname", "&Co"}});
+  storePosition("39.9", "116.4", "<script>x</script>");
+  startBound();
+  pressSos();
+  std::string body = sim::SosEndpoints::mails(server())[0]["content"];
+  EXPECT_THAT(body, HasSubstr("&lt;b&gt;Ada &amp;Co"));
+  EXPECT_THAT(body, HasSubstr("&lt;script&gt;x&lt;/script&gt;<br>"));
+  EXPECT_EQ(body.find("<script>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sos_test
