@@ -27,14 +27,11 @@ void renderLoop(benchmark::State& state, const Maker& make) {
   auto loop = std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>());
   base::RunLoop::setMain(loop);
   text::localized("groud_normal");  // the string table is read once, outside the loop
-  size_t bytes = 0;
   for (auto _ : state) {
     auto v = make();
     auto png = v->snapshot(2.0).pngData();
-    bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }
-  state.counters["png_bytes"] = static_cast<double>(bytes);
   base::SingletonRegistry::resetAll();
   base::RunLoop::setMain(nullptr);
 }
