@@ -307,6 +307,9 @@ void HomeViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
   if (static_cast<size_t>(ip.row) >= day.size() || !day[static_cast<size_t>(ip.row)]) return;
   auto detail = std::make_shared<HomeDetailVC>();
   detail->setModel(day[static_cast<size_t>(ip.row)]);
+  // Only the own timeline is shown here.
+  detail->isSelf = true;
+  detail->isNull = 0;
   presentViewController(detail, true);
 }
 
@@ -325,6 +328,8 @@ void HomeViewController::myTimeLineSelectMethod(const base::Notification& note) 
   selectedButton->setSelected(false);
   auto detail = std::make_shared<HomeDetailVC>();
   detail->setModel(record);
+  detail->isSelf = true;
+  detail->isNull = record == posted ? 0 : 1;
   presentViewController(detail, true);
 }
 

@@ -141,17 +141,41 @@ void Canvas::source(const Color& c) {
   cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * state_.back().alpha);
 }
 
+void Canvas::record(PaintRecord::Kind kind, const Color& c) {
+  if (!recorder_) return;
+  PaintRecord rec;
+  rec.kind = kind;
+  rec.color = c.withAlpha(c.a * state_.back().alpha);
+  rec.lineWidth = cairo_get_line_width(cr_);
+  cairo_path_t* path = cairo_copy_path_flat(cr_);
+  for (int i = 0; path && path->status == CAIRO_STATUS_SUCCESS && i < path->num_data;
+       i += path->data[i].header.length) {
+    const cairo_path_data_t& d = path->data[i];
+    if (d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO) {
+      double x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
+      cairo_user_to_device(cr_, &x, &y);
+      rec.points.push_back({x, y});
+    }
+  }
+  if (path) cairo_path_destroy(path);
+  recorder_->painted(rec);
+}
+
 void Canvas::fillPath() {
+  record(PaintRecord::Kind::Fill, state_.back().fill);
   source(state_.back().fill);
   cairo_fill(cr_);
 }
 
 void Canvas::strokePath() {
+  record(PaintRecord::Kind::Stroke, state_.back().stroke);
   source(state_.back().stroke);
   cairo_stroke(cr_);
 }
 
 void Canvas::fillAndStrokePath() {
+  record(PaintRecord::Kind::Fill, state_.back().fill);
+  record(PaintRecord::Kind::Stroke, state_.back().stroke);
   source(state_.back().fill);
   cairo_fill_preserve(cr_);
   source(state_.back().stroke);

@@ -17,6 +17,24 @@ enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 enum class VerticalAlign { Top, Center, Bottom };
 
+// One painting of a path, as a recorder sees it: the path flattened to its points in device
+// space (the pixels of the target; points of the root when its scale is 1), the colour with the
+// canvas's alpha applied and the line width of a stroke.
+struct PaintRecord {
+  enum class Kind { Fill, Stroke };
+  Kind kind = Kind::Fill;
+  std::vector<Point> points;
+  Color color;
+  double lineWidth = 0;
+};
+
+// Told of every path a canvas fills or strokes (not of text or images).
+class CanvasRecorder {
+ public:
+  virtual ~CanvasRecorder() = default;
+  virtual void painted(const PaintRecord& record) = 0;
+};
+
 // A 2-D drawing context over Cairo, in points. Paths are built with moveTo/lineTo/addArc/...
 // and consumed by fillPath/strokePath, as in the platform the app was written for. The fill and
 // stroke colours, line width and dash are part of the saved state.
@@ -27,6 +45,8 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cairo() const { return cr_; }
+  // Reports each fill and stroke to the recorder (borrowed; nullptr: none).
+  void setRecorder(CanvasRecorder* recorder) { recorder_ = recorder; }
 
   void save();
   void restore();
@@ -100,8 +120,10 @@ class Canvas {
     double alpha = 1.0;
   };
   void source(const Color& c);
+  void record(PaintRecord::Kind kind, const Color& c);
 
   cairo_t* cr_;
+  CanvasRecorder* recorder_ = nullptr;
   std::vector<State> state_{State{}};
 };
 
