@@ -76,3 +76,11 @@ std::string AppConfig::helpPageURL() const {
 std::string AppConfig::registrationSalt() const {
   return text(doc_, "registrationSalt");
 }
+
+std::string AppConfig::fixedAccountPage() const {
+  return text(doc_, "fixedAccountPage");
+}
+
+std::string AppConfig::environmentAccessText() const {
+  return text(doc_, "environmentAccessText");
+}

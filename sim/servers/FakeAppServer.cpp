@@ -1,6 +1,7 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
+#include "sim/servers/AppUsers.h"
 #include "sim/servers/MeasurementUploads.h"
 
 namespace sim {
@@ -52,6 +53,7 @@ FakeAppServer::FakeAppServer() {
   state_["latestAppVersion"] = "1.0.0";
   route("versionUpdateIOS.do", versionUpdate);
   MeasurementUploads::install(*this);
+  AppUsers::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
