@@ -190,9 +190,11 @@ void RegisterController::createUI() {
   sv->addSubview(middleView);
   emailTF = emailField({30, 30, W() - 60, 38}, "reg_email");
   emailTF->delegate = self;
+  emailTF->setTag(kEmailFieldTag);
   middleView->addSubview(emailTF);
   repeatEmailTF = emailField({30, emailTF->bottom() + 18, W() - 60, 38}, "reg_com_email");
   repeatEmailTF->delegate = self;
+  repeatEmailTF->setTag(kRepeatEmailFieldTag);
   middleView->addSubview(repeatEmailTF);
 
   phoneView = RegisterPhoneView::initWithFrame({});
@@ -200,6 +202,8 @@ void RegisterController::createUI() {
   phoneView->setBackgroundColor(ui::Color::clear());
   phoneView->phoneNumberTF->delegate = self;
   phoneView->repeatPhoneTF->delegate = self;
+  phoneView->phoneNumberTF->setTag(kPhoneFieldTag);
+  phoneView->repeatPhoneTF->setTag(kRepeatPhoneFieldTag);
   phoneView->selectAction->addTarget(self, &RegisterController::selectCountry);
   sv->addSubview(phoneView);
 

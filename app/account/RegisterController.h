@@ -32,6 +32,11 @@ class RegisterController : public SCBaseViewController,
  public:
   static constexpr int kEmailTab = 1001;
   static constexpr int kPhoneTab = 1002;
+  // The fields' tags, by which a person at the host's prompt reaches them (`tap #2001`).
+  static constexpr int kEmailFieldTag = 2001;
+  static constexpr int kRepeatEmailFieldTag = 2002;
+  static constexpr int kPhoneFieldTag = 2003;
+  static constexpr int kRepeatPhoneFieldTag = 2004;
   static constexpr const char* kCellId = "cell";
   static constexpr const char* kAddUserPath = "addUser.do";
 
