@@ -87,12 +87,12 @@ Registrar registrationScene("Registration by e-mail", 23, [](HostContext& ctx) {
   if (auto app = fakeAppServer())
     for (const auto& r : app->requestsTo("addUser.do"))
       out << "  app server     <- " << describeLoggedRequest(r) << "\n";
+  ui::ProgressHUD::dismiss();
+  d.wait(1, "the home screen");
   auto& defaults = store::UserDefaults::standard();
   out << "  PlenzUserID = " << defaults.stringForKey(SettingsKey::PlenzUserID)
       << ", UserIDZuvo = " << defaults.stringForKey(SettingsKey::UserIDZuvo)
       << ", registeredWith = " << defaults.stringForKey(SettingsKey::registeredWith) << "\n";
-  ui::ProgressHUD::dismiss();
-  d.wait(1, "the home screen");
   out << (AppDelegate::isRegistered() ? "  registered: the home screen is the root\n"
                                       : "  not registered\n");
   d.shot("home");
