@@ -5,6 +5,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "host/AccountCommands.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
 #include "platform/base/NotificationCenter.h"
@@ -44,7 +45,8 @@ std::string oneLine(const std::string& text) {
 std::string describeRequest(const sim::RequestRecord& r) {
   std::ostringstream line;
   line << r.method << " " << r.path;
-  for (const auto& [k, v] : r.fields) line << "  " << k << "=" << oneLine(v);
+  for (const auto& [k, v] : r.fields)
+    line << "  " << k << "=" << (SettingsKey::isConfidential(k) ? "(hidden)" : oneLine(v));
   for (const auto& f : r.files)
     line << "  [file " << f.name << ": " << f.fileName << ", " << f.size << " bytes]";
   return line.str();
@@ -86,7 +88,8 @@ Registrar networkCmd("network",
                                 << " record(s)\n";
                      });
 
-Registrar serverCmd("server", "server log            the fake app server's requests, one a line",
+Registrar serverCmd("server",
+                    "server log            the fake servers' requests, one a line (secrets hidden)",
                     [](HostContext& ctx, const auto& args) {
                       if (args.empty() || args[0] != "log") {
                         *ctx.out << "usage: server log\n";
@@ -100,6 +103,12 @@ Registrar serverCmd("server", "server log            the fake app server's reque
                       auto log = app->requestLog();
                       if (log.empty()) *ctx.out << "(no requests)\n";
                       for (const auto& r : log) *ctx.out << describeRequest(r) << "\n";
+                      if (auto account = fakeAccountServer()) {
+                        *ctx.out << "account server:\n";
+                        auto posts = account->requestLog();
+                        if (posts.empty()) *ctx.out << "(no requests)\n";
+                        for (const auto& r : posts) *ctx.out << describeRequest(r) << "\n";
+                      }
                     });
 
 // The demo: a heart-rate measurement stored while the phone is offline waits in the queue

@@ -97,3 +97,11 @@ AppConfig::MapLinkBases AppConfig::mapLinkBases() const {
   b.chinaMaps = text(*it, "chinaMaps");
   return b;
 }
+
+std::string AppConfig::fixedAccountPage() const {
+  return text(doc_, "fixedAccountPage");
+}
+
+std::string AppConfig::environmentAccessText() const {
+  return text(doc_, "environmentAccessText");
+}

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Keyboard.h"
+
 namespace ui {
 
 TextField::TextField(const Rect& frame) : Control(frame) {}
@@ -10,6 +12,7 @@ bool TextField::becomeFirstResponder() {
   auto d = delegate.lock();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
   if (!Control::becomeFirstResponder()) return false;
+  Keyboard::fieldDidBeginEditing();
   if (d) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(EditingDidBegin);
   return true;
@@ -20,6 +23,7 @@ bool TextField::resignFirstResponder() {
   auto d = delegate.lock();
   if (d && !d->textFieldShouldEndEditing(*this)) return false;
   Control::resignFirstResponder();
+  Keyboard::fieldDidEndEditing();
   if (d) d->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(EditingDidEnd);
   return true;

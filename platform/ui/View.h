@@ -67,12 +67,15 @@ class GestureRecognizer {
   int numberOfTapsRequired = 1;
 
   View* view() const { return view_; }
+  // Whether a tap fires it (other kinds of recognizer, such as swipes, say no).
+  virtual bool recognizesTaps() const { return true; }
   // Where the last touch was, in the given view (nullptr: the window).
   Point locationInView(const View* v) const;
 
  private:
   friend class View;
   friend class Window;
+  friend class SwipeGestureRecognizer;
   View* view_ = nullptr;
   Point windowLocation_;
 };

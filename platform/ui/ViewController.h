@@ -67,6 +67,8 @@ class NavigationItem {
 };
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen };
+// How a presented screen comes and goes (recorded; nothing moves on screen here).
+enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
 
 // A screen. Its view is made on first use (loadView, then viewDidLoad). Appearance callbacks
 // come in the platform's order:
@@ -123,6 +125,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presentedViewController() const;
   std::shared_ptr<ViewController> presentingViewController() const;
   ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
+  ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
 
   bool isBeingPresented() const;
   bool isBeingDismissed() const;

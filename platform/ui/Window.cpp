@@ -107,7 +107,7 @@ std::shared_ptr<View> Window::tapAt(Point p) {
     bool fired = false;
     auto gestures = v->gestureRecognizers();
     for (auto& g : gestures) {
-      if (!g->enabled) continue;
+      if (!g->enabled || !g->recognizesTaps()) continue;
       auto d = g->delegate.lock();
       if (d && !d->gestureRecognizer_shouldReceiveTouch(*g, *hit)) continue;
       g->windowLocation_ = p;

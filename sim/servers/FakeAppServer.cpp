@@ -2,6 +2,7 @@
 
 #include "platform/net/FormEncoding.h"
 #include "sim/servers/HomeRecords.h"
+#include "sim/servers/AppUsers.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/SosEndpoints.h"
 
@@ -59,6 +60,7 @@ FakeAppServer::FakeAppServer() {
   MeasurementUploads::install(*this);
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
+  AppUsers::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

@@ -1,5 +1,7 @@
 #include "tests/support/AppHarness.h"
 
+#include "tests/support/FakeServers.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -16,16 +18,36 @@
 
 namespace testing_support {
 
+void mountAccountServer(net::InProcessHttpClient& client,
+                        const std::shared_ptr<sim::FakeAccountServer>& account,
+                        const std::shared_ptr<sim::FakeAppServer>& app) {
+  auto config = AppConfig::shared();
+  account->setSalt(config->registrationSalt());
+  for (const std::string& page :
+       {config->testSettings().accountPage, config->productionSettings().accountPage,
+        config->fixedAccountPage()}) {
+    size_t slash = page.rfind('/');
+    if (slash != std::string::npos) client.mount(page.substr(0, slash + 1), account);
+  }
+  if (!app) return;
+  for (const auto& name : config->environmentNames()) {
+    std::string base = config->environmentBaseURL(name);
+    if (!base.empty()) client.mount(base, app);
+  }
+}
+
 AppHarness::AppHarness(TestEnv& env) : AppHarness(env, Options{}) {}
 
 AppHarness::AppHarness(TestEnv& env, Options options)
     : env_(env),
       options_(std::move(options)),
       server_(std::make_shared<sim::FakeAppServer>()),
+      account_(std::make_shared<sim::FakeAccountServer>()),
       client_(std::make_shared<net::InProcessHttpClient>()),
       radio_(std::make_shared<ble::SimulatedRadio>()),
       posted_(std::make_shared<std::vector<std::string>>()) {
   client_->mount(kAppBase, server_);
+  mountAccountServer(*client_, account_, server_);
   installWorld();
   // The phone's identifiers, as a first run would have saved them.
   std::filesystem::create_directories(store::Sandbox::library());

@@ -11,13 +11,15 @@
 #include "platform/ble/SimulatedRadio.h"
 #include "platform/net/InProcessHttpClient.h"
 #include "platform/ui/Driver.h"
+#include "sim/servers/FakeAccountServer.h"
 #include "sim/servers/FakeAppServer.h"
 #include "sim/wearable/SimulatedWearable.h"
 #include "tests/support/TestEnv.h"
 
 namespace testing_support {
 
-// The whole app in the TestEnv's sandbox on its virtual clock: the fake app server mounted
+// The whole app in the TestEnv's sandbox on its virtual clock: the fake app server (at the
+// harness base and at every server environment's base) and the fake account server mounted
 // in-process, the phone's radio with one simulated wearable in range, the phone's vendor
 // identifier fixed, and the app launched through its app delegate. A record of every
 // notification posted is kept. Screens are read and tapped through driver().
@@ -75,6 +77,9 @@ class AppHarness {
 
   static constexpr const char* kAppBase = "http://app.test/zuvo/";
   sim::FakeAppServer& server() { return *server_; }
+  // The maker's account server, mounted at the host of the configured account pages; it
+  // checks the registration token against the configured salt.
+  sim::FakeAccountServer& accountServer() { return *account_; }
   net::InProcessHttpClient& httpClient() { return *client_; }
   ble::SimulatedRadio& radio() { return *radio_; }
   sim::SimulatedWearable& wearable() { return *wearable_; }
@@ -91,6 +96,7 @@ class AppHarness {
   TestEnv& env_;
   Options options_;
   std::shared_ptr<sim::FakeAppServer> server_;
+  std::shared_ptr<sim::FakeAccountServer> account_;
   std::shared_ptr<net::InProcessHttpClient> client_;
   std::shared_ptr<ble::SimulatedRadio> radio_;
   std::shared_ptr<sim::SimulatedWearable> wearable_;

@@ -36,7 +36,7 @@ TEST_F(LaunchTest, FirstLaunchShowsTheRegistrationScreenThenLoginHomePageTheCont
   auto delegate = app.app();
   EXPECT_TRUE(
       std::dynamic_pointer_cast<RegisterController>(delegate->window->rootViewController()));
-  EXPECT_TRUE(app.driver().screenContains(L("register_title")));
+  EXPECT_TRUE(app.driver().screenContains(L("reg_registeration")));
   EXPECT_TRUE(delegate->registerController->homeBlock);
   // The container is built but its home screen does not run until it is shown.
   EXPECT_FALSE(delegate->home->isViewLoaded());

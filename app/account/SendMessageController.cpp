@@ -1,0 +1,339 @@
+#include "app/account/SendMessageController.h"
+
+#include <cmath>
+
+#include "app/account/AccountRequest.h"
+#include "app/account/KZRAcountvc.h"
+#include "app/account/ServerEnvironment.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/SettingsKeys.h"
+#include "app/device/ZuvoBLETool.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/base/SingletonRegistry.h"
+#include "platform/draw/Text.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Overlays.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgb(31, 96, 128);
+
+// Set once the moving picture has run on some PIN screen in this run of the app.
+struct PinAnimationShown {
+  bool shown = false;
+};
+
+double W() {
+  return ui::Screen::width();
+}
+double H() {
+  return ui::Screen::height();
+}
+
+std::string L(const std::string& key) {
+  return text::localized(key);
+}
+
+void showError(const std::string& key) {
+  ui::ProgressHUD::showErrorWithStatus(L(key));
+}
+
+std::string dump(const base::Value& v) {
+  return v.dump(-1, ' ', false, base::Value::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string SendMessageController::pinPage() const {
+  return accountPage.empty() ? ServerEnvironment::accountPageForStoredURL() : accountPage;
+}
+
+void SendMessageController::viewDidLoad() {
+  SCBaseViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::white());
+  createUI();
+  viewDidLayoutSubviews();
+}
+
+void SendMessageController::createUI() {
+  auto self = std::static_pointer_cast<SendMessageController>(shared_from_this());
+  std::weak_ptr<SendMessageController> weak = self;
+  scrollerView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
+  scrollerView->setUserInteractionEnabled(true);
+  scrollerView->setBackgroundColor(kBackground);
+  view()->addSubview(scrollerView);
+  auto sv = scrollerView;
+
+  auto logo = std::make_shared<ui::ImageView>(ui::Rect{30, 40, 140, 38});
+  logo->setImage(ui::imageNamed("logo-register"));
+  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
+  sv->addSubview(logo);
+  auto product = std::make_shared<ui::ImageView>(
+      ui::Rect{W() - 30 - 115, logo->frame().midY() - 22.5, 115, 45});
+  product->setImage(ui::imageNamed("zuvo"));
+  product->setContentMode(ui::ContentMode::ScaleAspectFit);
+  sv->addSubview(product);
+  auto rule = std::make_shared<ui::View>(ui::Rect{30, product->bottom() + 10, W() - 60, 1});
+  rule->setBackgroundColor(ui::Color::white());
+  rule->layer.cornerRadius = 1;
+  sv->addSubview(rule);
+
+  auto title = std::make_shared<ui::Label>(ui::Rect{30, rule->bottom() + 10, 160, 45});
+  title->setText(L("reg_send_pin"));
+  title->setTextColor(ui::Color::white());
+  title->setFont(ui::Font::system(26));
+  sv->addSubview(title);
+
+  std::string info, link;
+  if (isPhoneMode()) {
+    info = L("reg_str_label") + " " + L("reg_str_phone") + " " + prefixStr + sendInfoStr;
+    link = L("reg_click_again_phone");
+  } else {
+    info = L("reg_str_label") + " " + L("reg_str_email") + sendInfoStr + " " + L("reg_str_later");
+    link = L("reg_click_link");
+  }
+  double infoHeight = draw::measureText(info, ui::Font::system(18), W() - 100).height + 18;
+  infoLabel =
+      std::make_shared<ui::Label>(ui::Rect{50, title->bottom() + 18, W() - 100, infoHeight});
+  infoLabel->setText(info);
+  infoLabel->setTextColor(ui::Color::white());
+  infoLabel->setFont(ui::Font::system(18));
+  infoLabel->setNumberOfLines(0);
+  sv->addSubview(infoLabel);
+
+  msgTF = std::make_shared<ui::TextField>(ui::Rect{30, infoLabel->bottom() + 15, W() - 60, 38});
+  msgTF->setBackgroundColor(ui::Color::white());
+  msgTF->layer.cornerRadius = 5;
+  msgTF->setPlaceholder(L("reg_digit_pin"));
+  msgTF->font = ui::Font::system(20);
+  msgTF->keyboardType = ui::KeyboardType::NumberPad;
+  msgTF->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 7, 38});
+  msgTF->leftViewMode = ui::ViewMode::Always;
+  msgTF->delegate = self;
+  sv->addSubview(msgTF);
+
+  double linkHeight = draw::measureText(link, ui::Font::system(15), W() - 60).height + 18;
+  resendButton =
+      std::make_shared<ui::Button>(ui::Rect{28, msgTF->bottom() + 10, W() - 56, linkHeight});
+  resendButton->setTitle(link);
+  resendButton->setTitleColor(ui::Color::white());
+  resendButton->titleLabel()->setFont(ui::Font::system(15));
+  resendButton->titleLabel()->setNumberOfLines(0);
+  resendButton->titleLabel()->setLineBreakMode(ui::LineBreak::WordWrap);
+  resendButton->addTarget(self, &SendMessageController::reSendMsgAction);
+  sv->addSubview(resendButton);
+
+  confirmButton =
+      std::make_shared<ui::Button>(ui::Rect{30, resendButton->bottom() + 20, W() - 60, 44});
+  confirmButton->setTitle(L("reg_confirm"));
+  confirmButton->titleLabel()->setFont(ui::Font::system(20));
+  confirmButton->setBackgroundImage(ui::imageNamed("btn-register"));
+  confirmButton->setBackgroundColor(ui::Color::rgb(76, 175, 80));
+  confirmButton->layer.cornerRadius = 5;
+  confirmButton->addTarget(self, &SendMessageController::commitAction);
+  sv->addSubview(confirmButton);
+
+  thirdImgView = std::make_shared<ui::ImageView>(
+      ui::Rect{W() - 60 - 50, confirmButton->bottom() + 50, 50, 90});
+  thirdImgView->setImage(ui::imageNamed("phone-register"));
+  sv->addSubview(thirdImgView);
+  double midY = thirdImgView->frame().midY();
+  secondImgView = std::make_shared<ui::ImageView>(ui::Rect{W() / 2 - 13.5, midY - 12, 27, 24});
+  secondImgView->setImage(ui::imageNamed("tranform-register"));
+  sv->addSubview(secondImgView);
+  firstImgView = std::make_shared<ui::ImageView>(ui::Rect{50, midY - 20, 80, 40});
+  firstImgView->setImage(ui::imageNamed("password-register"));
+  sv->addSubview(firstImgView);
+
+  auto tap = std::make_shared<ui::GestureRecognizer>([weak](ui::GestureRecognizer& g) {
+    if (auto s = weak.lock()) s->endTopAction(g);
+  });
+  tap->delegate = self;
+  sv->addGestureRecognizer(tap);
+  auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(
+      [weak](ui::GestureRecognizer& g) {
+        if (auto s = weak.lock()) s->returnBack(g);
+      },
+      ui::SwipeDirection::Right);
+  swipe->delegate = self;
+  view()->addGestureRecognizer(swipe);
+}
+
+void SendMessageController::viewDidLayoutSubviews() {
+  if (!isFirst) {
+    scrollerView->setContentSize({W(), thirdImgView->bottom() + 20});
+    isFirst = true;
+  }
+  auto once = base::SingletonRegistry::get<PinAnimationShown>();
+  if (once->shown) return;
+  once->shown = true;
+  std::weak_ptr<SendMessageController> weak =
+      std::static_pointer_cast<SendMessageController>(shared_from_this());
+  base::DispatchQueue::main().async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    double y = self->thirdImgView->frame().midY();
+    ui::Animation move;
+    move.keyPath = "position";
+    move.values = {self->firstImgView->right() + 5, y, self->thirdImgView->left() - 5, y};
+    move.duration = 3;
+    move.repeatCount = HUGE_VAL;
+    self->secondImgView->addAnimation(kAnimationKey, move);
+  });
+}
+
+void SendMessageController::endTopAction(ui::GestureRecognizer&) {
+  view()->endEditing(true);
+}
+
+void SendMessageController::returnBack(ui::GestureRecognizer&) {
+  modalTransitionStyle = ui::ModalTransitionStyle::FlipHorizontal;
+  dismissViewController(true);
+}
+
+bool SendMessageController::beginRequest() {
+  if (requesting_) {
+    base::log("PIN screen: a request is under way; the press is ignored");
+    return false;
+  }
+  requesting_ = true;
+  return true;
+}
+
+// ---- Confirm ----
+
+void SendMessageController::commitAction(ui::Control&) {
+  view()->endEditing(true);
+  std::string pin = msgTF->text();
+  if (pin.empty()) return;
+  if (!beginRequest()) return;
+  ui::ProgressHUD::show();
+  std::weak_ptr<SendMessageController> weak =
+      std::static_pointer_cast<SendMessageController>(shared_from_this());
+  AccountRequest::post(
+      pinPage(), AccountRequest::fields("confirm_reg_zuvo", {{"pin", pin}}),
+      [weak](const base::Value& reply) {
+        if (auto self = weak.lock()) self->confirmReplied(reply);
+      },
+      [weak](const net::NetError&) {
+        showError("net_faile");
+        if (auto self = weak.lock()) self->endRequest();
+      });
+}
+
+void SendMessageController::confirmReplied(const base::Value& reply) {
+  base::log("PIN confirmation reply: ", dump(reply));
+  bool confirmed = AccountRequest::succeeded(reply);
+  bool existing = updateStr == "1" || updateStr == "2";
+  if (!confirmed || (updateStr != "0" && !existing)) {
+    endRequest();
+    showError("reg_pin_wrong");
+    return;
+  }
+  auto makerId = AccountRequest::text(reply, "UserIDZuvo");
+  if (!makerId) {
+    base::log("PIN confirmation reply: no maker-account id (UserIDZuvo)");
+    endRequest();
+    showError("net_faile");
+    return;
+  }
+  if (!existing) {
+    store::UserDefaults::standard().setString(SettingsKey::PlenzUserID, *makerId);
+    UserIDToService(*makerId);
+  } else {
+    ui::ProgressHUD::dismiss();
+    updateUserIDToService(*makerId);
+  }
+}
+
+void SendMessageController::UserIDToService(const std::string& userId) {
+  base::log("maker-account id: ", userId);
+  auto& defaults = store::UserDefaults::standard();
+  defaults.setString(SettingsKey::PlenzUserID, userId);
+  requesting_ = true;
+  std::weak_ptr<SendMessageController> weak =
+      std::static_pointer_cast<SendMessageController>(shared_from_this());
+  NetworkService::requestWithUrl(
+      defaults.stringForKey(SettingsKey::URL) + kAddUserPath, "POST", {{"userID", userId}},
+      std::nullopt,
+      [weak](const base::Value& reply) {
+        ui::ProgressHUD::dismiss();
+        auto self = weak.lock();
+        if (self) self->endRequest();
+        auto appUserId = AccountRequest::text(reply, "id");
+        if (AccountRequest::text(reply, "statusCode").value_or("") != "1" || !appUserId) {
+          showError("net_faile");
+          return;
+        }
+        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
+        if (!self) return;
+        auto link = std::make_shared<KZRAcountvc>();
+        link->setIsModal(true);
+        self->presentViewController(ui::NavigationController::make(link), true);
+      },
+      [weak](const net::NetError& error) {
+        // The waiting overlay goes and the error shows; confirming again repeats both requests.
+        base::log("addUser.do failed: ", error.reason);
+        ui::ProgressHUD::dismiss();
+        showError("net_faile");
+        if (auto self = weak.lock()) self->endRequest();
+      });
+}
+
+void SendMessageController::updateUserIDToService(const std::string& userId) {
+  auto& defaults = store::UserDefaults::standard();
+  defaults.setString(SettingsKey::PlenzUserID, userId);
+  requesting_ = true;
+  std::weak_ptr<SendMessageController> weak =
+      std::static_pointer_cast<SendMessageController>(shared_from_this());
+  NetworkService::requestWithUrl(
+      defaults.stringForKey(SettingsKey::URL) + kAddUserPath, "POST", {{"userID", userId}},
+      std::nullopt,
+      [weak](const base::Value& reply) {
+        if (auto self = weak.lock()) self->endRequest();
+        auto appUserId = AccountRequest::text(reply, "id");
+        if (AccountRequest::text(reply, "statusCode").value_or("") != "1" || !appUserId) {
+          showError("net_faile");
+          return;
+        }
+        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
+        ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage);
+      },
+      [weak](const net::NetError& error) {
+        base::log("addUser.do failed: ", error.reason);
+        showError("net_faile");
+        if (auto self = weak.lock()) self->endRequest();
+      });
+}
+
+// ---- Resend ----
+
+void SendMessageController::reSendMsgAction() {
+  if (!beginRequest()) return;
+  ui::ProgressHUD::show();
+  base::Value f =
+      isPhoneMode()
+          ? AccountRequest::fields("req_callback", {{"prefix", prefixStr}, {"number", sendInfoStr}})
+          : AccountRequest::fields("req_callback_email", {{"mail", sendInfoStr}});
+  std::weak_ptr<SendMessageController> weak =
+      std::static_pointer_cast<SendMessageController>(shared_from_this());
+  AccountRequest::post(
+      pinPage(), f,
+      [weak](const base::Value& reply) {
+        if (auto self = weak.lock()) self->endRequest();
+        if (AccountRequest::succeeded(reply)) {
+          ui::ProgressHUD::showSuccessWithStatus(L("net_success"));
+        } else {
+          base::log("PIN resend refused: success = \"", AccountRequest::outcome(reply), "\"");
+          showError("net_faile");
+        }
+      },
+      [weak](const net::NetError&) {
+        if (auto self = weak.lock()) self->endRequest();
+        showError("net_faile");
+      });
+}
