@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/HostCommands.h"
+#include "host/OptionCheck.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/store/Sandbox.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     } else {
       ctx.options[a] = "1";
     }
+  }
+  if (auto bad = host::invalidUtf8Option(ctx.options)) {
+    std::cerr << "zuvo-companion: the value of --" << *bad << " is not valid UTF-8\n";
+    return 2;
   }
   ctx.out = &std::cout;
   ctx.virtualClock = ctx.mode == "demo" || ctx.has("virtual-clock");
