@@ -1,6 +1,7 @@
 // Advertisement data of nearby peripherals through the BLE manager's discovery: the local
 // name, the manufacturer data that carries the wearable's identity and the RSSI, with the
 // scan on and with or without a stored binding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 // rest is sent as the packet's hex text (as the BLE manager posts it) or as raw text.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 

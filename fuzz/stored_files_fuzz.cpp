@@ -3,6 +3,7 @@
 // content. The readers run as they do after a restart (every shared object made anew).
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "app/core/NetworkService.h"

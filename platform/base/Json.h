@@ -17,7 +17,7 @@ namespace base {
 // recursively without exhausting the stack.
 constexpr int kMaxJsonDepth = 64;
 // Larger than every reply the app reads and every file it writes.
-constexpr size_t kMaxJsonBytes = size_t{32} << 20;
+constexpr size_t kMaxJsonBytes = size_t{16} << 20;
 
 // The JSON value of text, or nothing when it is not JSON, is longer than maxBytes or nests
 // containers deeper than maxDepth. The last two are logged with `what` naming the source.

@@ -173,7 +173,7 @@ TEST_F(HostileServerTest, DeepOrHugeRepliesAreRefusedWithALogLine) {
       {"5,000 levels", std::string(5000, '[') + std::string(5000, ']'), "nested deeper than 64"},
       {"150,000 levels", "{\"info\":" + std::string(150000, '[') + std::string(150000, ']') + "}",
        "nested deeper than 64"},
-      {"40 MB", "{\"info\":\"" + std::string(40u << 20, 'x') + "\"}", "refused JSON of"},
+      {"17 MB", "{\"info\":\"" + std::string(17u << 20, 'x') + "\"}", "refused JSON of"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
