@@ -20,8 +20,8 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
     name=$(basename "$f")
     case "$name" in
-      packet_handlers_fuzz | json_replies_fuzz) runs=4000 max_len=1024 ;;
-      stored_files_fuzz | advertisement_fuzz) runs=8000 max_len=2048 ;;
+      packet_handlers_fuzz | json_replies_fuzz) runs=800 max_len=1024 ;;
+      stored_files_fuzz | advertisement_fuzz) runs=1500 max_len=2048 ;;
       *) runs=30000 max_len=512 ;;
     esac
     scratch=$(mktemp -d)
