@@ -6,6 +6,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "host/HostCommands.h"
+#include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/net/CurlHttpClient.h"
@@ -92,7 +93,7 @@ Registrar serverScene("Server client", 10, [](HostContext& ctx) {
   auto obs = base::NotificationCenter::defaultCenter().addObserver(
       "versionUpdateIOS.do", [&](const base::Notification& n) {
         const auto& r = n.userInfo;
-        std::string code = r.contains("statusCode") ? r["statusCode"].dump() : "?";
+        std::string code = r.contains("statusCode") ? base::toJsonText(r["statusCode"]) : "?";
         answer = "app    <- notification \"versionUpdateIOS.do\": statusCode " + code;
         if (code == "200007")
           answer += " (a newer app version, " + r.value("versionCode", "?") + ", is published)";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/HostCommands.h"
+#include "host/OptionCheck.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -36,6 +37,10 @@ bool readCommand(bool terminal, std::string& line) {
 int main(int argc, char** argv) {
   host::HostContext ctx;
   if (auto status = host::parseCommandLine(ctx, argc, argv)) return *status;
+  if (auto bad = host::invalidUtf8Option(ctx.options, ctx.optionLists)) {
+    std::cerr << "zuvo-companion: the value of --" << *bad << " is not valid UTF-8\n";
+    return 2;
+  }
   ctx.out = &std::cout;
   // The app's own console lines are marked, so the transcript tells them from the narration.
   base::setLogSink([&ctx](std::string_view line) { *ctx.out << "app log │ " << line << "\n"; });

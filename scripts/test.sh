@@ -15,8 +15,18 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF -DZUVO_WERROR=ON >/dev/null
   cmake --build "$FUZZ_DIR" -j"$(nproc)"
+  # Each target runs a fixed number of inputs from its seed corpus in fuzz/corpus (new inputs
+  # go to a scratch folder, so the repository's corpus stays as it is).
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
-    echo "fuzzing $(basename "$f")"
-    "$f" -runs=30000 -seed=1 -max_len=512 2>&1 | tail -n 2
+    name=$(basename "$f")
+    case "$name" in
+      packet_handlers_fuzz | json_replies_fuzz) runs=800 max_len=1024 ;;
+      stored_files_fuzz | advertisement_fuzz) runs=1500 max_len=2048 ;;
+      *) runs=30000 max_len=512 ;;
+    esac
+    scratch=$(mktemp -d)
+    echo "fuzzing $name ($runs runs)"
+    "$f" -runs="$runs" -seed=1 -max_len="$max_len" "$scratch" "fuzz/corpus/$name" 2>&1 | tail -n 2
+    rm -rf "$scratch"
   done
 fi

@@ -8,6 +8,7 @@
 
 #include "app/core/AppConfig.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SingletonRegistry.h"
@@ -131,15 +132,7 @@ void NetworkService::downdoad_Myreport_With__Url(const std::string& path, const 
       [weak, path](const base::Value& reply) {
         auto self = weak.lock();
         if (!self) return;
-        int64_t status = 0;
-        if (reply.is_object()) {
-          auto it = reply.find("statusCode");
-          if (it != reply.end() && it->is_number())
-            status = it->get<int64_t>();
-          else if (it != reply.end() && it->is_string())
-            status = std::atoll(it->get<std::string>().c_str());
-        }
-        if (status != 1) return;
+        if (!base::statusIsOne(reply)) return;
         self->writeLocalfile(reply, path);
         self->sendNotice(path, reply);
       },

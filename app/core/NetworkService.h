@@ -82,9 +82,13 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
 
   // ---- Per-user files (NetworkServiceFiles.cpp) ----
 
-  // The path of the per-user file: <Documents>/<UserIDZuvo>-<dataName>. Nothing when no user
-  // id is stored or the name is not a safe file name.
+  // The path of the per-user file: <Documents>/<file name of UserIDZuvo>-<dataName>, also
+  // while no id is stored (the empty id). Nothing when dataName is not a safe file name.
   static std::optional<std::filesystem::path> perUserFilePath(const std::string& dataName);
+  // The per-user file name of an id and a data name: "<id>-<dataName>" when the id makes a
+  // plain, safe name (the empty id included); otherwise "%" and the id's bytes in hexadecimal
+  // (or, for a long id, their MD5 digest) in its place, so every id has a file of its own.
+  static std::string perUserFileName(const std::string& userId, const std::string& dataName);
 
   // The JSON object or array of the per-user file; null when missing or not JSON.
   base::Value read_Localfile_with_dataName(const std::string& dataName);
@@ -115,15 +119,19 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // The upload records (MeasurementUploadRecord: "cmd", "time", "value", "rating",
   // "latitude", "longitude") waiting for the app server, oldest request first. The per-user
   // file "offLineDataArray" is their lasting form; the list follows it.
-  const std::vector<base::Value>& offLineDataArray();
+  std::vector<base::Value> offLineDataArray();
   // Posts the records to "bleOffData.do" now. uploadFile {"ecg": path, "ppg": path} attaches
   // the two sample files; nothing sends fields only. Without a user id, or when the post
   // fails or is refused, the records are queued.
   void upLoadOnLineData(const std::vector<base::Value>& records,
                         const std::optional<base::Value>& uploadFile);
-  // Posts the queue's records; when the server takes them, exactly those leave the queue.
-  // One send at a time: a send asked for meanwhile follows once this one is taken.
+  // Posts the records in their order, in posts of at most kUploadBatch records, each after the
+  // one before was taken; when the server takes a batch, exactly those records leave the
+  // queue. A refused or failed batch ends the send; it stays queued for the next one. One send
+  // at a time: a send asked for meanwhile follows once this one is taken.
   void uploadOffLineData(const std::vector<base::Value>& records);
+  // The most records one post of the queue carries.
+  static constexpr size_t kUploadBatch = 500;
   // The records in ascending order of "time".
   static std::vector<base::Value> sortingData(const std::vector<base::Value>& records);
   // The timer handler: with a network, in minutes 55 to 59, sends the queue file's records.
@@ -167,6 +175,9 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // Offline upload queue and home data.
   OfflineUploadQueue& offlineQueue();
   void initUploadQueue();
+  // The queue in batches, oldest measurements first, as long as the server takes them.
+  void sendOffLineQueue();
+  void sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch);
   void initHomeData();
   std::shared_ptr<OfflineUploadQueue> offlineQueue_;
   bool offlineSendWanted_ = false;

@@ -1,14 +1,20 @@
 // The per-user files of the documents folder. Every write replaces the file atomically (a
-// temporary file renamed over it), so a failed write keeps the old file; names built from the
-// stored user id and from callers' texts are checked before use.
+// temporary file renamed over it), so a failed write keeps the old file. A user id that does not
+// make a plain file name is encoded; names from callers' texts are checked before use.
+#include <algorithm>
+#include <vector>
+
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Hex.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/net/JsonSession.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/text/Digest.h"
 
 namespace {
 
@@ -33,18 +39,29 @@ std::optional<std::string> readText(const std::optional<std::filesystem::path>& 
 
 }  // namespace
 
+std::string NetworkService::perUserFileName(const std::string& userId,
+                                            const std::string& dataName) {
+  constexpr size_t kMaxName = 200;  // well below the file system's 255 bytes
+  constexpr char kEncoded = '%';
+  std::string plain = userId + "-" + dataName;
+  bool isPlain = store::isSafeFileName(plain) && plain.size() <= kMaxName &&
+                 (userId.empty() || userId.front() != kEncoded) && base::isValidUtf8(userId) &&
+                 std::none_of(userId.begin(), userId.end(), [](char c) {
+                   return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                 });
+  if (isPlain) return plain;
+  std::string hex = base::toHexLower(std::vector<uint8_t>(userId.begin(), userId.end()));
+  if (hex.size() + dataName.size() + 2 > kMaxName) hex = "md5" + text::md5Hex(userId);
+  return kEncoded + hex + "-" + dataName;
+}
+
 std::optional<std::filesystem::path> NetworkService::perUserFilePath(const std::string& dataName) {
+  if (!store::isSafeFileName(dataName)) {
+    base::log("per-user file: refused an unsafe data name");
+    return std::nullopt;
+  }
   std::string id = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
-  if (id.empty()) {
-    base::log("per-user file ", dataName, ": no user id is stored");
-    return std::nullopt;
-  }
-  std::string name = id + "-" + dataName;
-  if (!store::isSafeFileName(name)) {
-    base::log("per-user file: refused an unsafe file name");
-    return std::nullopt;
-  }
-  return store::Sandbox::documents() / name;
+  return store::Sandbox::documents() / perUserFileName(id, dataName);
 }
 
 base::Value NetworkService::read_Localfile_with_dataName(const std::string& dataName) {

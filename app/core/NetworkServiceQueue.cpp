@@ -1,15 +1,18 @@
 // The offline upload queue: measurement records posted to "bleOffData.do" at once, or kept in
 // the per-user file "offLineDataArray" until the network is back or the hourly send.
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/core/NetworkService.h"
 #include "app/core/OfflineUploadQueue.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/Reachability.h"
+#include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/TimeZone.h"
 
@@ -25,17 +28,6 @@ std::string uploadUrl() {
   return store::UserDefaults::standard().stringForKey(SettingsKey::URL) + kUploadPath;
 }
 
-// "statusCode" read as an integer (a number or a decimal text); 0 when absent.
-int64_t statusCodeOf(const base::Value& reply) {
-  if (!reply.is_object()) return 0;
-  auto it = reply.find("statusCode");
-  if (it == reply.end()) return 0;
-  if (it->is_number_integer()) return it->get<int64_t>();
-  if (it->is_number()) return static_cast<int64_t>(it->get<double>());
-  if (it->is_string()) return std::atoll(it->get_ref<const std::string&>().c_str());
-  return 0;
-}
-
 std::string recordsText(const std::vector<base::Value>& records) {
   return QDBaseView::dictionaryToJson(base::Value(records));
 }
@@ -44,16 +36,19 @@ std::string recordsText(const std::vector<base::Value>& records) {
 
 OfflineUploadQueue& NetworkService::offlineQueue() {
   if (!offlineQueue_) {
-    offlineQueue_ =
-        std::make_shared<OfflineUploadQueue>([]() -> std::optional<std::filesystem::path> {
-          if (storedUserId().empty()) return std::nullopt;  // kept in memory until there is one
+    offlineQueue_ = std::make_shared<OfflineUploadQueue>(
+        []() -> std::optional<std::filesystem::path> {
+          // While no user id is stored this is the empty id's file.
           return perUserFilePath(UserFile::offLineDataArray);
+        },
+        []() -> std::optional<std::filesystem::path> {
+          return store::Sandbox::documents() / perUserFileName("", UserFile::offLineDataArray);
         });
   }
   return *offlineQueue_;
 }
 
-const std::vector<base::Value>& NetworkService::offLineDataArray() {
+std::vector<base::Value> NetworkService::offLineDataArray() {
   return offlineQueue().records();
 }
 
@@ -100,12 +95,11 @@ void NetworkService::upLoadOnLineData(const std::vector<base::Value>& records,
   requestWithUrl(
       uploadUrl(), "post", base::Value{{"userID", user}, {"data", recordsText(records)}}, files,
       [requeue](const base::Value& reply) {
-        int64_t code = statusCodeOf(reply);
-        if (code == 1) {
+        if (base::statusIsOne(reply)) {
           base::log("上传成功");
           return;
         }
-        base::log("上传失败 —— 0 statusCode != 1 = ", code);
+        base::log("上传失败 —— 0 statusCode != 1 = ", base::statusCodeText(reply));
         requeue();
       },
       [requeue](const net::NetError& error) {
@@ -115,8 +109,20 @@ void NetworkService::upLoadOnLineData(const std::vector<base::Value>& records,
 }
 
 void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) {
+  // The given list, in its order, in posts of at most kUploadBatch records.
+  auto list = std::make_shared<const std::vector<base::Value>>(records);
+  auto next = std::make_shared<size_t>(0);
+  sendOffLineBatches([list, next]() {
+    size_t from = std::min(*next, list->size());
+    size_t to = std::min(from + kUploadBatch, list->size());
+    *next = to;
+    return std::vector<base::Value>(list->begin() + static_cast<std::ptrdiff_t>(from),
+                                    list->begin() + static_cast<std::ptrdiff_t>(to));
+  });
+}
+
+void NetworkService::sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch) {
   if (storedUserId().empty()) return;
-  if (records.empty()) return;
   offlineQueue();
   std::shared_ptr<OfflineUploadQueue> queue = offlineQueue_;
   if (queue->sending) {
@@ -124,33 +130,48 @@ void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) 
     offlineSendWanted_ = true;
     return;
   }
+  std::vector<base::Value> batch = nextBatch();
+  if (batch.empty()) return;
   queue->sending = true;
   std::weak_ptr<NetworkService> weak = weak_from_this();
   std::weak_ptr<OfflineUploadQueue> weakQueue = queue;
-  auto finish = [weak, weakQueue](bool sent) {
+  // sent: the batch was taken; more: another batch follows at once.
+  auto finish = [weak, weakQueue, nextBatch](bool sent) {
     auto self = weak.lock();
     auto q = weakQueue.lock();
     if (!q) return;
     q->sending = false;
     // A queue replaced meanwhile (log-out) is left alone.
     if (!self || self->offlineQueue_ != q) return;
+    if (sent) {
+      self->sendOffLineBatches(nextBatch);
+      if (q->sending) return;
+    }
     bool again = self->offlineSendWanted_;
     self->offlineSendWanted_ = false;
     if (sent && again && self->netType != 0) self->flushOffLineData();
   };
+  size_t count = batch.size();
+  std::string data = recordsText(batch);
   auto task = requestWithUrl(
-      uploadUrl(), "POST", base::Value{{"userID", storedUserId()}, {"data", recordsText(records)}},
+      uploadUrl(), "POST", base::Value{{"userID", storedUserId()}, {"data", std::move(data)}},
       std::nullopt,
-      [weakQueue, records, finish](const base::Value& reply) {
-        bool sent = statusCodeOf(reply) == 1;
+      [weakQueue, batch = std::move(batch), finish](const base::Value& reply) {
+        bool sent = base::statusIsOne(reply);
         if (sent) {
           base::log("离线数据上传成功");
           // Only what was sent leaves the queue: records queued meanwhile stay.
-          if (auto q = weakQueue.lock()) q->removeSent(records);
+          if (auto q = weakQueue.lock()) q->removeSent(batch);
+        } else {
+          base::log("offline upload refused: statusCode ", base::statusCodeText(reply), "; ",
+                    batch.size(), " record(s) stay queued");
         }
         finish(sent);
       },
-      [finish](const net::NetError&) { finish(false); });
+      [finish, count](const net::NetError& error) {
+        base::log("offline upload failed: ", error.reason, "; ", count, " record(s) stay queued");
+        finish(false);
+      });
   if (!task) finish(false);
 }
 
@@ -159,20 +180,27 @@ std::vector<base::Value> NetworkService::sortingData(const std::vector<base::Val
 }
 
 void NetworkService::flushOffLineData() {
+  sendOffLineQueue();
+}
+
+void NetworkService::sendOffLineQueue() {
   auto& q = offlineQueue();
   q.reload();
-  if (q.records().empty()) return;
-  uploadOffLineData(sortingData(q.records()));
+  if (q.size() == 0) return;
+  // The queue's oldest records first; each batch is taken from the queue as it then stands.
+  std::weak_ptr<OfflineUploadQueue> weakQueue = offlineQueue_;
+  sendOffLineBatches([weakQueue]() {
+    auto queue = weakQueue.lock();
+    return queue ? queue->oldest(kUploadBatch) : std::vector<base::Value>();
+  });
 }
 
 void NetworkService::uploadAtTime() {
   if (netType == 0) return;
   auto minute = text::toCivil(base::RunLoop::main().now()).minute;
   if (minute < 55) return;
-  auto& q = offlineQueue();
-  if (!q.hasFile()) return;
-  q.reload();
-  uploadOffLineData(sortingData(q.records()));
+  if (!offlineQueue().hasFile()) return;
+  sendOffLineQueue();
 }
 
 void NetworkService::updateNetType(int status) {

@@ -3,13 +3,26 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <numeric>
 #include <unordered_map>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
 
-OfflineUploadQueue::OfflineUploadQueue(PathFn filePath) : filePath_(std::move(filePath)) {}
+namespace {
+
+int64_t timeOf(const base::Value& r) {
+  if (!r.is_object()) return 0;
+  auto it = r.find("time");
+  if (it == r.end()) return 0;
+  return base::integerOf(*it).value_or(0);
+}
+
+}  // namespace
+
+OfflineUploadQueue::OfflineUploadQueue(PathFn filePath, PathFn strayPath)
+    : filePath_(std::move(filePath)), strayPath_(std::move(strayPath)) {}
 
 bool OfflineUploadQueue::FileStamp::operator==(const FileStamp& o) const {
   return exists == o.exists && inode == o.inode && size == o.size &&
@@ -28,41 +41,121 @@ OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(
   return s;
 }
 
-bool OfflineUploadQueue::hasFile() const {
+OfflineUploadQueue::Entry OfflineUploadQueue::entryOf(const Record& record) {
+  return Entry{elementText(record), timeOf(record)};
+}
+
+bool OfflineUploadQueue::hasFile() {
+  syncWithFile();
   return stampOf(filePath_()).exists;
 }
 
-const OfflineUploadQueue::Records& OfflineUploadQueue::records() {
+OfflineUploadQueue::Records OfflineUploadQueue::records() {
   syncWithFile();
-  return records_;
+  Records out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(base::Value::parse(e.text, nullptr, false));
+  return out;
+}
+
+size_t OfflineUploadQueue::size() {
+  syncWithFile();
+  return entries_.size();
+}
+
+std::vector<size_t> OfflineUploadQueue::timeOrder() const {
+  std::vector<size_t> order(entries_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [this](size_t a, size_t b) { return entries_[a].time < entries_[b].time; });
+  return order;
+}
+
+OfflineUploadQueue::Records OfflineUploadQueue::oldest(size_t count) {
+  syncWithFile();
+  std::vector<size_t> order = timeOrder();
+  Records out;
+  out.reserve(std::min(count, order.size()));
+  for (size_t i = 0; i < order.size() && out.size() < count; ++i)
+    out.push_back(base::Value::parse(entries_[order[i]].text, nullptr, false));
+  return out;
+}
+
+bool OfflineUploadQueue::readEntries(const std::filesystem::path& p, std::vector<Entry>& out) {
+  auto text = store::readFile(p);
+  if (!text) return !std::filesystem::exists(p);
+  if (base::jsonDepth(*text) > base::kMaxJsonDepth) {
+    base::log("offline queue: the queue file nests too deeply; it is ignored");
+    return false;
+  }
+  // Each element is taken as it is parsed and left out of the parsed tree, so a long queue is
+  // never held as one large value.
+  bool topIsArray = false;
+  std::vector<Entry> found;
+  using Event = base::Value::parse_event_t;
+  auto take = [&](int depth, Event event, base::Value& parsed) {
+    if (depth == 0) {
+      if (event == Event::array_start) topIsArray = true;
+      return true;
+    }
+    if (depth == 1 && topIsArray &&
+        (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+      found.push_back(entryOf(parsed));
+      return false;
+    }
+    return true;
+  };
+  base::Value v = base::Value::parse(*text, take, /*allow_exceptions=*/false);
+  if (v.is_discarded() || !topIsArray) {
+    base::log("offline queue: the queue file does not hold a list; it is ignored");
+    return false;
+  }
+  out = std::move(found);
+  return true;
 }
 
 void OfflineUploadQueue::syncWithFile() {
   auto path = filePath_();
-  if (loaded_ && path == loadedPath_) {
-    // A failed write left memory ahead of the file: memory is the fuller queue.
-    if (unsaved_) return;
-    if (stampOf(path) == loadedStamp_) return;
-  }
-  loadFromFile(path);
+  bool current = loaded_ && path == loadedPath_ &&
+                 // A failed write left memory ahead of the file: memory is the fuller queue.
+                 (unsaved_ || stampOf(path) == loadedStamp_);
+  if (!current) loadFromFile(path);
+  adoptStrayRecords(path);
 }
 
 void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>& p) {
-  records_.clear();
+  entries_.clear();
   unsaved_ = false;
-  if (auto text = p ? store::readFile(*p) : std::nullopt) {
-    auto v = base::Value::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (v.is_array()) {
-      records_.reserve(v.size());
-      for (auto& r : v) records_.push_back(std::move(r));
-    } else {
-      base::log("offline queue: the queue file does not hold a list; it is ignored");
-    }
-  }
+  if (p) readEntries(*p, entries_);
   loadedPath_ = p;
   loadedStamp_ = stampOf(p);
   loaded_ = true;
-  rebuildText();
+}
+
+void OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::path>& own) {
+  if (!strayPath_ || !own) return;
+  auto stray = strayPath_();
+  if (!stray || *stray == *own || !stampOf(stray).exists) return;
+  std::vector<Entry> moved;
+  if (!readEntries(*stray, moved)) return;  // left where it is
+  // A move cut short after the write left its records here already: they are not taken twice.
+  std::unordered_map<std::string, int> present;
+  for (const auto& e : entries_) ++present[e.text];
+  size_t taken = 0;
+  for (auto& e : moved) {
+    auto it = present.find(e.text);
+    if (it != present.end() && it->second > 0) {
+      --it->second;
+      continue;
+    }
+    entries_.push_back(std::move(e));
+    ++taken;
+  }
+  if (taken) save();
+  if (unsaved_) return;  // the stray file stays until its records are on disk here
+  std::error_code ec;
+  std::filesystem::remove(*stray, ec);
+  base::log("offline queue: ", taken, " record(s) queued without a user id joined the queue");
 }
 
 void OfflineUploadQueue::reload() {
@@ -70,15 +163,15 @@ void OfflineUploadQueue::reload() {
 }
 
 void OfflineUploadQueue::clearMemory() {
-  records_.clear();
-  text_.clear();
+  entries_.clear();
+  entries_.shrink_to_fit();
   loaded_ = false;
   unsaved_ = false;
 }
 
 std::string OfflineUploadQueue::elementText(const Record& record) {
   // The element as it stands inside a pretty-printed array: its own lines indented one level.
-  std::string one = record.dump(2, ' ', false, base::Value::error_handler_t::replace);
+  std::string one = base::toJsonText(record, 2);
   std::string out;
   out.reserve(one.size() + 64);
   out += "  ";
@@ -89,31 +182,30 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
   return out;
 }
 
-void OfflineUploadQueue::rebuildText() {
-  text_.clear();
-  if (records_.empty()) return;
-  text_ = "[\n";
-  for (size_t i = 0; i < records_.size(); ++i) {
-    if (i) text_ += ",\n";
-    text_ += elementText(records_[i]);
-  }
-  text_ += "\n]";
-}
-
 void OfflineUploadQueue::save() {
   auto path = filePath_();
   bool ok;
   if (!path) {
-    ok = false;  // no user: the queue stays in memory
-  } else if (records_.empty()) {
+    ok = false;
+  } else if (entries_.empty()) {
     std::error_code ec;
     std::filesystem::remove(*path, ec);
     ok = !ec;
   } else {
-    ok = store::writeFileAtomically(*path, text_);
+    size_t total = 4;
+    for (const auto& e : entries_) total += e.text.size() + 2;
+    std::string text;
+    text.reserve(total);
+    text += "[\n";
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (i) text += ",\n";
+      text += entries_[i].text;
+    }
+    text += "\n]";
+    ok = store::writeFileAtomically(*path, text);
   }
   unsaved_ = !ok;
-  if (!ok && path) base::log("offline queue: the queue file could not be written; kept in memory");
+  if (!ok) base::log("offline queue: the queue file could not be written; kept in memory");
   loadedPath_ = path;
   loadedStamp_ = stampOf(path);
   loaded_ = true;
@@ -122,54 +214,31 @@ void OfflineUploadQueue::save() {
 void OfflineUploadQueue::append(const Records& more) {
   if (more.empty()) return;
   syncWithFile();
-  for (const auto& r : more) {
-    // The closing "\n]" moves behind the new element.
-    if (records_.empty()) {
-      text_ = "[\n";
-    } else {
-      text_.resize(text_.size() - 2);
-      text_ += ",\n";
-    }
-    text_ += elementText(r);
-    text_ += "\n]";
-    records_.push_back(r);
-  }
+  for (const auto& r : more) entries_.push_back(entryOf(r));
   save();
 }
 
 void OfflineUploadQueue::removeSent(const Records& sent) {
   syncWithFile();
   std::unordered_map<std::string, int> pending;
-  auto key = [](const Record& r) {
-    return r.dump(-1, ' ', false, base::Value::error_handler_t::replace);
-  };
-  for (const auto& r : sent) ++pending[key(r)];
-  Records kept;
-  kept.reserve(records_.size());
-  for (auto& r : records_) {
-    auto it = pending.find(key(r));
+  for (const auto& r : sent) ++pending[elementText(r)];
+  std::vector<Entry> kept;
+  kept.reserve(entries_.size());
+  for (auto& e : entries_) {
+    auto it = pending.find(e.text);
     if (it != pending.end() && it->second > 0) {
       --it->second;
       continue;
     }
-    kept.push_back(std::move(r));
+    kept.push_back(std::move(e));
   }
-  records_.swap(kept);
-  rebuildText();
+  entries_.swap(kept);
   save();
 }
 
 OfflineUploadQueue::Records OfflineUploadQueue::sortingData(const Records& records) {
   if (records.size() <= 1) return records;
-  auto timeOf = [](const Record& r) -> long long {
-    if (!r.is_object()) return 0;
-    auto it = r.find("time");
-    if (it == r.end()) return 0;
-    if (it->is_number()) return it->get<long long>();
-    if (it->is_string()) return std::atoll(it->get_ref<const std::string&>().c_str());
-    return 0;
-  };
-  std::vector<std::pair<long long, size_t>> keys;
+  std::vector<std::pair<int64_t, size_t>> keys;
   keys.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) keys.emplace_back(timeOf(records[i]), i);
   std::stable_sort(keys.begin(), keys.end(),

@@ -4,13 +4,14 @@
 // memory and in a per-user JSON file (a pretty-printed array). The file is the lasting form
 // and is replaced atomically on every change, so a crash never loses a queued record.
 //
-// The memory list mirrors the file. The file's JSON text is kept alongside, so adding a record
-// costs one serialised record plus one atomic write of the file's bytes, rather than a parse
-// and a rebuild of the whole queue; the file is read again only when it was changed from
+// In memory each record is kept as its JSON text inside the file (with its "time" as a sort
+// key), not as a parsed value: a queue of 50,000 records takes a few megabytes, and a send
+// parses only the batch it posts. The file is read again only when it was changed from
 // outside (another writer, another user's file, log-out).
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -24,15 +25,21 @@ class OfflineUploadQueue {
  public:
   using Record = base::Value;  // MeasurementUploadRecord
   using Records = std::vector<Record>;
-  // The queue file's path; nothing while no user is stored (the queue then lives in memory).
   using PathFn = std::function<std::optional<std::filesystem::path>()>;
 
-  explicit OfflineUploadQueue(PathFn filePath);
+  // filePath: the queue file of the current user. strayPath: a queue file whose records move
+  // into the current user's queue whenever it is another file than that one (records queued
+  // while no user id was stored).
+  explicit OfflineUploadQueue(PathFn filePath, PathFn strayPath = {});
 
   // The queue, oldest request first (as appended), after taking in outside changes of the file.
-  const Records& records();
-  size_t size() { return records().size(); }
-  bool hasFile() const;
+  Records records();
+  size_t size();
+  bool hasFile();
+
+  // Up to `count` records in ascending order of their integer "time" (equal times in queue
+  // order): the oldest measurements first.
+  Records oldest(size_t count);
 
   // The queue becomes the file's records, or empty when there is no file.
   void reload();
@@ -53,6 +60,10 @@ class OfflineUploadQueue {
   static std::string elementText(const Record& record);
 
  private:
+  struct Entry {
+    std::string text;  // elementText of the record
+    int64_t time = 0;  // its "time" as an integer, 0 when it has none
+  };
   struct FileStamp {
     bool exists = false;
     ino_t inode = 0;
@@ -61,16 +72,20 @@ class OfflineUploadQueue {
     bool operator==(const FileStamp& o) const;
   };
   static FileStamp stampOf(const std::optional<std::filesystem::path>& p);
+  static Entry entryOf(const Record& record);
+  // The records of a queue file; false when it exists but is not a readable list.
+  static bool readEntries(const std::filesystem::path& p, std::vector<Entry>& out);
+  std::vector<size_t> timeOrder() const;
   void syncWithFile();
   void loadFromFile(const std::optional<std::filesystem::path>& p);
-  void rebuildText();
+  void adoptStrayRecords(const std::optional<std::filesystem::path>& own);
   void save();
 
   PathFn filePath_;
+  PathFn strayPath_;
   std::optional<std::filesystem::path> loadedPath_;
   FileStamp loadedStamp_;
   bool loaded_ = false;
   bool unsaved_ = false;  // the last write failed; memory holds more than the file
-  Records records_;
-  std::string text_;  // the file's text: "[\n", the element texts joined by ",\n", "\n]"
+  std::vector<Entry> entries_;
 };

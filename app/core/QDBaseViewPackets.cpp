@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstdlib>
 #include "platform/base/Hex.h"
+#include "platform/base/Json.h"
 
 #include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
@@ -8,13 +9,10 @@
 
 namespace {
 
-// A whole number from a settings or dictionary value: numbers as they are, texts by their
-// leading decimal digits (with sign), anything else 0.
+// A whole number from a settings or dictionary value (a number or a decimal text); 0 for
+// anything else, a fraction or a value out of range.
 int64_t integerOf(const base::Value& v) {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number()) return static_cast<int64_t>(v.get<double>());
-  if (v.is_string()) return std::strtoll(v.get_ref<const std::string&>().c_str(), nullptr, 10);
-  return 0;
+  return base::integerOf(v).value_or(0);
 }
 
 void putLE32(std::vector<uint8_t>& out, int64_t v) {

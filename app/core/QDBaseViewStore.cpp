@@ -10,6 +10,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
@@ -165,7 +166,7 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
     sendNotice(kReload);
   }
   if (type == EachModel::kSteps) {
-    long long steps = std::atoll(model->measureData.c_str());
+    long long steps = base::integerOfText(model->measureData).value_or(0);
     long long milestone = steps >= 0 ? steps / 5000 * 5000 : 0;
     if (defaults.has(SettingsKey::localStep) &&
         defaults.integerForKey(SettingsKey::localStep) >= milestone) {

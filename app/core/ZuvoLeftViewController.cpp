@@ -20,6 +20,7 @@
 #include "app/sos/GuandianVC.h"
 #include "app/sos/SOSViewController.h"
 #include "app/wecare/WeCareViewController.h"
+#include "platform/base/Json.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -298,7 +299,7 @@ void ZuvoLeftViewController::jumpToHomeDetail(const base::Notification& note) {
   auto field = [&](const char* key) -> std::string {
     if (!info.is_object() || !info.contains(key)) return "";
     const auto& v = info[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    return v.is_string() ? v.get<std::string>() : base::toJsonText(v);
   };
   model->measuredate = field("measuredate");
   model->measuretype = field("measuretype");

@@ -9,6 +9,7 @@
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"
 #include "app/measurement/HeartRateAnalysisVC.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
@@ -40,7 +41,7 @@ base::Value withoutNulls(const base::Value& v) {
 std::string textOf(const base::Value& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
-  return v.dump();
+  return base::toJsonText(v);
 }
 
 }  // namespace
@@ -367,7 +368,7 @@ void HomeViewController::LocalizationMethod(const base::Notification& note) {
   base::DispatchQueue::main().async([weak, object] {
     auto s = weak.lock();
     if (!s) return;
-    bool on = std::atoi(object.c_str()) == 1;
+    bool on = base::integerOfText(object) == 1;
     s->localizationLabel->setText(
         text::localized(on ? "localization_activated" : "localization_not_activated"));
     s->localizationImageView->setImage(

@@ -7,6 +7,7 @@
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
@@ -20,11 +21,12 @@ std::string packetOf(const base::Notification& note) {
   return note.userInfo.is_string() ? note.userInfo.get<std::string>() : std::string();
 }
 
+// A profile number (a number or a decimal text); 0, as if absent, when it is neither or is
+// out of range.
 int64_t wholeNumber(const base::Value& v) {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number()) return static_cast<int64_t>(v.get<double>());
-  if (v.is_string()) return std::strtoll(v.get<std::string>().c_str(), nullptr, 10);
-  return 0;
+  auto n = base::integerOf(v);
+  if (!n) base::log("home: a profile value is not a whole number; ignored");
+  return n.value_or(0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/ImageView.h"
@@ -230,7 +231,7 @@ void MeasurementBaseVC::BLEisBindNotice(const base::Notification& note) {
 std::string MeasurementBaseVC::packetText(const base::Notification& note) {
   if (note.userInfo.is_string()) return note.userInfo.get<std::string>();
   if (note.userInfo.is_null()) return "";
-  return note.userInfo.dump();
+  return base::toJsonText(note.userInfo);
 }
 
 bool MeasurementBaseVC::payloadHolds(const std::string& packet, size_t last) {

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -59,6 +62,7 @@ struct CurlHttpClient::Job {
   std::string partPath;
   bool fileFailed = false;
   int64_t lastProgress = -1;
+  int redirects = 0;
 
   ~Job() {
     if (mime) curl_mime_free(mime);
@@ -94,8 +98,7 @@ size_t onWrite(char* data, size_t size, size_t n, void* user) {
   if (!job->request.downloadTo.empty() && status >= 200 && status < 300) {
     if (job->fileFd < 0) {
       job->partPath = job->request.downloadTo.string() + ".part-XXXXXX";
-      std::error_code ec;
-      std::filesystem::create_directories(job->request.downloadTo.parent_path(), ec);
+      store::makeDirectories(job->request.downloadTo.parent_path());
       job->fileFd = mkstemp(job->partPath.data());
       if (job->fileFd < 0) {
         job->partPath.clear();
@@ -165,8 +168,8 @@ bool setUp(CurlHttpClient::Job& job) {
   std::string url = r.body == BodyKind::None ? urlWithQuery(r.url, r.fields) : r.url;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed by hand (see redirectTarget), never by curl.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(e, CURLOPT_USERAGENT, "zuvo-companion");
   long timeoutMs = static_cast<long>(std::max<int64_t>(
@@ -230,6 +233,61 @@ bool setUp(CurlHttpClient::Job& job) {
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.headers);
   return true;
+}
+
+// Scheme and host of a URL, lower-case; nothing when it does not parse.
+std::optional<std::pair<std::string, std::string>> originOf(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return std::nullopt;
+  std::optional<std::pair<std::string, std::string>> out;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    auto lower = [](std::string t) {
+      for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return t;
+    };
+    out.emplace(lower(scheme), lower(host));
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(u);
+  return out;
+}
+
+// Where a finished transfer is to be sent again, or nothing. Only a plain download (no body)
+// follows a redirect, and only to the same scheme and host, at most kMaxRedirects times; a
+// request with a body never does, so its data cannot reach another server or be dropped by a
+// method change. A redirect not followed stays the reply (a 3xx, a failure for the caller).
+std::optional<std::string> redirectTarget(CurlHttpClient::Job& job, CURLcode rc) {
+  constexpr int kMaxRedirects = 5;
+  if (rc != CURLE_OK) return std::nullopt;
+  long status = job.statusSoFar();
+  if (status < 300 || status > 399) return std::nullopt;
+  char* location = nullptr;
+  curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!location) return std::nullopt;
+  std::string next = location;
+  if (job.request.body != BodyKind::None) {
+    base::log("http: HTTP status ", status,
+              " to a request with a body; the redirect is not followed");
+    return std::nullopt;
+  }
+  char* current = nullptr;
+  curl_easy_getinfo(job.easy, CURLINFO_EFFECTIVE_URL, &current);
+  auto from = originOf(current ? current : job.request.url);
+  auto to = originOf(next);
+  if (!from || !to || *from != *to) {
+    base::log("http: HTTP status ", status, " redirects to another scheme or host; not followed");
+    return std::nullopt;
+  }
+  if (job.redirects >= kMaxRedirects) {
+    base::log("http: too many redirects; the last one is not followed");
+    return std::nullopt;
+  }
+  return next;
 }
 
 void complete(CurlHttpClient::Job& job, CURLcode rc) {
@@ -370,6 +428,16 @@ void CurlHttpClient::workerMain() {
       std::shared_ptr<Job> job = std::move(*it);
       active.erase(it);
       curl_multi_remove_handle(multi, easy);
+      if (auto next = redirectTarget(*job, rc)) {
+        ++job->redirects;
+        job->response = HttpResponse();
+        job->tooLarge = false;
+        curl_easy_setopt(easy, CURLOPT_URL, next->c_str());
+        if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
+          active.push_back(std::move(job));
+          continue;
+        }
+      }
       complete(*job, rc);
       job->finish();
     }

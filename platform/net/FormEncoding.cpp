@@ -1,5 +1,6 @@
 #include "platform/net/FormEncoding.h"
 #include "platform/base/Hex.h"
+#include "platform/base/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,7 +33,7 @@ void flatten(const std::string& key, const base::Value& v, Fields& out) {
   } else if (v.is_boolean()) {
     out.emplace_back(key, v.get<bool>() ? "1" : "0");
   } else if (v.is_number_integer()) {
-    out.emplace_back(key, v.dump());
+    out.emplace_back(key, base::toJsonText(v));
   } else if (v.is_number_float()) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v.get<double>());

@@ -33,6 +33,7 @@ struct ServerResponse {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  Fields headers;  // further reply headers (for example "Location")
   // The server never answers: the client's time-out ends the request.
   bool hang = false;
 };

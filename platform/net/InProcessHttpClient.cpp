@@ -86,8 +86,8 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
 
   base::Duration untilTimeout = request.timeout - delay;
   loop.schedule(delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
-                        untilTimeout, dest = request.downloadTo,
-                        completion = std::move(completion), progress = std::move(progress)]() {
+                        untilTimeout, dest = request.downloadTo, completion = std::move(completion),
+                        progress = std::move(progress)]() {
     if (task->finished()) return;
     HttpResponse resp;
     if (offline) {
@@ -115,6 +115,7 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
       }
       resp.status = sres.status;
       resp.headers.emplace_back("Content-Type", sres.contentType);
+      resp.headers.insert(resp.headers.end(), sres.headers.begin(), sres.headers.end());
       bool ok = sres.status >= 200 && sres.status < 300;
       if (!dest.empty() && ok) {
         if (!store::writeFileAtomically(dest, sres.body)) {

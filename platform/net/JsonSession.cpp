@@ -1,5 +1,7 @@
 #include "platform/net/JsonSession.h"
 
+#include "platform/base/Json.h"
+
 namespace net {
 
 namespace {
@@ -16,8 +18,8 @@ std::shared_ptr<HttpClient> JsonSession::client() const {
 }
 
 std::optional<base::Value> JsonSession::parseContainer(std::string_view text) {
-  base::Value v = base::Value::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded() || !(v.is_object() || v.is_array())) return std::nullopt;
+  auto v = base::parseJson(text, "server reply");
+  if (!v || !(v->is_object() || v->is_array())) return std::nullopt;
   return v;
 }
 

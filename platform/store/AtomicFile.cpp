@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/base/Log.h"
 
@@ -17,11 +20,12 @@ namespace {
 thread_local bool gFailNextWrite = false;
 }  // namespace
 
-void failNextAtomicWriteForTesting() { gFailNextWrite = true; }
+void failNextAtomicWriteForTesting() {
+  gFailNextWrite = true;
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (path.has_parent_path()) makeDirectories(path.parent_path());
   std::string tmp = path.string() + ".tmp-XXXXXX";
   int fd = mkstemp(tmp.data());
   if (fd < 0) {
@@ -63,6 +67,55 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+bool makeDirectories(const std::filesystem::path& dir) {
+  if (dir.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  if (dir.has_parent_path() && dir.parent_path() != dir) makeDirectories(dir.parent_path());
+  if (::mkdir(dir.c_str(), S_IRWXU) == 0) {
+    // mkdir applies the umask, which may take away more than group and other rights.
+    ::chmod(dir.c_str(), S_IRWXU);
+  } else if (errno != EEXIST) {
+    base::log("store: cannot create the folder ", dir.filename().string());
+    return false;
+  }
+  return std::filesystem::is_directory(dir, ec);
+}
+
+namespace {
+// "<name>.tmp-XXXXXX" or "<name>.part-XXXXXX", as mkstemp fills them in.
+bool isTemporaryName(const std::string& name) {
+  for (const char* mark : {".tmp-", ".part-"}) {
+    size_t at = name.rfind(mark);
+    if (at == std::string::npos || at == 0) continue;
+    size_t tail = at + std::char_traits<char>::length(mark);
+    if (name.size() - tail != 6) continue;
+    bool random = true;
+    for (size_t i = tail; i < name.size(); ++i)
+      random = random && std::isalnum(static_cast<unsigned char>(name[i]));
+    if (random) return true;
+  }
+  return false;
+}
+}  // namespace
+
+size_t removeStaleTemporaryFiles(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
+        isTemporaryName(it->path().filename().string()))
+      stale.push_back(it->path());
+  }
+  size_t removed = 0;
+  for (const auto& p : stale)
+    if (fs::remove(p, ec)) ++removed;
+  if (removed)
+    base::log("store: removed ", removed, " temporary file(s) left by an interrupted write");
+  return removed;
 }
 
 bool isSafeFileName(std::string_view name) {

@@ -19,6 +19,13 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 // no path separator, no ".." and no NUL.
 bool isSafeFileName(std::string_view name);
 
+// Creates the directory and any missing parent, each with mode 0700 whatever the umask.
+bool makeDirectories(const std::filesystem::path& dir);
+
+// Removes the temporary files that writes cut short left below dir ("<name>.tmp-XXXXXX" and
+// "<name>.part-XXXXXX"); returns how many. Run at start, before anything writes.
+size_t removeStaleTemporaryFiles(const std::filesystem::path& dir);
+
 // Makes the next atomic write on this thread stop half way and fail, as a crash would.
 void failNextAtomicWriteForTesting();
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/store/AtomicFile.h"
+
 namespace store {
 
 namespace {
@@ -10,8 +12,8 @@ std::filesystem::path& homeSlot() {
   return home;
 }
 void make(const std::filesystem::path& p) {
+  makeDirectories(p);
   std::error_code ec;
-  std::filesystem::create_directories(p, ec);
   std::filesystem::permissions(p, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ec);
 }
@@ -23,6 +25,7 @@ void Sandbox::setHome(const std::filesystem::path& home) {
   make(documents());
   make(library());
   make(tmp());
+  removeStaleTemporaryFiles(homeSlot());
 }
 
 const std::filesystem::path& Sandbox::home() {
@@ -33,8 +36,14 @@ const std::filesystem::path& Sandbox::home() {
   return homeSlot();
 }
 
-std::filesystem::path Sandbox::documents() { return home() / "Documents"; }
-std::filesystem::path Sandbox::library() { return home() / "Library"; }
-std::filesystem::path Sandbox::tmp() { return home() / "tmp"; }
+std::filesystem::path Sandbox::documents() {
+  return home() / "Documents";
+}
+std::filesystem::path Sandbox::library() {
+  return home() / "Library";
+}
+std::filesystem::path Sandbox::tmp() {
+  return home() / "tmp";
+}
 
 }  // namespace store

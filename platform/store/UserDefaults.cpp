@@ -1,8 +1,10 @@
 #include "platform/store/UserDefaults.h"
-#include "platform/base/Hex.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/base/Hex.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
@@ -21,9 +23,9 @@ std::filesystem::path UserDefaults::filePath() {
 
 UserDefaults::UserDefaults() {
   if (auto text = readFile(filePath())) {
-    auto parsed = base::Value::parse(*text, nullptr, false);
-    if (parsed.is_object()) {
-      values_ = std::move(parsed);
+    auto parsed = base::parseJson(*text, "UserDefaults");
+    if (parsed && parsed->is_object()) {
+      values_ = std::move(*parsed);
     } else {
       base::log("UserDefaults: the settings file is unreadable; starting empty");
     }
@@ -32,6 +34,10 @@ UserDefaults::UserDefaults() {
 
 UserDefaults& UserDefaults::standard() {
   return *base::SingletonRegistry::get<UserDefaults>();
+}
+
+void UserDefaults::wrongType(const std::string& key, const char* wanted) {
+  base::log("UserDefaults: \"", key, "\" does not hold ", wanted, "; read as absent");
 }
 
 bool UserDefaults::has(const std::string& key) const {
@@ -47,17 +53,17 @@ std::string UserDefaults::stringForKey(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return "";
   if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  if (it->is_number()) return it->dump();
+  if (it->is_number()) return base::toJsonText(*it);
+  wrongType(key, "a text");
   return "";
 }
 
 int64_t UserDefaults::integerForKey(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return 0;
-  if (it->is_number()) return it->get<int64_t>();
   if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-  if (it->is_string()) return std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
+  if (auto n = base::integerOf(*it)) return *n;
+  wrongType(key, "a whole number");
   return 0;
 }
 
@@ -65,7 +71,13 @@ double UserDefaults::doubleForKey(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return 0;
   if (it->is_number()) return it->get<double>();
-  if (it->is_string()) return std::strtod(it->get<std::string>().c_str(), nullptr);
+  if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    char* end = nullptr;
+    double d = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(d)) return d;
+  }
+  wrongType(key, "a number");
   return 0;
 }
 
@@ -78,11 +90,28 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 
 std::optional<std::vector<uint8_t>> UserDefaults::bytesForKey(const std::string& key) const {
   auto it = values_.find(key);
-  if (it == values_.end() || !it->is_object() || !it->contains(kBytesTag)) return std::nullopt;
-  const std::string hex = (*it)[kBytesTag].get<std::string>();
+  if (it == values_.end()) return std::nullopt;
+  const base::Value* hex = nullptr;
+  if (it->is_object()) {
+    auto tag = it->find(kBytesTag);
+    if (tag != it->end() && tag->is_string()) hex = &*tag;
+  }
+  if (!hex || hex->get_ref<const std::string&>().size() % 2 != 0) {
+    wrongType(key, "bytes");
+    return std::nullopt;
+  }
+  const std::string& text = hex->get_ref<const std::string&>();
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  out.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = base::hexDigitValue(text[i]);
+    int lo = base::hexDigitValue(text[i + 1]);
+    if (hi < 0 || lo < 0) {
+      wrongType(key, "bytes");
+      return std::nullopt;
+    }
+    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
   return out;
 }
 
@@ -91,7 +120,8 @@ void UserDefaults::setObject(const std::string& key, const base::Value& value) {
     removeObjectForKey(key);
     return;
   }
-  values_[key] = value;
+  // Held as it will read back after a restart: invalid UTF-8 is replaced when written.
+  values_[base::validUtf8(key)] = base::withValidUtf8(value);
   save();
 }
 
@@ -109,7 +139,7 @@ void UserDefaults::removePersistentDomain() {
 }
 
 void UserDefaults::save() {
-  writeFileAtomically(filePath(), values_.dump(2));
+  writeFileAtomically(filePath(), base::toJsonText(values_, 2));
 }
 
 }  // namespace store

@@ -20,12 +20,16 @@ class UserDefaults {
   bool has(const std::string& key) const;
   // null when absent.
   base::Value objectForKey(const std::string& key) const;
+  // Every typed read checks the stored value's type: a value of the wrong type reads as
+  // absent, with a log line.
   // Text values as they are; numbers as their text; absent or other kinds give "".
   std::string stringForKey(const std::string& key) const;
-  // Numbers, or text that holds a number; 0 otherwise.
+  // Whole numbers, or decimal text of one, within int64_t; 0 otherwise.
   int64_t integerForKey(const std::string& key) const;
+  // Numbers, or text that is wholly a finite number; 0 otherwise.
   double doubleForKey(const std::string& key) const;
   bool boolForKey(const std::string& key) const;
+  // Bytes stored by setBytes; nothing when absent or not such a value.
   std::optional<std::vector<uint8_t>> bytesForKey(const std::string& key) const;
 
   void setObject(const std::string& key, const base::Value& value);
@@ -44,6 +48,7 @@ class UserDefaults {
   static std::filesystem::path filePath();
 
  private:
+  static void wrongType(const std::string& key, const char* wanted);
   void save();
   base::Value values_ = base::Value::object();
 };

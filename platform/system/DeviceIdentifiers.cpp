@@ -1,4 +1,5 @@
 #include "platform/system/DeviceIdentifiers.h"
+#include "platform/base/Json.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/SingletonRegistry.h"
@@ -21,17 +22,20 @@ std::shared_ptr<DeviceIdentifiers> DeviceIdentifiers::shared() {
 
 DeviceIdentifiers::DeviceIdentifiers() {
   if (auto text = store::readFile(filePath())) {
-    auto v = base::Value::parse(*text, nullptr, false);
-    if (v.is_object()) {
-      vendor_ = v.value("vendor", "");
-      advertising_ = v.value("advertising", "");
-    }
+    auto v = base::parseJson(*text, "device identifiers");
+    auto textOf = [&](const char* key) -> std::string {
+      if (!v || !v->is_object()) return "";
+      auto it = v->find(key);
+      return it != v->end() && it->is_string() ? it->get<std::string>() : "";
+    };
+    vendor_ = textOf("vendor");
+    advertising_ = textOf("advertising");
   }
   if (text::isUuidText(vendor_) && text::isUuidText(advertising_)) return;
   if (!text::isUuidText(vendor_)) vendor_ = text::makeUuid();
   if (!text::isUuidText(advertising_)) advertising_ = text::makeUuid();
   base::Value doc = {{"vendor", vendor_}, {"advertising", advertising_}};
-  if (!store::writeFileAtomically(filePath(), doc.dump(2)))
+  if (!store::writeFileAtomically(filePath(), base::toJsonText(doc, 2)))
     base::log("device identifiers: cannot save them; they last for this run only");
 }
 

@@ -12,34 +12,56 @@ namespace sim {
 
 namespace {
 
-net::ServerRequest fromWire(const httplib::Request& req) {
+// The request with its body read through the content reader: httplib's own reading refuses
+// form bodies beyond a small fixed size, where a real server takes them up to its body limit
+// (which the server's payload limit enforces here for every kind of body).
+net::ServerRequest fromWire(const httplib::Request& req, const httplib::ContentReader* reader) {
   net::ServerRequest out;
   out.method = req.method;
   std::string path = req.path;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   out.path = path;
   for (const auto& [k, v] : req.headers) out.headers.emplace_back(k, v);
-  // Query fields, then form fields (httplib parses both into params).
-  for (const auto& [k, v] : req.params) out.fields.emplace_back(k, v);
+  for (const auto& [k, v] : req.params) out.fields.emplace_back(k, v);  // the query
+  if (!reader) return out;
   if (req.is_multipart_form_data()) {
-    for (const auto& [name, part] : req.files) {
+    std::vector<httplib::MultipartFormData> parts;
+    (*reader)(
+        [&](const httplib::MultipartFormData& part) {
+          parts.push_back(part);
+          return true;
+        },
+        [&](const char* data, size_t n) {
+          if (!parts.empty()) parts.back().content.append(data, n);
+          return true;
+        });
+    for (auto& part : parts) {
       if (part.filename.empty()) {
-        out.fields.emplace_back(name, part.content);
+        out.fields.emplace_back(part.name, std::move(part.content));
       } else {
-        out.files.push_back({name, part.filename, part.content_type, part.content});
+        out.files.push_back({part.name, part.filename, part.content_type, std::move(part.content)});
       }
     }
+    return out;
+  }
+  std::string body;
+  (*reader)([&](const char* data, size_t n) {
+    body.append(data, n);
+    return true;
+  });
+  std::string type = req.get_header_value("Content-Type");
+  if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+    for (auto& field : net::parseForm(body)) out.fields.push_back(std::move(field));
   } else {
-    std::string type = req.get_header_value("Content-Type");
-    if (type.rfind("application/x-www-form-urlencoded", 0) != 0) out.body = req.body;
+    out.body = std::move(body);
   }
   return out;
 }
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::shared_ptr<net::HttpHandler> handler)
-    : handler_(std::move(handler)) {}
+LoopbackServer::LoopbackServer(std::shared_ptr<net::HttpHandler> handler, std::string host)
+    : handler_(std::move(handler)), host_(std::move(host)) {}
 
 LoopbackServer::~LoopbackServer() {
   stop();
@@ -51,13 +73,15 @@ bool LoopbackServer::start() {
   // A client that keeps its connection open holds a server thread until this runs out, and
   // stop() waits for it.
   server_->set_keep_alive_timeout(1);
+  server_->set_payload_max_length(bodyLimit_);
   auto handler = handler_;
   {
     std::lock_guard<std::mutex> lock(hold_->mutex);
     hold_->stopping = false;
   }
-  auto serve = [handler, hold = hold_](const httplib::Request& req, httplib::Response& res) {
-    net::ServerResponse r = handler->handle(fromWire(req));
+  auto serve = [handler, hold = hold_](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader* reader) {
+    net::ServerResponse r = handler->handle(fromWire(req, reader));
     if (r.hang) {
       // Hold the connection without an answer; the client's time-out ends the request.
       std::unique_lock<std::mutex> lock(hold->mutex);
@@ -66,16 +90,22 @@ bool LoopbackServer::start() {
       return;
     }
     res.status = r.status;
+    for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
     res.set_content(r.body, r.contentType.c_str());
   };
+  auto withoutBody = [serve](const httplib::Request& req, httplib::Response& res) {
+    serve(req, res, nullptr);
+  };
+  auto withBody = [serve](const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& reader) { serve(req, res, &reader); };
   const char* any = R"(/.*)";
-  server_->Get(any, serve);
-  server_->Post(any, serve);
-  server_->Put(any, serve);
-  server_->Delete(any, serve);
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  server_->Get(any, withoutBody);
+  server_->Post(any, withBody);
+  server_->Put(any, withBody);
+  server_->Delete(any, withBody);
+  port_ = server_->bind_to_any_port(host_.c_str());
   if (port_ <= 0) {
-    base::log("loopback server: cannot bind to 127.0.0.1");
+    base::log("loopback server: cannot bind to ", host_);
     server_.reset();
     port_ = 0;
     return false;
@@ -102,7 +132,7 @@ void LoopbackServer::stop() {
 }
 
 std::string LoopbackServer::baseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+  return "http://" + host_ + ":" + std::to_string(port_) + "/";
 }
 
 }  // namespace sim

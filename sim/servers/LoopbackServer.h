@@ -18,7 +18,9 @@ namespace sim {
 // real transport (curl) can reach the fake servers.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::shared_ptr<net::HttpHandler> handler);
+  // host: the loopback address to listen on (any of 127.0.0.0/8).
+  explicit LoopbackServer(std::shared_ptr<net::HttpHandler> handler,
+                          std::string host = "127.0.0.1");
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -26,8 +28,13 @@ class LoopbackServer {
   bool start();
   void stop();
   int port() const { return port_; }
-  // "http://127.0.0.1:PORT/"
+  // "http://HOST:PORT/"
   std::string baseUrl() const;
+
+  // Request bodies larger than this are answered with 413, as a real server does. Set before
+  // start().
+  static constexpr size_t kDefaultBodyLimit = size_t{64} << 20;
+  void setBodyLimit(size_t bytes) { bodyLimit_ = bytes; }
 
   // How long a request the handler leaves unanswered holds its connection (stop() ends it).
   static constexpr int kHangSeconds = 40;
@@ -43,6 +50,8 @@ class LoopbackServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  std::string host_;
+  size_t bodyLimit_ = kDefaultBodyLimit;
 };
 
 }  // namespace sim

@@ -96,30 +96,33 @@ TEST_F(FilesTest, InterruptedWriteKeepsTheOldFile) {
   EXPECT_FALSE(ns->readECGDataStringFileName("2026-01-01 10:00:00").has_value());
 }
 
-TEST_F(FilesTest, UnsafeNamesAreRefused) {
-  struct Case {
-    std::string userId;
-    std::string dataName;
-  };
-  const Case cases[] = {{"../7", "HomeFile"},
-                        {"7", "../HomeFile"},
-                        {"7/x", "HomeFile"},
-                        {"", "HomeFile"},
-                        {"7", "a/b"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.userId + " " + c.dataName);
-    setUser(c.userId);
-    EXPECT_FALSE(NetworkService::perUserFilePath(c.dataName).has_value());
-    ns->writeLocalfile(base::Value::array({1}), c.dataName);
-    EXPECT_TRUE(ns->read_Localfile_with_dataName(c.dataName).is_null());
+TEST_F(FilesTest, UnsafeDataNamesAreRefusedAndUnsafeIdsEncoded) {
+  for (const std::string dataName : {"../HomeFile", "a/b", "..", ""}) {
+    SCOPED_TRACE(dataName);
+    setUser("7");
+    EXPECT_FALSE(NetworkService::perUserFilePath(dataName).has_value());
+    ns->writeLocalfile(base::Value::array({1}), dataName);
+    EXPECT_TRUE(ns->read_Localfile_with_dataName(dataName).is_null());
   }
   EXPECT_TRUE(fs::is_empty(store::Sandbox::documents()));
+  // An id that makes no plain file name still has its files, inside the documents folder.
+  for (const std::string userId : {"../7", "7/x", ""}) {
+    SCOPED_TRACE(userId);
+    setUser(userId);
+    auto path = NetworkService::perUserFilePath(UserFile::HomeFile);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(path->parent_path(), store::Sandbox::documents());
+    ns->writeLocalfile(base::Value::array({userId}), UserFile::HomeFile);
+    EXPECT_EQ(ns->read_Localfile_with_dataName(UserFile::HomeFile), base::Value::array({userId}));
+  }
   EXPECT_FALSE(fs::exists(store::Sandbox::home() / "7-HomeFile"));
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "7" / "x-HomeFile"));
 
   // Time texts from replies name sample files.
   ns->writeDataString("1", "../../evil");
   ns->writePPGDataString("1", "x/y");
-  EXPECT_TRUE(fs::is_empty(store::Sandbox::documents()));
+  EXPECT_FALSE(fs::exists(store::Sandbox::home() / "evil.txt"));
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "ppgx"));
   EXPECT_FALSE(QDBaseView::deleteFile("../Library"));
   EXPECT_TRUE(fs::exists(store::Sandbox::library()));
 }

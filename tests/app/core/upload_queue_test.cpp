@@ -142,11 +142,15 @@ TEST_F(UploadQueue, ARecordQueuedWhileASendIsInFlightSurvivesItsSuccess) {
   env.advance(1);
   ASSERT_EQ(sent(), 1u);
   queue({rec("3000")});  // while the send is in flight
-  env.advance(10);
+  env.advance(5);
+  // The send took the two it carried; the one queued meanwhile stayed and goes next.
   EXPECT_EQ(MeasurementUploads::records(app()).size(), 2u);
-  EXPECT_EQ(Value(net()->offLineDataArray()), Value::array({rec("3000")}));
   ASSERT_TRUE(queueFile());
   EXPECT_EQ(Value::parse(*queueFile()), Value::array({rec("3000")}));
+  env.advance(5);
+  EXPECT_EQ(sent(), 2u);
+  EXPECT_EQ(MeasurementUploads::records(app()).size(), 3u);
+  EXPECT_TRUE(net()->offLineDataArray().empty());
 }
 
 TEST_F(UploadQueue, OneSendAtATimeAndWhatCameMeanwhileFollows) {

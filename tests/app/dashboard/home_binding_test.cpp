@@ -343,3 +343,37 @@ TEST_P(MatchBitTest, MatchReplyIsJudgedOnBitZero) {
 INSTANTIATE_TEST_SUITE_P(Payloads, MatchBitTest, testing::Values(0x0B, 0x01, 0x02, 0x00));
 
 }  // namespace
+
+// Stored values of the wrong type or out of range are read as absent: the binding goes on
+// without the frames they would give.
+struct WrongStored {
+  const char* name;
+  base::Value calibration;
+  base::Value profile;
+};
+
+class WrongStoredValues : public HomeBindingTest,
+                          public testing::WithParamInterface<WrongStored> {};
+
+TEST_P(WrongStoredValues, BindingSendsNoCalibrationFromThem) {
+  defaults().setObject(SettingsKey::CalibrationDict, GetParam().calibration);
+  defaults().setObject(SettingsKey::PersonInfomation, GetParam().profile);
+  launchToQuestion();
+  size_t before = app.wearable().received().size();
+  answerYes();
+  EXPECT_EQ(commandsSince(before), (std::vector<uint8_t>{kBindAnswer, kAppVersion}));
+  EXPECT_TRUE(app.tool()->isBind);
+  EXPECT_TRUE(app.home()->isSendCalibration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WrongStoredValues,
+    testing::Values(WrongStored{"BytesNumber", {{"$bytes", 5}}, {{"bloodPressureMax", 1e300}}},
+                    WrongStored{"BytesNotHex", {{"$bytes", "zz"}}, {{"bloodPressureMax", 1.5}}},
+                    WrongStored{"BytesOddLength",
+                                {{"$bytes", "123"}},
+                                {{"bloodPressureMax", "1e300"}, {"bloodPressureMin", 80}}},
+                    WrongStored{"BytesAsText",
+                                "1219",
+                                {{"bloodPressureMax", -1e300}, {"bloodPressureMin", {{"a", 1}}}}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,149 @@
+// The offline queue at the sizes a long time offline reaches:
+//  - one enqueue while 1,000 or 50,000 records are queued (the queue file is replaced
+//    atomically, with an fsync, on every change);
+//  - flushing 50,000 queued records to the in-process fake server in batches, with the peak
+//    resident memory of the process during the flush (must stay under 64 MB).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/SingletonRegistry.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/InProcessHttpClient.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+#include "sim/servers/FakeAppServer.h"
+#include "sim/servers/MeasurementUploads.h"
+
+namespace {
+
+constexpr const char* kBase = "http://app.bench/zuvo/";
+
+// A fresh app in a temporary sandbox on a virtual clock, with the fake app server in-process.
+// The server counts the records it takes (it keeps none, so the process's memory is the app's).
+class World {
+ public:
+  World() {
+    base::setLogSink([](std::string_view) {});
+    base::SingletonRegistry::resetAll();
+    loop_ = std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>());
+    base::RunLoop::setMain(loop_);
+    std::random_device rd;
+    home_ = std::filesystem::temp_directory_path() / ("zuvo-bench-" + std::to_string(rd()));
+    store::Sandbox::setHome(home_);
+    app_ = std::make_shared<sim::FakeAppServer>();
+    app_->route(sim::MeasurementUploads::kPath,
+                [this](const net::ServerRequest& r, sim::FakeAppServer&) {
+                  base::Value data;
+                  if (!sim::MeasurementUploads::checkForm(r, data).empty())
+                    return sim::FakeAppServer::status(0);
+                  taken_ += data.size();
+                  return sim::FakeAppServer::status(1);
+                });
+    client_ = std::make_shared<net::InProcessHttpClient>();
+    client_->mount(kBase, app_);
+    net::HttpClient::setShared(client_);
+    auto& d = store::UserDefaults::standard();
+    d.setString(SettingsKey::URL, kBase);
+    d.setString(SettingsKey::UserIDZuvo, "7");
+    net()->netType = 0;
+  }
+  ~World() {
+    base::SingletonRegistry::resetAll();
+    base::RunLoop::setMain(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    base::setLogSink(nullptr);
+  }
+  std::shared_ptr<NetworkService> net() { return NetworkService::shareServeUtil(); }
+  base::RunLoop& loop() { return *loop_; }
+  size_t taken() const { return taken_; }
+
+  // The queue file with n records, written at once (as n enqueues would leave it).
+  void writeQueue(int n) {
+    std::string text = "[\n";
+    for (int i = 0; i < n; ++i) {
+      text += record(i).dump(2);
+      text += i + 1 < n ? ",\n" : "\n]";
+    }
+    store::writeFileAtomically(NetworkService::perUserFilePath(UserFile::offLineDataArray).value(),
+                               text);
+  }
+
+  static base::Value record(int i) {
+    return base::Value{{"cmd", "Heart Rate"},
+                       {"time", std::to_string(1456759800000LL + i * 60000LL)},
+                       {"value", std::to_string(60 + i % 40)},
+                       {"rating", "100"},
+                       {"latitude", "45.4642"},
+                       {"longitude", "9.1900"}};
+  }
+
+ private:
+  std::shared_ptr<base::RunLoop> loop_;
+  std::filesystem::path home_;
+  std::shared_ptr<sim::FakeAppServer> app_;
+  std::shared_ptr<net::InProcessHttpClient> client_;
+  size_t taken_ = 0;
+};
+
+// The resident set's peak since the last reset, in kilobytes.
+long peakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+void resetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_EnqueueWhileQueued(benchmark::State& state) {
+  World w;
+  const int queued = static_cast<int>(state.range(0));
+  w.writeQueue(queued);
+  w.net()->reloadOffLineData();
+  int i = queued;
+  for (auto _ : state) w.net()->addOffLineData(World::record(i++));
+  state.counters["queued"] = static_cast<double>(i);
+}
+// A fixed number of iterations keeps the queue near its starting length.
+BENCHMARK(BM_EnqueueWhileQueued)
+    ->Arg(1000)
+    ->Arg(50000)
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FlushFiftyThousand(benchmark::State& state) {
+  constexpr int kRecords = 50000;
+  for (auto _ : state) {
+    World w;
+    w.writeQueue(kRecords);
+    resetPeak();
+    auto t0 = std::chrono::steady_clock::now();
+    w.net()->updateNetType(1);
+    for (int i = 0; i < 1000 && w.taken() < kRecords; ++i) w.loop().advance(base::seconds(1));
+    auto t1 = std::chrono::steady_clock::now();
+    long peak = peakKb();
+    if (w.taken() != kRecords || !w.net()->offLineDataArray().empty()) {
+      state.SkipWithError("the flush did not send every record");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+  }
+}
+BENCHMARK(BM_FlushFiftyThousand)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

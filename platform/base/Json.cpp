@@ -1,0 +1,177 @@
+#include "platform/base/Json.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/base/Log.h"
+
+namespace base {
+
+int jsonDepth(std::string_view text, int maxDepth) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+      if (deepest > maxDepth) return deepest;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::optional<Value> parseJson(std::string_view text, std::string_view what, size_t maxBytes,
+                               int maxDepth) {
+  if (text.size() > maxBytes) {
+    log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
+    return std::nullopt;
+  }
+  if (jsonDepth(text, maxDepth) > maxDepth) {
+    log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
+    return std::nullopt;
+  }
+  Value v = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+std::string toJsonText(const Value& value, int indent) {
+  return value.dump(indent, ' ', false, Value::error_handler_t::replace);
+}
+
+namespace {
+// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
+size_t sequenceLength(std::string_view s, size_t i) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return n;
+}
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    size_t n = sequenceLength(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = sequenceLength(text, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+Value withValidUtf8(const Value& value) {
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    return isValidUtf8(text) ? value : Value(validUtf8(text));
+  }
+  if (value.is_array()) {
+    Value out = Value::array();
+    for (const auto& v : value) out.push_back(withValidUtf8(v));
+    return out;
+  }
+  if (value.is_object()) {
+    Value out = Value::object();
+    for (const auto& [k, v] : value.items()) out[validUtf8(k)] = withValidUtf8(v);
+    return out;
+  }
+  return value;
+}
+
+std::optional<int64_t> integerOfText(std::string_view text) {
+  size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (digits == text.size()) return std::nullopt;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  int64_t out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return out;
+}
+
+std::optional<int64_t> integerOf(const Value& value) {
+  if (value.is_number_unsigned()) {
+    uint64_t u = value.get<uint64_t>();
+    if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (value.is_number_float()) {
+    double d = value.get<double>();
+    // -2^63 is exact as a double; 2^63 is the first value out of range.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 ||
+        d >= 9223372036854775808.0)
+      return std::nullopt;
+    return static_cast<int64_t>(d);
+  }
+  if (value.is_string()) return integerOfText(value.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+bool statusIsOne(const Value& reply) {
+  if (!reply.is_object()) return false;
+  auto it = reply.find("statusCode");
+  if (it == reply.end()) return false;
+  if (it->is_number_integer()) return it->get<int64_t>() == 1;
+  if (it->is_string()) return it->get_ref<const std::string&>() == "1";
+  return false;
+}
+
+std::string statusCodeText(const Value& reply) {
+  if (!reply.is_object()) return "absent";
+  auto it = reply.find("statusCode");
+  if (it == reply.end()) return "absent";
+  std::string text = toJsonText(*it);
+  if (text.size() > 40) text = text.substr(0, 40) + "...";
+  return text;
+}
+
+}  // namespace base

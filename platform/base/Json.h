@@ -1,0 +1,52 @@
+#pragma once
+
+// Checked reading and writing of JSON and numbers that come from outside the app (server
+// replies, pushes, packets, the settings store and files read back). Nothing here throws.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Value.h"
+
+namespace base {
+
+// Deeper than every reply and file the app reads; shallow enough that a value can be copied
+// recursively without exhausting the stack.
+constexpr int kMaxJsonDepth = 64;
+// Larger than every reply the app reads and every file it writes.
+constexpr size_t kMaxJsonBytes = size_t{16} << 20;
+
+// The JSON value of text, or nothing when it is not JSON, is longer than maxBytes or nests
+// containers deeper than maxDepth. The last two are logged with `what` naming the source.
+std::optional<Value> parseJson(std::string_view text, std::string_view what,
+                               size_t maxBytes = kMaxJsonBytes, int maxDepth = kMaxJsonDepth);
+
+// The deepest nesting of arrays and objects in JSON text (0 for a scalar). Stops counting
+// once maxDepth is passed, so the result is at most maxDepth + 1.
+int jsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// The value as JSON text (indent < 0: compact; otherwise pretty-printed with that indent).
+// Invalid UTF-8 in texts is replaced by U+FFFD; never throws.
+std::string toJsonText(const Value& value, int indent = -1);
+
+// Valid UTF-8 of text: invalid sequences are replaced by U+FFFD.
+std::string validUtf8(std::string_view text);
+bool isValidUtf8(std::string_view text);
+// The value with invalid UTF-8 replaced in every text and key (the value as it reads back
+// after a write as JSON).
+Value withValidUtf8(const Value& value);
+
+// An integer from outside: a JSON integer, a JSON number without a fraction, or a decimal
+// text (an optional '-' and digits only), each within the range of int64_t. Nothing otherwise.
+std::optional<int64_t> integerOf(const Value& value);
+std::optional<int64_t> integerOfText(std::string_view text);
+
+// The reply's "statusCode" is the integer 1 or the text "1".
+bool statusIsOne(const Value& reply);
+// "statusCode" for a log line: its JSON text, or "absent".
+std::string statusCodeText(const Value& reply);
+
+}  // namespace base

@@ -1,0 +1,114 @@
+// The checked readers and writers of outside JSON and numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/Json.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using base::Value;
+
+std::string nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']');
+}
+
+TEST(JsonLimitsTest, NestingAndSizeBeyondTheLimitsAreRefusedWithALogLine) {
+  testing_support::TestEnv env;
+  EXPECT_TRUE(base::parseJson(nested(64), "reply").has_value());
+  EXPECT_FALSE(base::parseJson(nested(65), "reply").has_value());
+  EXPECT_TRUE(env.logContains("reply: refused JSON nested deeper than 64 levels"));
+  // 150,000 levels: refused before the parser sees them.
+  EXPECT_FALSE(base::parseJson(nested(150000), "reply").has_value());
+  // Brackets inside texts are not nesting.
+  EXPECT_TRUE(base::parseJson("[\"" + nested(500) + "\\\"[[\"]", "reply").has_value());
+
+  std::string big = "[\"" + std::string(2000, 'x') + "\"]";
+  EXPECT_FALSE(base::parseJson(big, "push", 1000).has_value());
+  EXPECT_TRUE(env.logContains("push: refused JSON of 2004 bytes (more than 1000)"));
+  EXPECT_TRUE(base::parseJson(big, "push", 5000).has_value());
+  EXPECT_FALSE(base::parseJson("{\"a\":", "reply").has_value());
+}
+
+TEST(JsonTextTest, InvalidUtf8IsReplacedAndNeverThrows) {
+  Value v = {{"userID", "\xff\xfe"}, {"ok", "中"}, {"cut", "a\xe4\xb8"}};
+  std::string text;
+  ASSERT_NO_THROW(text = base::toJsonText(v, 2));
+  auto back = Value::parse(text);
+  EXPECT_EQ(back["userID"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(back["ok"], "中");
+  EXPECT_EQ(back["cut"].get<std::string>().rfind("a", 0), 0u);
+
+  EXPECT_TRUE(base::isValidUtf8("plain 中 text"));
+  for (const char* bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\xb8"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(base::isValidUtf8(bad));
+    EXPECT_TRUE(base::isValidUtf8(base::validUtf8(bad)));
+  }
+  EXPECT_EQ(base::validUtf8("a\xffz"), "a\xEF\xBF\xBDz");
+}
+
+TEST(OutsideIntegerTest, OnlyWholeNumbersInRange) {
+  struct Case {
+    const char* json;
+    std::optional<int64_t> want;
+  };
+  const Case cases[] = {
+      {"1", 1},
+      {"-42", -42},
+      {"\"1\"", 1},
+      {"\"-7\"", -7},
+      {"5.0", 5},
+      {"1.9", std::nullopt},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"-9223372036854775808", INT64_MIN},
+      {"9.3e18", std::nullopt},
+      {"\"9223372036854775808\"", std::nullopt},
+      {"\"1.0\"", std::nullopt},
+      {"\" 1\"", std::nullopt},
+      {"\"1abc\"", std::nullopt},
+      {"\"\"", std::nullopt},
+      {"\"-\"", std::nullopt},
+      {"true", std::nullopt},
+      {"null", std::nullopt},
+      {"[1]", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(base::integerOf(Value::parse(c.json)), c.want);
+  }
+}
+
+TEST(OutsideIntegerTest, OnlyTheInteger1OrTheText1IsSuccess) {
+  struct Case {
+    const char* reply;
+    bool success;
+  };
+  const Case cases[] = {
+      {R"({"statusCode":1})", true},
+      {R"({"statusCode":"1"})", true},
+      {R"({"statusCode":1.9})", false},
+      {R"({"statusCode":1.0})", false},
+      {R"({"statusCode":1e300})", false},
+      {R"({"statusCode":"01"})", false},
+      {R"({"statusCode":"1 "})", false},
+      {R"({"statusCode":true})", false},
+      {R"({"statusCode":0})", false},
+      {R"({"status":1})", false},
+      {R"([1])", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    EXPECT_EQ(base::statusIsOne(Value::parse(c.reply)), c.success);
+  }
+  EXPECT_EQ(base::statusCodeText(Value::parse(R"({"statusCode":1e300})")), "1e+300");
+  EXPECT_EQ(base::statusCodeText(Value::parse("{}")), "absent");
+}
+
+}  // namespace

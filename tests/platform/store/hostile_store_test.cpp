@@ -1,0 +1,114 @@
+// The store against what a crash, a hostile settings file or a careless umask leaves behind.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/base/SingletonRegistry.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::EnvTest;
+
+class HostileStoreTest : public EnvTest {
+ protected:
+  // The settings store as it starts from this file's text.
+  store::UserDefaults& startWith(const std::string& text) {
+    store::writeFileAtomically(store::UserDefaults::filePath(), text);
+    base::SingletonRegistry::resetAll();
+    return store::UserDefaults::standard();
+  }
+};
+
+TEST_F(HostileStoreTest, StoredValuesOfTheWrongTypeReadAsAbsent) {
+  auto& d = startWith(R"({
+    "bytesNumber": {"$bytes": 5}, "bytesNotHex": {"$bytes": "zz"}, "bytesOdd": {"$bytes": "abc"},
+    "bytesText": "0102", "bytesOk": {"$bytes": "0aFF"},
+    "huge": 1e300, "fraction": 1.5, "text": "12", "textHuge": "99999999999999999999",
+    "list": [1], "dict": {"a": 1}, "flag": true, "halfNumber": "12abc"})");
+  for (const char* key : {"bytesNumber", "bytesNotHex", "bytesOdd", "bytesText", "huge"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(d.bytesForKey(key).has_value());
+  }
+  EXPECT_TRUE(env.logContains("\"bytesNotHex\" does not hold bytes; read as absent"));
+  EXPECT_EQ(d.bytesForKey("bytesOk"), (std::vector<uint8_t>{0x0a, 0xff}));
+
+  struct IntegerCase {
+    const char* key;
+    int64_t want;
+  };
+  for (auto c : {IntegerCase{"huge", 0},
+                 {"fraction", 0},
+                 {"text", 12},
+                 {"textHuge", 0},
+                 {"list", 0},
+                 {"dict", 0},
+                 {"flag", 1},
+                 {"halfNumber", 0},
+                 {"missing", 0}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(d.integerForKey(c.key), c.want);
+  }
+  EXPECT_TRUE(env.logContains("\"huge\" does not hold a whole number"));
+  EXPECT_EQ(d.stringForKey("list"), "");
+  EXPECT_EQ(d.stringForKey("huge"), "1e+300");
+  EXPECT_EQ(d.doubleForKey("halfNumber"), 0);
+  EXPECT_EQ(d.doubleForKey("text"), 12);
+  EXPECT_FALSE(d.boolForKey("dict"));
+}
+
+TEST_F(HostileStoreTest, ASettingsFileTooDeepOrNotJsonStartsEmpty) {
+  for (std::string text :
+       {std::string(100000, '[') + std::string(100000, ']'),
+        std::string("{\"a\": ") + std::string(70, '[') + std::string(70, ']') + "}",
+        std::string("{\"URL\": \"x")}) {
+    auto& d = startWith(text);
+    EXPECT_TRUE(d.dictionaryRepresentation().empty());
+  }
+  EXPECT_TRUE(env.logContains("the settings file is unreadable"));
+}
+
+TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
+  auto docs = store::Sandbox::documents();
+  auto prefs = store::Sandbox::library() / "Preferences";
+  store::makeDirectories(prefs);
+  const fs::path stale[] = {docs / "7-offLineDataArray.tmp-a1B2c3",
+                            prefs / "settings.json.tmp-XyZ123", docs / "firmware.bin.part-Q9w8e7"};
+  const fs::path kept[] = {docs / "7-offLineDataArray", docs / "notes.tmp-123",
+                           docs / "report.tmp-1234567", docs / "a2026-01-01 10:00:00.txt"};
+  for (const auto& p : stale) store::writeFileAtomically(p, "[1]");
+  for (const auto& p : kept) store::writeFileAtomically(p, "[1]");
+
+  store::Sandbox::setHome(env.home());  // the next start
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+TEST_F(HostileStoreTest, EveryFolderIsOwnerOnlyWhateverTheUmask) {
+  mode_t old = ::umask(0);
+  auto fresh = env.home() / "fresh-install";
+  store::Sandbox::setHome(fresh);
+  base::SingletonRegistry::resetAll();
+  store::UserDefaults::standard().setString("URL", "http://x/");  // creates Library/Preferences
+  store::writeFileAtomically(store::Sandbox::documents() / "deep" / "er" / "f", "1");
+  ::umask(old);
+  for (const auto& dir : {fresh, fresh / "Documents", fresh / "Library", fresh / "tmp",
+                          fresh / "Library" / "Preferences", fresh / "Documents" / "deep",
+                          fresh / "Documents" / "deep" / "er"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << dir;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(store::UserDefaults::filePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  store::Sandbox::setHome(env.home());
+}
+
+}  // namespace
