@@ -28,6 +28,9 @@ DeviceWorld& world() {
   return w;
 }
 
+OptionRegistrar noWearableOption("no-wearable", "start with no wearable in range", OptionKind::Flag,
+                                 "run");
+
 const std::set<std::string>& deviceNotificationNames() {
   namespace N = DeviceNotificationName;
   static const std::set<std::string> names{N::BLEisConnect,

@@ -25,6 +25,10 @@ std::shared_ptr<sim::FakeAppServer> gFakeApp;
 std::unique_ptr<sim::LoopbackServer> gLoopback;
 std::string gBase;
 
+OptionRegistrar serverOption("server",
+                             "a real app server's base URL (default: the fake servers on loopback)",
+                             OptionKind::Value, "run");
+
 // Every server environment of the configuration points at this session's app server, so
 // registration in the host talks to it. With the fake server, the account pages point at it
 // too, so a session on loopback sends nothing off this machine.

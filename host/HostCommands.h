@@ -3,11 +3,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/base/RunLoop.h"
+
+namespace ui {
+class View;
+class ViewController;
+}  // namespace ui
 
 namespace host {
 
@@ -16,6 +22,7 @@ namespace host {
 struct HostContext {
   std::string mode;                            // "demo" or "run"
   std::map<std::string, std::string> options;  // --key value, or --flag with value "1"
+  std::map<std::string, std::vector<std::string>> optionLists;  // repeatable options
   std::shared_ptr<base::RunLoop> loop;
   bool virtualClock = false;
   std::ostream* out = nullptr;
@@ -27,6 +34,7 @@ struct HostContext {
     auto it = options.find(key);
     return it == options.end() ? fallback : it->second;
   }
+  const std::vector<std::string>& optionList(const std::string& key) const;
   // Lets time pass: advances a virtual clock, or turns the real loop.
   void wait(double seconds);
 };
@@ -46,6 +54,31 @@ struct Registrar {
   // A demo scene, played in ascending order.
   Registrar(const std::string& demoScene, int order, StepFn fn);
 };
+
+// A command-line option, registered next to the code that reads it. A flag's value is "1";
+// a repeatable option's values are in HostContext::optionLists.
+enum class OptionKind { Flag, Value, Repeatable };
+struct OptionRegistrar {
+  // name without the leading "--"; modes: the modes that take it ("run", "demo" or both).
+  OptionRegistrar(const std::string& name, const std::string& help,
+                  OptionKind kind = OptionKind::Value, const std::string& modes = "run demo");
+};
+
+// A screen or view that `open NAME` shows, by its class name. A screen is pushed onto the
+// navigation stack in front (or presented when there is none); a view is shown on the key
+// window unless its maker has shown it already.
+using ScreenMaker = std::function<std::shared_ptr<ui::ViewController>(HostContext&)>;
+using ViewMaker = std::function<std::shared_ptr<ui::View>(HostContext&)>;
+struct ScreenRegistrar {
+  ScreenRegistrar(const std::string& className, ScreenMaker make);
+};
+struct ViewRegistrar {
+  ViewRegistrar(const std::string& className, ViewMaker make);
+};
+
+// Parses the command line (mode, then options) into ctx. Returns the exit status to end with
+// (0 after --help, 2 on a usage error), or nothing to go on.
+std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv);
 
 // Shutdown steps run in reverse boot order; registered from boot steps.
 void atShutdown(StepFn fn);

@@ -37,6 +37,11 @@ void launchApp(HostContext& ctx) {
 
 namespace {
 
+OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
+                           OptionKind::Value, "run");
+OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
+                            "run");
+
 // In `run` the app starts once the platform, the servers and the radio are up; the demo
 // launches it from its scenes.
 Registrar launchStep(100, [](HostContext& ctx) {

@@ -15,6 +15,15 @@ std::shared_ptr<ble::BluezRadio>& bluez() {
   return radio;
 }
 
+OptionRegistrar radioOption("radio",
+                            "sim (the simulated wearable, default) or bluez (the computer's "
+                            "Bluetooth adapter through BlueZ on the system D-Bus)",
+                            OptionKind::Value, "run");
+OptionRegistrar adapterOption("adapter",
+                              "with --radio bluez: the adapter to use, e.g. hci0 (default: the "
+                              "first one BlueZ reports)",
+                              OptionKind::Value, "run");
+
 }  // namespace
 
 std::shared_ptr<ble::Radio> chosenRadio(HostContext& ctx) {
@@ -22,10 +31,6 @@ std::shared_ptr<ble::Radio> chosenRadio(HostContext& ctx) {
   if (which == "sim") return nullptr;
   if (which != "bluez") {
     *ctx.out << "unknown radio " << which << " (sim or bluez); using the simulated one\n";
-    return nullptr;
-  }
-  if (ctx.mode == "demo") {
-    *ctx.out << "the demo plays on the simulated radio; --radio bluez is for run\n";
     return nullptr;
   }
   ble::BluezRadio::Options options;

@@ -3,42 +3,42 @@
 //
 //   zuvo-companion demo [--out DIR]
 //   zuvo-companion run [--home DIR] [--server URL] [--virtual-clock] ...
+//   zuvo-companion --help
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "host/HostCommands.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/store/Sandbox.h"
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: zuvo-companion demo [--out DIR]\n"
-               "       zuvo-companion run [--home DIR] [--server URL] [--virtual-clock]\n"
-               "                          [--no-wearable] [--user ID --maker-id ID]\n";
-  return 2;
+// Reads one command: with line editing and history at a terminal, plainly from a pipe.
+bool readCommand(bool terminal, std::string& line) {
+  if (!terminal) return static_cast<bool>(std::getline(std::cin, line));
+  char* input = readline("zuvo> ");
+  if (!input) return false;
+  line = input;
+  if (!line.empty()) add_history(input);
+  std::free(input);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
   host::HostContext ctx;
-  ctx.mode = argv[1];
-  if (ctx.mode != "demo" && ctx.mode != "run") return usage();
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--", 0) != 0) return usage();
-    a = a.substr(2);
-    if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
-      ctx.options[a] = argv[++i];
-    } else {
-      ctx.options[a] = "1";
-    }
-  }
+  if (auto status = host::parseCommandLine(ctx, argc, argv)) return *status;
   ctx.out = &std::cout;
+  // The app's own console lines are marked, so the transcript tells them from the narration.
+  base::setLogSink([&ctx](std::string_view line) { *ctx.out << "app log │ " << line << "\n"; });
   ctx.virtualClock = ctx.mode == "demo" || ctx.has("virtual-clock");
   std::shared_ptr<base::Clock> clock;
   if (ctx.virtualClock) {
@@ -67,13 +67,15 @@ int main(int argc, char** argv) {
     *ctx.out << "\ndemo finished; screenshots in " << ctx.outDir << "\n";
   } else {
     *ctx.out << "zuvo-companion: type help for commands\n";
+    bool terminal = isatty(STDIN_FILENO) != 0;
     std::string line;
-    while (!ctx.quit && std::getline(std::cin, line)) {
+    while (!ctx.quit && readCommand(terminal, line)) {
       host::runCommand(ctx, line);
       ctx.loop->runUntilIdle();
       ctx.out->flush();
     }
   }
   host::shutdown(ctx);
+  base::setLogSink(nullptr);
   return 0;
 }

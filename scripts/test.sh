@@ -13,7 +13,7 @@ ctest --test-dir "$BUILD_DIR" -j"$(nproc)" --output-on-failure --timeout 300
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   FUZZ_DIR=build/fuzz
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF >/dev/null
+    -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF -DZUVO_WERROR=ON >/dev/null
   cmake --build "$FUZZ_DIR" -j"$(nproc)"
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
     echo "fuzzing $(basename "$f")"

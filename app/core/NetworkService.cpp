@@ -1,4 +1,5 @@
 #include "app/core/NetworkService.h"
+#include "platform/ui/Overlays.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,6 +169,6 @@ void NetworkService::sendNotice(const std::string& name, const base::Value& valu
 }
 
 void NetworkService::showErrorMessage(const std::string& text) {
-  // Shown by the progress overlay once the screens are up; the console keeps a trace.
   base::log("overlay error: ", text);
+  ui::ProgressHUD::showErrorWithStatus(text);
 }

@@ -234,9 +234,11 @@ std::string MeasurementBaseVC::packetText(const base::Notification& note) {
 }
 
 bool MeasurementBaseVC::payloadHolds(const std::string& packet, size_t last) {
-  auto length = QDBaseView::packetByte(packet, 4);
-  return length && last >= 5 && QDBaseView::packetByte(packet, last) &&
-         static_cast<size_t>(*length) >= last - 4;
+  // Fields are read by their offsets, as the wearable sends them; its length byte is not
+  // consulted, only the bytes that are there: the payload ends before the 4-byte sum and the
+  // 2-byte trailer.
+  size_t bytes = packet.size() / 2;
+  return last >= 5 && bytes >= 7 && last <= bytes - 7 && QDBaseView::packetByte(packet, last);
 }
 
 bool MeasurementBaseVC::readPacketTime(const std::string& packet, std::string& timeText,

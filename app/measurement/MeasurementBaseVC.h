@@ -148,8 +148,8 @@ class MeasurementBaseVC : public DismissViewController,
   static void writeStopFrame(const CharacteristicRef& characteristic);
   // The packet text of a device notification.
   static std::string packetText(const base::Notification& note);
-  // Whether a result frame carries byte `last` in its payload: the text reaches it and the
-  // frame's length byte (byte 4) says the payload does. A frame that says less is malformed.
+  // Whether a result frame carries byte `last` in its payload (before the sum and trailer).
+  // The length byte is not consulted, so a wearable that fills it differently loses no result.
   static bool payloadHolds(const std::string& packet, size_t last);
   // Reads the packet time (bytes 5-8) into timeString and timeDate; false when the packet is
   // too short.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,13 @@
 #include "platform/base/RunLoop.h"
 
 namespace testing_support {
+
+// A parameterised case's name for test listings: letters and digits kept, the rest '_'.
+inline std::string paramName(std::string_view text) {
+  std::string out;
+  for (char c : text) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return out.empty() ? std::string("empty") : out;
+}
 
 // A fresh world for one test: a run loop on a VirtualClock as the main loop, an empty
 // sandbox in a temporary folder, no singletons, the time zone the test asks for, and the log

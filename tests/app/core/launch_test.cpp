@@ -56,6 +56,9 @@ struct RootCase {
   bool user, maker, url;
   bool container;
 };
+void PrintTo(const RootCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RootRuleTest : public LaunchTest, public testing::WithParamInterface<RootCase> {};
 

@@ -42,6 +42,9 @@ struct UtcCase {
   const char* utc;
   const char* time;  // the upload "time"
 };
+void PrintTo(const UtcCase& c, std::ostream* os) {
+  *os << c.tz << " at " << c.local;
+}
 
 class UtcConversion : public ::testing::TestWithParam<UtcCase> {};
 
@@ -75,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         UtcCase{kRome, "2026-07-01 12:00:00", "2016-10-30 04:30:00", "2016-10-30 03:30:00",
                 "1477794600000"}),
     [](const ::testing::TestParamInfo<UtcCase>& info) {
-      return "case" + std::to_string(info.index);
+      return testing_support::paramName(std::string(info.param.tz) + "_" + info.param.local);
     });
 
 TEST(UtcConversionErrors, ATextOutOfFormGivesNothing) {

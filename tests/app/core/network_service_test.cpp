@@ -14,6 +14,8 @@
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Overlays.h"
 #include "sim/servers/LoopbackServer.h"
 #include "tests/support/FakeServers.h"
 #include "tests/support/TestEnv.h"
@@ -57,6 +59,9 @@ struct ZoneCase {
   const char* timeZone;
   const char* timeDst;
 };
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+  *os << c.tz << " at " << c.instant;
+}
 
 class TimeZoneHeaders : public ::testing::TestWithParam<ZoneCase> {};
 
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"EST5EDT,M3.2.0,M11.1.0", "2026-01-15 12:00:00", "-18000000", "0"},
         ZoneCase{"UTC", "2026-01-15 12:00:00", "0", "0"}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) {
-      return "case" + std::to_string(info.index);
+      return testing_support::paramName(std::string(info.param.tz) + "_" + info.param.instant);
     });
 
 // ---- Request forms ----
@@ -287,11 +292,22 @@ TEST_F(DownloadTest, PagedReportKeepsOnlyStatusOne) {
   EXPECT_EQ(servers.app().requestsTo("myreportHr.do").back().field("page"), "3");
 }
 
-TEST_F(DownloadTest, ReportFailureShowsTheNoInternetMessage) {
+TEST_F(DownloadTest, ReportFailureShowsTheNoInternetMessageOnTheOverlay) {
   servers.app().failPath("myreportHr.do");
-  NetworkService::shareServeUtil()->downdoad_Myreport_With_Url("myreportHr.do", "");
-  env.runUntilIdle();
-  EXPECT_TRUE(env.logContains("No Internet connection"));
+  auto ns = NetworkService::shareServeUtil();
+  for (int paged = 0; paged < 2; ++paged) {
+    ui::ProgressHUD::dismiss();
+    env.runUntilIdle();
+    if (paged) {
+      ns->downdoad_Myreport_With__Url("myreportHr.do", "", "1");
+    } else {
+      ns->downdoad_Myreport_With_Url("myreportHr.do", "");
+    }
+    env.runUntilIdle();
+    EXPECT_TRUE(ui::ProgressHUD::isVisible()) << "paged " << paged;
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
+    EXPECT_EQ(ui::ProgressHUD::status(), text::localized("wecare_No_Internet"));
+  }
 }
 
 TEST_F(DownloadTest, AppVersionNoticeIsPostedAndNeedsAURL) {

@@ -133,6 +133,9 @@ struct RowCase {
   int section, row;
   const char* titleKey;
 };
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << c.titleKey;
+}
 
 class SideMenuRowsTest : public SideMenuTest, public testing::WithParamInterface<RowCase> {};
 
@@ -160,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{1, 0, "fuc_menu_report1"}, RowCase{1, 1, "fuc_menu_persona"},
                     RowCase{1, 2, "fuc_menu_plan"}, RowCase{1, 3, "fuc_menu_care"},
                     RowCase{1, 4, "fuc_menu_sos"}, RowCase{1, 5, "fuc_menu_guardian"},
-                    RowCase{1, 6, "fuc_menu_set"}));
+                    RowCase{1, 6, "fuc_menu_set"}),
+    [](const auto& info) { return testing_support::paramName(info.param.titleKey); });
 
 TEST_F(SideMenuTest, StepsRowObservesOnceAndOpensTheDayDetailOfTheAnswer) {
   app.launch();

@@ -110,7 +110,19 @@ TEST_P(FailedSend, KeepsEveryRecordAndTheNextSendGoes) {
 INSTANTIATE_TEST_SUITE_P(Modes, FailedSend,
                          ::testing::Values(MeasurementUploads::Mode::Refuse,
                                            MeasurementUploads::Mode::Fail,
-                                           MeasurementUploads::Mode::Hang));
+                                           MeasurementUploads::Mode::Hang),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case MeasurementUploads::Mode::Refuse:
+                               return std::string("Refuse");
+                             case MeasurementUploads::Mode::Fail:
+                               return std::string("Fail");
+                             case MeasurementUploads::Mode::Hang:
+                               return std::string("Hang");
+                             default:
+                               return std::string("other");
+                           }
+                         });
 
 TEST_F(UploadQueue, ARecordQueuedWhileASendIsInFlightSurvivesItsSuccess) {
   servers->client().setLatency(base::seconds(5));
@@ -193,6 +205,9 @@ struct TimerCase {
   const char* tz;
   int firstSendMinute;  // minutes after the start (09:00 UTC) of the first send
 };
+void PrintTo(const TimerCase& c, std::ostream* os) {
+  *os << c.tz;
+}
 
 class HourlyTimer : public UploadQueue, public ::testing::WithParamInterface<TimerCase> {
  protected:
@@ -222,7 +237,10 @@ TEST_P(HourlyTimer, SendsOnlyInMinutesFiftyFiveToFiftyNine) {
 INSTANTIATE_TEST_SUITE_P(Zones, HourlyTimer,
                          ::testing::Values(TimerCase{"UTC", 55},
                                            // 09:00 UTC is 14:30 local: minute 55 comes first.
-                                           TimerCase{"IST-5:30", 25}));
+                                           TimerCase{"IST-5:30", 25}),
+                         [](const auto& info) {
+                           return testing_support::paramName(info.param.tz);
+                         });
 
 TEST_F(UploadQueue, TheHourlyTimerDoesNothingWithoutAQueueFile) {
   net()->netType = 1;

@@ -34,6 +34,9 @@ struct RejectedCase {
   const char* what;
   sim::WearableConfig config;
 };
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ScanRejectTest : public EnvTest, public ::testing::WithParamInterface<RejectedCase> {};
 
@@ -119,6 +122,9 @@ struct CandidateCase {
   int laterRssi;
   bool earlierWins;
 };
+void PrintTo(const CandidateCase& c, std::ostream* os) {
+  *os << c.firstRssi << " then " << c.laterRssi;
+}
 
 class EarlierCandidateTest : public EnvTest, public ::testing::WithParamInterface<CandidateCase> {};
 
@@ -150,7 +156,11 @@ TEST_P(EarlierCandidateTest, PickAndIdentity) {
 INSTANTIATE_TEST_SUITE_P(Cases, EarlierCandidateTest,
                          ::testing::Values(CandidateCase{-40, -70, true},
                                            CandidateCase{-60, -60, true},
-                                           CandidateCase{-70, -40, false}));
+                                           CandidateCase{-70, -40, false}),
+                         [](const auto& info) {
+                           return "first" + std::to_string(-info.param.firstRssi) + "_then" +
+                                  std::to_string(-info.param.laterRssi);
+                         });
 
 // ---- discovery and writes ----
 

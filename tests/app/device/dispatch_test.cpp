@@ -225,6 +225,9 @@ struct MeasurementCase {
   std::vector<std::string> results;
   const char* stream;
 };
+void PrintTo(const MeasurementCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class MeasurementFlowTest : public EnvTest,
                             public ::testing::WithParamInterface<MeasurementCase> {};
@@ -263,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasurementCase{"ECG result only",
                                       &ZuvoBLETool::requestECGdataMethod,
                                       {"ecg_result"},
-                                      nullptr}));
+                                      nullptr}),
+    [](const auto& info) { return testing_support::paramName(info.param.what); });
 
 TEST_F(WearableFlowTest, ScriptedWearable) {
   h.connect();

@@ -410,6 +410,31 @@ TEST_F(ScreenTest, ResultPacketsAreReadAsTheirScreensSayAndShortOnesDropped) {
   }
 }
 
+// A wearable may fill the length byte differently: the fields are read where they stand, so a
+// frame whose length byte is 0 but whose bytes are all there still gives its result.
+TEST_F(ScreenTest, ALengthByteOfZeroStillGivesTheResult) {
+  auto zeroLength = [](Bytes frame) {
+    frame[4] = 0;
+    uint32_t sum = 0;
+    size_t end = frame.size() - 6;  // before the sum and the trailer
+    for (size_t i = 2; i < end; ++i) sum += frame[i];
+    for (int i = 0; i < 4; ++i) frame[end + i] = static_cast<uint8_t>(sum >> (8 * i));
+    return frame;
+  };
+  auto hr = open<HeartRateAnalysisVC>();
+  ASSERT_TRUE(
+      wearable().sendRaw(wu::measure(), zeroLength(resultFrame(0x32, {0x4B, 0x00, 0x00, 0x00}))));
+  env.runUntilIdle();
+  EXPECT_EQ(hr->dataStr, "75");
+  hr->dismissViewController(false);
+  env.advance(1);
+
+  auto bp = open<BloodPressureVC>();
+  ASSERT_TRUE(wearable().sendRaw(wu::measure(), zeroLength(resultFrame(0x41, {0x52, 0x7A}))));
+  env.runUntilIdle();
+  EXPECT_EQ(bp->emodel->measureData, "122/82");
+}
+
 TEST_F(ScreenTest, PulseWaveMeansTakeTheFirstFiveSamplesOfAPacket) {
   auto le = [](std::vector<uint32_t> samples) {
     std::string text;
