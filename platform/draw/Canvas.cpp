@@ -309,16 +309,7 @@ void Canvas::drawImage(const Image& image, const Rect& r) {
   }
   Size s = image.size();
   if (s.width <= 0 || s.height <= 0) return;
-  cairo_save(cr_);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
-  cairo_clip(cr_);
-  cairo_translate(cr_, r.x, r.y);
-  cairo_scale(cr_, r.width / image.pixelWidth(), r.height / image.pixelHeight());
-  cairo_set_source_surface(cr_, image.surface(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-  cairo_paint_with_alpha(cr_, state_.back().alpha);
-  cairo_restore(cr_);
+  image.paint(cr_, r, state_.back().alpha);
 }
 
 ImageContext::ImageContext(Size size, double scale, bool opaque) : scale_(scale) {

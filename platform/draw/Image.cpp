@@ -1,13 +1,24 @@
 #include "platform/draw/Image.h"
 
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 namespace draw {
 namespace {
+
+// Pictures are small; a document beyond these is refused rather than rendered.
+constexpr size_t kMaxSvgBytes = 4 << 20;
+constexpr double kMaxSvgSide = 4096;
+// Renditions larger than this many pixels are drawn straight onto the target instead.
+constexpr double kMaxRenditionPixels = 4096.0 * 4096.0;
+// Renditions kept per picture (the sizes it was last shown at).
+constexpr size_t kRenditionsKept = 6;
 
 std::shared_ptr<cairo_surface_t> own(cairo_surface_t* s) {
   if (!s) return nullptr;
@@ -40,6 +51,54 @@ void flushNothing(png_structp) {}
 
 }  // namespace
 
+// An SVG document and the bitmaps it was last rendered to, shared by the copies of an image.
+struct VectorPicture {
+  struct Rendition {
+    int width;
+    int height;
+    std::shared_ptr<cairo_surface_t> surface;
+  };
+
+  RsvgHandle* handle = nullptr;
+  double width = 0;
+  double height = 0;
+  std::vector<Rendition> renditions;  // least recently made first
+
+  VectorPicture() = default;
+  VectorPicture(const VectorPicture&) = delete;
+  VectorPicture& operator=(const VectorPicture&) = delete;
+  ~VectorPicture() {
+    if (handle) g_object_unref(handle);
+  }
+
+  // Draws the whole document stretched over (0, 0, width, height) of the context.
+  bool renderOnto(cairo_t* cr) const {
+    RsvgRectangle viewport{0, 0, width, height};
+    GError* err = nullptr;
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    if (err) g_error_free(err);
+    return ok;
+  }
+
+  // The document rendered to w x h pixels, from the kept renditions when it was made before.
+  std::shared_ptr<cairo_surface_t> rendition(int w, int h) {
+    for (const auto& r : renditions) {
+      if (r.width == w && r.height == h) return r.surface;
+    }
+    auto surface = own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (!surface) return nullptr;
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, w / width, h / height);
+    bool ok = renderOnto(cr);
+    cairo_destroy(cr);
+    if (!ok) return nullptr;
+    cairo_surface_flush(surface.get());
+    if (renditions.size() >= kRenditionsKept) renditions.erase(renditions.begin());
+    renditions.push_back({w, h, surface});
+    return surface;
+  }
+};
+
 Image Image::placeholder(std::string name) {
   Image img;
   img.name_ = std::move(name);
@@ -64,6 +123,49 @@ Image Image::fromPNG(const std::vector<uint8_t>& bytes, double scale) {
   return img;
 }
 
+Image Image::fromSVG(const std::vector<uint8_t>& bytes, double scale, std::string name,
+                     std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return Image();
+  };
+  if (bytes.empty()) return fail("the file is empty");
+  if (bytes.size() > kMaxSvgBytes) return fail("the file is too large");
+  GError* err = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &err);
+  if (!handle) {
+    std::string why = err && err->message ? err->message : "not an SVG document";
+    if (err) g_error_free(err);
+    return fail(why);
+  }
+  auto picture = std::make_shared<VectorPicture>();
+  picture->handle = handle;
+  double w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    gboolean hasViewBox = FALSE;
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
+                                         &viewBox);
+    if (hasViewBox) {
+      w = viewBox.width;
+      h = viewBox.height;
+    }
+  }
+  if (!(w > 0 && h > 0 && w <= kMaxSvgSide && h <= kMaxSvgSide)) {
+    return fail("the document has no usable width and height");
+  }
+  picture->width = w;
+  picture->height = h;
+  Image img;
+  img.scale_ = scale > 0 ? scale : 1.0;
+  img.surface_ = picture->rendition(std::max(1, static_cast<int>(std::lround(w * img.scale_))),
+                                    std::max(1, static_cast<int>(std::lround(h * img.scale_))));
+  if (!img.surface_) return fail("the document cannot be drawn");
+  img.vector_ = std::move(picture);
+  img.name_ = std::move(name);
+  return img;
+}
+
 Image Image::fromSurface(cairo_surface_t* surface, double scale) {
   Image img;
   img.surface_ = own(surface);
@@ -79,7 +181,46 @@ int Image::pixelHeight() const {
 }
 
 Size Image::size() const {
+  if (vector_) return {vector_->width, vector_->height};
   return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
+
+void Image::paint(cairo_t* cr, const Rect& r, double alpha) const {
+  if (r.isEmpty() || !surface_) return;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_clip(cr);
+  cairo_translate(cr, r.x, r.y);
+  std::shared_ptr<cairo_surface_t> bitmap = surface_;
+  if (vector_) {
+    // The pixel size r covers on the target; a rotated or skewed target gets the drawing itself.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double pw = std::abs(m.xx) * r.width, ph = std::abs(m.yy) * r.height;
+    if (m.xy == 0 && m.yx == 0 && pw * ph <= kMaxRenditionPixels) {
+      bitmap = vector_->rendition(std::max(1, static_cast<int>(std::lround(pw))),
+                                  std::max(1, static_cast<int>(std::lround(ph))));
+    } else {
+      bitmap = nullptr;
+    }
+    if (!bitmap) {
+      cairo_scale(cr, r.width / vector_->width, r.height / vector_->height);
+      cairo_push_group(cr);
+      vector_->renderOnto(cr);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, alpha);
+      cairo_restore(cr);
+      return;
+    }
+  }
+  int bw = cairo_image_surface_get_width(bitmap.get());
+  int bh = cairo_image_surface_get_height(bitmap.get());
+  cairo_scale(cr, r.width / bw, r.height / bh);
+  cairo_set_source_surface(cr, bitmap.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
 }
 
 Color Image::pixel(int x, int y) const {

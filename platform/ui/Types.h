@@ -45,8 +45,8 @@ struct Screen {
   static double height() { return kHeight; }
 };
 
-// An image of the app's resources by name: <resources>/images/NAME.png (or NAME@2x.png). A
-// name without a file gives a placeholder that draws as a neutral box; the empty name gives a
+// An image of the app's resources by name: <resources>/images/NAME.svg, loaded once. A name without
+// a picture gives a placeholder that draws as a neutral box (and is logged); the empty name gives a
 // null image.
 Image imageNamed(const std::string& name);
 

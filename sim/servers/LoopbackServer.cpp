@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base/Log.h"
 #include "platform/net/FormEncoding.h"
 
@@ -78,6 +81,10 @@ bool LoopbackServer::start() {
     return false;
   }
   thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+  // A stop that comes before the server thread has begun to listen would be missed, and the
+  // thread would then wait for connections for ever: start returns once it listens.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -85,6 +85,17 @@ TEST_F(UploadQueue, TheQueueSurvivesARestartOfTheApp) {
   EXPECT_EQ(dataOf(uploads()[0]).size(), 2u);
 }
 
+}  // namespace
+namespace sim {
+void PrintTo(MeasurementUploads::Mode m, std::ostream* os) {
+  *os << (m == MeasurementUploads::Mode::Refuse ? "Refuse"
+          : m == MeasurementUploads::Mode::Fail ? "Fail"
+          : m == MeasurementUploads::Mode::Hang ? "Hang"
+                                                : "Accept");
+}
+}  // namespace sim
+namespace {
+
 class FailedSend : public UploadQueue,
                    public ::testing::WithParamInterface<MeasurementUploads::Mode> {};
 

@@ -144,6 +144,9 @@ struct Road {
   std::string lateShown;
   bool viewFollowsLateResult;
 };
+void PrintTo(const Road& r, std::ostream* os) {
+  *os << r.name;
+}
 
 std::vector<Road> roads() {
   return {
