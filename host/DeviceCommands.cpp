@@ -9,6 +9,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "host/DeviceCommands.h"
 #include "host/HostCommands.h"
+#include "host/RadioCommands.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ble/SimulatedRadio.h"
 #include "sim/wearable/SimulatedWearable.h"
@@ -61,11 +62,15 @@ const std::set<std::string>& deviceNotificationNames() {
 // First of the boot steps: every later one may use Bluetooth.
 Registrar boot(1, [](HostContext& ctx) {
   auto& w = world();
-  w.radio = std::make_shared<ble::SimulatedRadio>();
-  ble::Radio::setShared(w.radio);
-  if (!ctx.has("no-wearable")) {
-    w.wearable = std::make_shared<sim::SimulatedWearable>();
-    w.wearable->placeOn(*w.radio);
+  if (auto chosen = chosenRadio(ctx)) {
+    ble::Radio::setShared(chosen);
+  } else {
+    w.radio = std::make_shared<ble::SimulatedRadio>();
+    ble::Radio::setShared(w.radio);
+    if (!ctx.has("no-wearable")) {
+      w.wearable = std::make_shared<sim::SimulatedWearable>();
+      w.wearable->placeOn(*w.radio);
+    }
   }
   // The app's BLE manager watches the phone's Bluetooth from the start; the home screen asks
   // it to scan.
@@ -127,6 +132,11 @@ Registrar wearableCmd("wearable", "wearable on|off|battery N|sos   the simulated
 Registrar bluetoothCmd("bluetooth", "bluetooth on|off      the phone's Bluetooth",
                        [](HostContext& ctx, const std::vector<std::string>& args) {
                          bool on = false;
+                         if (!world().radio) {  // the BlueZ radio: the adapter is the switch
+                           *ctx.out << bluezStatus()
+                                    << " (switch the adapter with bluetoothctl power on|off)\n";
+                           return;
+                         }
                          if (!parseOnOff(ctx, args, 0, on)) return;
                          world().radio->setPoweredOn(on);
                          *ctx.out << "Bluetooth " << (on ? "on" : "off") << "\n";

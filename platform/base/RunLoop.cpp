@@ -98,14 +98,15 @@ void RunLoop::runUntilIdle() {
   }
 }
 
-void RunLoop::waitForExternal() {
+bool RunLoop::waitForExternal() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (external_ == 0) return;
+  if (external_ == 0) return true;
   bool done = cv_.wait_for(lock, externalWaitLimit_, [&] { return external_ == 0; });
   if (!done) {
     lock.unlock();
     log("RunLoop: external work still pending after the wait limit; time moves on");
   }
+  return done;
 }
 
 void RunLoop::advance(Duration d) { advanceTo(now() + d); }
@@ -124,10 +125,11 @@ void RunLoop::advanceTo(TimePoint target) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (external_ == 0 && posted_.empty()) break;
       }
-      waitForExternal();
+      bool answered = waitForExternal();
       runUntilIdle();
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (external_ != 0) break;  // gave up waiting
+      // An answer may start more outside work (a reply that sends the next request); that
+      // is waited for at the same instant. Only a wait that ran out lets time move on.
+      if (!answered) break;
     }
     if (tasks_.empty() || tasks_.begin()->first.when > target) break;
     TimePoint next = tasks_.begin()->first.when;

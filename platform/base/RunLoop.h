@@ -71,7 +71,8 @@ class RunLoop {
   };
   bool runOneDue();
   void drainPosted();
-  void waitForExternal();
+  // False when the wait limit passed with work still out.
+  bool waitForExternal();
 
   std::shared_ptr<Clock> clock_;
   std::map<Key, std::pair<TaskId, Task>> tasks_;
