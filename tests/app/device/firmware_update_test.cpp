@@ -160,7 +160,10 @@ TEST_F(FirmwareRunTest, RunsToTheNewVersion) {
   EXPECT_EQ(h.wearable().firmwareResult(), 1);
   EXPECT_DOUBLE_EQ(progress.back(), 1.0);
   EXPECT_TRUE(completions.empty());  // not before the new version is reported
-  env.advance(30);
+  env.advance(3);                    // the wearable restarts and drops the link
+  EXPECT_FALSE(h.wearable().isConnected());
+  h.connect();
+  env.advance(3);
   EXPECT_EQ(completions, (std::vector<std::string>{"10300"}));
   EXPECT_TRUE(failures.empty());
   EXPECT_EQ(h.wearable().firmwareVersion(), 10300u);
@@ -235,7 +238,9 @@ TEST_F(FirmwareRunTest, SecondUpdateIsRefusedWhileOneRuns) {
   EXPECT_FALSE(second->StartFirmwareUpdate(offerData(), "80"));
   EXPECT_EQ(failures, (std::vector<std::string>{"fri_running"}));
   EXPECT_EQ(FirmwareUpdate::current(), first);
-  env.advance(60);
+  env.advance(10);  // transfer and restart; the home screen's scan would reconnect
+  h.connect();
+  env.advance(3);
   EXPECT_EQ(completions.size(), 1u);
 }
 
@@ -263,7 +268,9 @@ TEST_F(FirmwareRunTest, CheckStartsARunThatReachesTheNewVersion) {
   NetworkService::shareServeUtil()->Battery = "80%";
   bool low = false;
   FirmwareCheck::uploadDeviceVersion(listener(), [&] { low = true; });
-  env.advance(40);
+  env.advance(10);
+  h.connect();
+  env.advance(3);
   auto checks = servers.app().requestsTo("getFirmwarepath.do");
   ASSERT_EQ(checks.size(), 1u);
   EXPECT_EQ(checks[0].field("versionCode"), "10203");
