@@ -2,6 +2,7 @@
 // with escapes, form bodies. None may crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "app/core/QDBaseView.h"
@@ -10,6 +11,9 @@
 #include "platform/text/DateFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Local dates in a zone with clock changes.
+  static const bool zoneSet = setenv("TZ", "Europe/Rome", 1) == 0;
+  (void)zoneSet;
   std::string text(reinterpret_cast<const char*>(data), size);
   QDBaseView::replaceUnicode(text);
   QDBaseView::localizedSting(text);
@@ -18,10 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parsed = QDBaseView::dictionaryWithJsonString(text);
   if (!parsed.is_null()) QDBaseView::dictionaryToJson(parsed);
   text::parseDate("yyyy-MM-dd HH:mm:ss", text, text::Zone::UTC);
-  // The first bytes as a pattern, the rest as the text.
+  if (auto local = text::parseDate("yyyy-MM-dd HH:mm:ss", text))
+    text::formatDate("yyyy-MM-dd HH:mm:ss", *local, text::Zone::UTC);
+  // The first bytes as a pattern, the rest as the text, in either zone.
   size_t cut = size / 3;
-  auto t = text::parseDate(text.substr(0, cut), text.substr(cut), text::Zone::UTC);
-  if (t) text::formatDate(text.substr(0, cut), *t, text::Zone::UTC);
+  for (text::Zone zone : {text::Zone::UTC, text::Zone::Local}) {
+    auto t = text::parseDate(text.substr(0, cut), text.substr(cut), zone);
+    if (t) text::formatDate(text.substr(0, cut), *t, zone);
+  }
   net::parseForm(text);
   net::percentDecode(text);
   net::HttpResponse r;

@@ -112,6 +112,9 @@ Registrar serverScene("Server client", 10, [](HostContext& ctx) {
     }
   }
   out << (answer.empty() ? "app    <- no answer (the request failed)" : answer) << "\n";
+  // The app's own version is the latest again, so the home screen's update question does not
+  // cover the scenes that follow.
+  if (gFakeApp) gFakeApp->setState("latestAppVersion", AppConfig::shared()->appVersion());
 });
 
 }  // namespace

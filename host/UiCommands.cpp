@@ -27,10 +27,20 @@ Registrar uiBoot(10, [](HostContext& ctx) {
 });
 
 Registrar screenCmd("screen",
-                    "screen                the visible screen as text (front layers first)",
+                    "screen                the visible screen as text (front layers first), then "
+                    "what lies further down in its scroll views",
                     [](HostContext& ctx, const auto&) {
                       ui::Driver d;
                       for (auto& line : d.dump()) *ctx.out << line << "\n";
+                      std::vector<std::string> below;
+                      for (auto& s : d.visibleViews(true)) {
+                        if (!s.shown.isEmpty()) continue;
+                        std::string t = s.view->dumpText();
+                        if (!t.empty() && t != "[]") below.push_back(t);
+                      }
+                      if (below.empty()) return;
+                      *ctx.out << "-- further down (scroll to see):\n";
+                      for (auto& line : below) *ctx.out << line << "\n";
                     });
 
 Registrar tapCmd("tap",

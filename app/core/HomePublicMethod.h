@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Value.h"
 
 class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
  public:
@@ -16,6 +17,26 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
   // Derives APPURL, ITALYURL and PUSHAPPKEY from the stored URL: the test environment's values
   // when URL is the development or staging base, else (also with no URL) production's.
   void setURL();
+
+  // ---- Home data (HomePublicMethodHome.cpp) ----
+
+  static constexpr const char* kHomeDataPath = "find3DayData.do";
+  // Asks the app server for the user's last three days; a reply with "statusCode" 1 goes to
+  // AnalyticalData(). A failure keeps the cache as it is.
+  void requestHomePageData();
+  // Splits the reply into the home, steps and sleep lists, replaces the three cache files
+  // ("HomeFile", "HomeStepsData", "HomeDetailFile") together, regroups the home list and
+  // posts "reload". A reply whose day list is not a list changes nothing.
+  void AnalyticalData(const base::Value& reply);
+  // "<weekday>  <day of month>" of a text starting with "yyyy-MM-dd"; empty when it does not.
+  std::string weekdayStringFromDateStr(const std::string& dateStr) const;
+  // Whole seconds since 1970, as decimal text.
+  static std::string getTimestamp(base::TimePoint date);
+  // Whether a time ("yyyy-MM-dd HH:mm:ss") lies in the night window of a day: from 23:59:59
+  // of the day before to 23:59:59 of the day, both included.
+  bool RestrictionSleep(const std::string& time, const std::string& day) const;
+  // The localised text of a mood or fatigue word; any other text as it is.
+  static std::string LocalizationString(const std::string& word);
 
   // ---- Device replies (HomePublicMethodDevice.cpp) ----
 

@@ -72,6 +72,7 @@ ui::Rect HomeViewController::dialogFrame() {
 void HomeViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   initData();
+  reloadTableView();
   createHomeUI();
 
   dd =
@@ -88,6 +89,7 @@ void HomeViewController::viewDidLoad() {
   auto& defaults = store::UserDefaults::standard();
   base::log("home: user ", defaults.stringForKey(SettingsKey::UserIDZuvo), " on ",
             defaults.stringForKey(SettingsKey::URL));
+  publicMethod->requestHomePageData();
 
   // The SOS and guardian text counters start again whenever the registered account changed.
   std::string registered = defaults.stringForKey(SettingsKey::registeredWith);
@@ -101,6 +103,9 @@ void HomeViewController::viewDidLoad() {
 
 void HomeViewController::initData() {
   tool_ = ZuvoBLETool::shareInstance();
+  friendArray = {text::localized("mytimeline_title")};
+  DataSourceArray.clear();
+  DataSourceTitleArray.clear();
   publicMethod = std::make_shared<HomePublicMethod>();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
@@ -149,9 +154,17 @@ void HomeViewController::createNotofication() {
       N::ZuvoIsNotMobileBindingEq, [weak](const base::Notification&) {
         if (auto s = weak.lock()) s->theDeviceIsNotMobilePhoneBindingEquipment();
       }));
+  auto reload = [weak](const base::Notification&) {
+    if (auto s = weak.lock()) s->reloadTableView();
+  };
+  observations_.push_back(
+      base::NotificationCenter::defaultCenter().addObserver(N::TimingMeasurement, reload));
+  observe(N::MyTimelineSelectedNotification, &HomeViewController::myTimeLineSelectMethod);
   observe(N::MyTimelineLocalization, &HomeViewController::LocalizationMethod);
   // Every home screen answers the SOS button: only one home screen is alive at a time.
   observe(N::ZuvoSOS, &HomeViewController::ZuvoSOS);
+  observe("versionUpdateIOS.do", &HomeViewController::getversionData);
+  observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(N::reload, reload));
 }
 
 void HomeViewController::addPersonalInfo() {
@@ -196,9 +209,11 @@ void HomeViewController::viewWillAppear(bool animated) {
   auto service = NetworkService::shareServeUtil();
   if (service->isBackMyTimeLine) {
     myTimelineLabel->setText(text::localized("mytimeline_title"));
+    setFitMyTimelineLabel();
   } else {
     service->isBackMyTimeLine = true;
   }
+  reloadTableView();
 }
 
 void HomeViewController::viewWillDisappear(bool animated) {
@@ -229,6 +244,7 @@ void HomeViewController::createHomeUI() {
   view()->addSubview(TimelineScrollView);
   BuildUI();
   TimelineScrollView->setContentSize({w, topView->bottom()});
+  buildTimeline();
 }
 
 void HomeViewController::BuildUI() {
@@ -293,11 +309,7 @@ void HomeViewController::buildTopView() {
   myTimelineHomeImageView->setImage(ui::imageNamed("myTimelineHome"));
   myTimelineHomeImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
   topView->addSubview(myTimelineHomeImageView);
-  double titleX = myTimeline_left + side + 10;
-  myTimelineLabel =
-      std::make_shared<ui::Label>(ui::Rect{titleX, 0, w - 74 - titleX, myTimeline_height});
-  myTimelineLabel->setText(text::localized("mytimeline_title"));
-  topView->addSubview(myTimelineLabel);
+  buildTitleArea();
 
   auto statusRow =
       std::make_shared<ui::View>(ui::Rect{0, myTimeline_height, w, zuvoConnect_height});

@@ -6,7 +6,9 @@
 
 #include "app/core/BatteryBarItem.h"
 #include "app/core/CustomAlertView.h"
+#include "app/core/EachModel.h"
 #include "app/core/HomePublicMethod.h"
+#include "app/dashboard/MyTimelineView.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 // The home screen: the content of the side-menu container and the first screen a registered
@@ -22,12 +25,17 @@
 // battery item.
 //
 // Its operations are spread over files by area: HomeViewController.cpp (set-up, views,
-// appearing), HomeViewControllerDevice.cpp (the wearable's events and the bind answer).
+// appearing), HomeViewControllerDevice.cpp (the wearable's events and the bind answer),
+// HomeViewControllerTimeline.cpp (summary tiles, middle banner, the three-day timeline, the
+// app-version notice).
 //
 // The scan timer and the observers are handles owned by the screen: a home screen that is
 // replaced by a newer one (after "loginHomePage") stops scanning and answering device events
 // when it ends, and takes its dialogs off the window.
-class HomeViewController : public ui::ViewController, public CustomViewDelegate {
+class HomeViewController : public ui::ViewController,
+                           public CustomViewDelegate,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate {
  public:
   static constexpr int kBindDialogTag = 1254;
   static constexpr double kScanInterval = 5.0;
@@ -74,6 +82,48 @@ class HomeViewController : public ui::ViewController, public CustomViewDelegate 
   // CustomViewDelegate: the bind question (tag 1254).
   void customViewDidDismiss(CustomAlertView& view, long index) override;
 
+  // ---- tiles, banner, timeline and version notice (HomeViewControllerTimeline.cpp) ----
+  static constexpr int kTimelineTag = 1;
+  static constexpr int kStripTag = 0;
+  static constexpr double kHeaderHeight = 50;
+  // The web shop page the middle banner opens.
+  static constexpr const char* kShopPage = "https://shop.zuvo-maker.example/";
+  // The tiles, the middle banner and the timeline table, under the top panel.
+  void buildTimeline();
+  void AddControllerToMiddleView();
+  void MiddleButtonMethod();
+  // The own timeline is regrouped from the cache; then the table and the tiles redraw on the
+  // main queue.
+  void reloadTableView();
+  // Folds or unfolds the day of the header button's tag.
+  void expandButtonClicked(ui::Control& sender);
+  // A tile's record ("MyTimelineSelectedNotification") opens its day-detail screen.
+  void myTimeLineSelectMethod(const base::Notification& note);
+  // The app-version notice ("versionUpdateIOS.do"): with 200007, a forced update opens the
+  // install link at once, any other asks first.
+  void getversionData(const base::Notification& note);
+  // The title area (title, triangle, a transparent button over both), the add-person button
+  // and the following strip under the title.
+  void buildTitleArea();
+  // Cuts the title to the area left of the triangle, and places the triangle after it.
+  void setFitMyTimelineLabel();
+  // Opens or closes the following strip (the triangle is selected while it is open).
+  void selectedButtonMethod();
+  // Whether the title shows the user's own timeline.
+  bool isOwnTimeline() const;
+
+  int numberOfSectionsInTableView(ui::TableView& table) override;
+  int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+      ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& table,
+                                           const ui::IndexPath& indexPath) override;
+  double tableView_heightForHeaderInSection(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& table,
+                                                             int section) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& table,
+                                         const ui::IndexPath& indexPath) override;
+
   // ---- fields ----
   std::shared_ptr<CustomAlertView> dd;        // the unbound-wearable (waiting) dialog
   std::shared_ptr<CustomAlertView> alerview;  // the bind question
@@ -86,6 +136,11 @@ class HomeViewController : public ui::ViewController, public CustomViewDelegate 
   double tableView_height = 500;
   std::shared_ptr<ui::ImageView> myTimelineHomeImageView;
   std::shared_ptr<ui::Label> myTimelineLabel;
+  std::shared_ptr<ui::View> myTimelineLabelButtonView;
+  std::shared_ptr<ui::Button> selectedButton;    // the triangle right of the title
+  std::shared_ptr<ui::Button> selectedButton_1;  // transparent, over the title area
+  std::shared_ptr<ui::Button> addFriendButton;
+  std::shared_ptr<ui::TableView> followingTableView;  // tag 0, hidden until opened
   std::shared_ptr<ui::ImageView> connectedImageView;
   std::shared_ptr<ui::ImageView> localizationImageView;
   std::shared_ptr<ui::Label> topViewLbl;
@@ -95,6 +150,12 @@ class HomeViewController : public ui::ViewController, public CustomViewDelegate 
   std::shared_ptr<ui::View> tabBarView;
   std::shared_ptr<ui::View> topView;
   base::Timer ScanTimer;
+  std::shared_ptr<MyTimelineView> myTimelineView;
+  std::shared_ptr<ui::View> middleView;
+  std::shared_ptr<ui::TableView> tableView;
+  std::vector<EachModelList> DataSourceArray;     // the timeline's day groups (at most 3)
+  std::vector<std::string> DataSourceTitleArray;  // "yyyy-MM-dd" of each group
+  std::vector<std::string> friendArray;           // row 0: the own timeline's title
   // The battery item of the navigation bar; the screen rebuilds it on its own device events.
   std::shared_ptr<BatteryBarItem> batteryItem;
 
@@ -106,6 +167,8 @@ class HomeViewController : public ui::ViewController, public CustomViewDelegate 
   // Observes a notification with a member of this screen, for as long as the screen lives.
   void observe(const char* name, void (HomeViewController::*handler)(const base::Notification&));
   static ui::Rect dialogFrame();
+  // The table as tall as its sections, and the scroll view's content down to its bottom.
+  void fitTimeline();
 
   std::vector<base::Observation> observations_;
   // The BLE manager, for the destructor (which may run after the app's shared objects ended).

@@ -1,319 +1,293 @@
 #include "platform/text/DateFormat.h"
 
-#include <cctype>
-#include <cstdio>
-#include <vector>
+#include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/base/RunLoop.h"
+#include "platform/text/IcuTime.h"
 
 namespace text {
 
 namespace {
 
-struct Token {
-  char letter = 0;  // 0: literal
-  int count = 0;
-  std::string literal;
-};
-
-bool isPatternLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
-bool isKnownField(char c) {
-  switch (c) {
-    case 'y':
-    case 'Y':
-    case 'M':
-    case 'd':
-    case 'H':
-    case 'h':
-    case 'a':
-    case 'm':
-    case 's':
-    case 'S':
-    case 'E':
-      return true;
-    default:
-      return false;
-  }
+// UTF-8 as UTF-16; dates are nearly always ASCII, which is widened directly.
+icu::UnicodeString toUtf16(std::string_view s) {
+  auto n = static_cast<int32_t>(s.size());
+  if (!isAscii(s)) return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), n));
+  icu::UnicodeString out;
+  char16_t* buf = out.getBuffer(n);
+  if (!buf) return out;
+  for (int32_t i = 0; i < n; ++i) buf[i] = static_cast<char16_t>(s[static_cast<size_t>(i)]);
+  out.releaseBuffer(n);
+  return out;
 }
 
-std::vector<Token> tokenize(std::string_view p) {
-  std::vector<Token> out;
-  auto addLiteral = [&](std::string_view s) {
-    if (out.empty() || out.back().letter != 0) out.push_back(Token{});
-    out.back().literal.append(s);
-  };
-  size_t i = 0;
-  while (i < p.size()) {
-    char c = p[i];
-    if (c == '\'') {
-      if (i + 1 < p.size() && p[i + 1] == '\'') {
-        addLiteral("'");
-        i += 2;
-        continue;
-      }
-      size_t j = i + 1;
-      std::string lit;
-      while (j < p.size()) {
-        if (p[j] == '\'') {
-          if (j + 1 < p.size() && p[j + 1] == '\'') {
-            lit += '\'';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        lit += p[j++];
-      }
-      addLiteral(lit);
-      i = j < p.size() ? j + 1 : j;
-      continue;
+std::string toUtf8(const icu::UnicodeString& s) {
+  std::string out;
+  const char16_t* p = s.getBuffer();
+  int32_t n = s.length();
+  out.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    if (p[i] >= 0x80) {
+      out.clear();
+      s.toUTF8String(out);
+      return out;
     }
-    if (isPatternLetter(c) && isKnownField(c)) {
-      size_t j = i;
-      while (j < p.size() && p[j] == c) ++j;
-      out.push_back(Token{c, static_cast<int>(j - i), {}});
-      i = j;
-      continue;
-    }
-    addLiteral(std::string_view(&p[i], 1));
-    ++i;
+    out[static_cast<size_t>(i)] = static_cast<char>(p[i]);
   }
   return out;
 }
 
-const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthLong[] = {"January",   "February", "March",    "April",
-                                  "May",       "June",     "July",     "August",
-                                  "September", "October",  "November", "December"};
-const char* const kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kDayLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                "Thursday", "Friday", "Saturday"};
-
-std::string padded(long long v, int width) {
-  char buf[32];
-  if (v < 0) {
-    std::snprintf(buf, sizeof buf, "-%0*lld", width, -v);
-  } else {
-    std::snprintf(buf, sizeof buf, "%0*lld", width, v);
+// Reads the digits of a numeric field for the reader below. ICU's default number format
+// copies itself for every numeric field it reads, which made reading a date ten times as
+// slow as writing one; the date format keeps every range check. No sign is read.
+class FieldDigits : public icu::NumberFormat {
+ public:
+  FieldDigits* clone() const override { return new FieldDigits(*this); }
+  using icu::NumberFormat::format;
+  using icu::NumberFormat::parse;
+  icu::UnicodeString& format(double number, icu::UnicodeString& appendTo,
+                             icu::FieldPosition& pos) const override {
+    return format(static_cast<int64_t>(number), appendTo, pos);
   }
-  return buf;
+  icu::UnicodeString& format(int32_t number, icu::UnicodeString& appendTo,
+                             icu::FieldPosition& pos) const override {
+    return format(static_cast<int64_t>(number), appendTo, pos);
+  }
+  // Decimal digits, padded to the minimum count, the lowest ones kept beyond the maximum.
+  icu::UnicodeString& format(int64_t number, icu::UnicodeString& appendTo,
+                             icu::FieldPosition&) const override {
+    if (number < 0) appendTo.append(u'-');
+    uint64_t v = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+    char16_t digits[24];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+      v /= 10;
+    } while (v != 0 && n < 20);
+    int width = std::min(std::max(n, getMinimumIntegerDigits()), getMaximumIntegerDigits());
+    for (int i = width - 1; i >= 0; --i) appendTo.append(i < n ? digits[i] : u'0');
+    return appendTo;
+  }
+  void parse(const icu::UnicodeString& text, icu::Formattable& result,
+             icu::ParsePosition& pos) const override {
+    int32_t i = pos.getIndex();
+    int64_t v = 0;
+    while (i < text.length()) {
+      UChar32 c = text.char32At(i);
+      int32_t d = u_charDigitValue(c);
+      if (d < 0 || d > 9 || !u_isdigit(c)) break;
+      if (v < kSaturated) v = v * 10 + d;
+      i += U16_LENGTH(c);
+    }
+    if (i == pos.getIndex()) {
+      pos.setErrorIndex(i);
+      return;
+    }
+    result.setInt64(v);
+    pos.setIndex(i);
+  }
+  UClassID getDynamicClassID() const override {
+    static char id = 0;
+    return &id;
+  }
+
+ private:
+  static constexpr int64_t kSaturated = 100000000000000LL;  // beyond every field's range
+};
+
+// One pattern in one zone: a writer, and a reader with the digit reader above, each with a
+// calendar of its own (ICU copies the format's calendar on every call otherwise).
+struct Formatter {
+  std::unique_ptr<icu::SimpleDateFormat> writer, reader;  // none: ICU cannot use the pattern
+  std::unique_ptr<icu::Calendar> writeCalendar, readCalendar;
+  bool readsZone = false;     // a zone field: the texts carry their own offset or zone
+  bool twoDigitYear = false;  // y or Y of one or two letters: two digits take a century
+  UDate centuryFor = NAN;     // the "now" the two-digit-year window was last set from
+};
+
+struct PatternFields {
+  bool usable = true;
+  bool readsZone = false;
+  bool twoDigitYear = false;
+};
+
+// Walks the pattern's fields outside quotes: letters ICU does not know make it unusable.
+PatternFields inspect(const icu::UnicodeString& p) {
+  static const icu::UnicodeString kLetters(icu::DateFormatSymbols::getPatternUChars());
+  PatternFields out;
+  bool quoted = false;
+  for (int32_t i = 0; i < p.length();) {
+    char16_t c = p[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+      ++i;
+      continue;
+    }
+    bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (quoted || !letter) {
+      ++i;
+      continue;
+    }
+    int32_t j = i;
+    while (j < p.length() && p[j] == c) ++j;
+    if (kLetters.indexOf(c) < 0) out.usable = false;
+    if (icu::UnicodeString(u"zZOvVxX").indexOf(c) >= 0) out.readsZone = true;
+    if ((c == u'y' || c == u'Y') && j - i <= 2) out.twoDigitYear = true;
+    i = j;
+  }
+  return out;
 }
 
-// The week-based year: the year of the Saturday that ends the date's week, when that week
-// holds January 1 of the next year.
-int weekYear(const CivilTime& c) {
-  int daysToSaturday = 7 - c.weekday;  // weekday 1 = Sunday
-  int daysInYear = isLeapYear(c.year) ? 366 : 365;
-  return c.yearDay + daysToSaturday >= daysInYear ? c.year + 1 : c.year;
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& pattern,
+                                                  const icu::TimeZone& zone) {
+  UErrorCode status = U_ZERO_ERROR;
+  // English (United States) names and digits, fixed whatever the host's locale.
+  auto format =
+      std::make_unique<icu::SimpleDateFormat>(pattern, icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) return nullptr;
+  format->setTimeZone(zone);
+  // Strict: fields out of range and whitespace or numbers where the pattern has none fail.
+  format->setLenient(false);
+  return format;
 }
 
-std::string formatYear(int year, int count) {
-  if (count == 2) return padded(((year % 100) + 100) % 100, 2);
-  return padded(year, count);
+Formatter makeFormatter(std::string_view pattern, const icu::TimeZone& zone) {
+  Formatter f;
+  if (!icutime::isValidUtf8(pattern)) return f;
+  icu::UnicodeString p = toUtf16(pattern);
+  PatternFields fields = inspect(p);
+  if (!fields.usable) return f;
+  auto writer = makeFormat(p, zone);
+  auto reader = makeFormat(p, zone);
+  if (!writer || !reader) return f;
+  writer->adoptNumberFormat(new FieldDigits);
+  reader->adoptNumberFormat(new FieldDigits);
+  f.writeCalendar.reset(writer->getCalendar()->clone());
+  f.readCalendar.reset(reader->getCalendar()->clone());
+  if (!f.writeCalendar || !f.readCalendar) return Formatter{};
+  f.readCalendar->setLenient(false);
+  f.writer = std::move(writer);
+  f.reader = std::move(reader);
+  f.readsZone = fields.readsZone;
+  f.twoDigitYear = fields.twoDigitYear;
+  return f;
 }
 
-bool isNumericToken(const Token& t) {
-  return t.letter != 0 && t.letter != 'a' && t.letter != 'E' && !(t.letter == 'M' && t.count >= 3);
+// Formatters per pattern, one set for UTC and one for the local zone (dropped when TZ
+// changes). Patterns are few in the app; any number of patterns from outside keeps the
+// cache bounded.
+class FormatterCache {
+ public:
+  Formatter& get(std::string_view pattern, Zone zone) {
+    Slot& slot = zone == Zone::UTC ? utc_ : local_;
+    if (zone == Zone::Local) {
+      uint64_t generation = icutime::localZoneGeneration();
+      if (generation != localGeneration_) {
+        local_.clear();
+        localGeneration_ = generation;
+      }
+    }
+    // The same pattern as last time: no lookup.
+    if (slot.last && slot.lastPattern == pattern) return *slot.last;
+    slot.lastPattern.assign(pattern);
+    auto it = slot.map.find(slot.lastPattern);
+    if (it == slot.map.end()) {
+      if (slot.map.size() >= kMaxPatterns) slot.map.clear();
+      const icu::TimeZone& tz = zone == Zone::UTC ? icutime::utcZone() : icutime::localZone();
+      it = slot.map.emplace(slot.lastPattern, makeFormatter(pattern, tz)).first;
+    }
+    slot.last = &it->second;
+    return it->second;
+  }
+
+ private:
+  static constexpr size_t kMaxPatterns = 64;
+  struct Slot {
+    std::unordered_map<std::string, Formatter> map;
+    std::string lastPattern;
+    Formatter* last = nullptr;
+    void clear() {
+      map.clear();
+      last = nullptr;
+    }
+  };
+  Slot utc_, local_;
+  uint64_t localGeneration_ = 0;
+};
+
+FormatterCache& cache() {
+  thread_local FormatterCache c;
+  return c;
+}
+
+// Two-digit years fall within 80 years before and 20 years after the run loop's "now".
+void setCentury(Formatter& f) {
+  UDate now = icutime::toUDate(base::RunLoop::main().now());
+  if (now == f.centuryFor) return;
+  std::unique_ptr<icu::Calendar> cal(f.reader->getCalendar()->clone());
+  UErrorCode status = U_ZERO_ERROR;
+  cal->setLenient(true);
+  cal->setTime(now, status);
+  cal->add(UCAL_YEAR, -80, status);
+  UDate start = cal->getTime(status);
+  if (U_FAILURE(status)) return;
+  f.reader->set2DigitYearStart(start, status);
+  if (U_SUCCESS(status)) f.centuryFor = now;
 }
 
 }  // namespace
 
 std::string formatDate(std::string_view pattern, base::TimePoint t, Zone zone) {
-  CivilTime c = toCivil(t, zone);
-  std::string out;
-  for (const Token& tok : tokenize(pattern)) {
-    switch (tok.letter) {
-      case 0:
-        out += tok.literal;
-        break;
-      case 'y':
-        out += formatYear(c.year, tok.count);
-        break;
-      case 'Y':
-        out += formatYear(weekYear(c), tok.count);
-        break;
-      case 'M':
-        if (tok.count >= 4)
-          out += kMonthLong[c.month - 1];
-        else if (tok.count == 3)
-          out += kMonthShort[c.month - 1];
-        else
-          out += padded(c.month, tok.count);
-        break;
-      case 'd':
-        out += padded(c.day, tok.count);
-        break;
-      case 'H':
-        out += padded(c.hour, tok.count);
-        break;
-      case 'h':
-        out += padded(c.hour % 12 == 0 ? 12 : c.hour % 12, tok.count);
-        break;
-      case 'a':
-        out += c.hour < 12 ? "AM" : "PM";
-        break;
-      case 'm':
-        out += padded(c.minute, tok.count);
-        break;
-      case 's':
-        out += padded(c.second, tok.count);
-        break;
-      case 'S': {
-        std::string frac = padded(c.microsecond, 6);
-        if (tok.count <= 6)
-          out += frac.substr(0, static_cast<size_t>(tok.count));
-        else
-          out += frac + std::string(static_cast<size_t>(tok.count - 6), '0');
-        break;
-      }
-      case 'E':
-        out += tok.count >= 4 ? kDayLong[c.weekday - 1] : kDayShort[c.weekday - 1];
-        break;
-    }
-  }
-  return out;
+  Formatter& f = cache().get(pattern, zone);
+  if (!f.writer) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  f.writeCalendar->setTime(icutime::toUDate(t), status);
+  if (U_FAILURE(status)) return {};
+  icu::UnicodeString out;
+  icu::FieldPosition pos(icu::FieldPosition::DONT_CARE);
+  f.writer->format(*f.writeCalendar, out, pos);
+  return toUtf8(out);
 }
 
 std::optional<base::TimePoint> parseDate(std::string_view pattern, std::string_view text,
                                          Zone zone) {
-  auto tokens = tokenize(pattern);
-  CivilTime c;
-  int hour12 = -1;
-  int pm = -1;
-  bool twoDigitYear = false;
-  size_t pos = 0;
-
-  auto readName = [&](const char* const* names, int n, int* index) {
-    // Longest match first, case-insensitive.
-    int best = -1;
-    size_t bestLen = 0;
-    for (int i = 0; i < n; ++i) {
-      std::string_view name(names[i]);
-      if (name.size() <= bestLen || pos + name.size() > text.size()) continue;
-      bool same = true;
-      for (size_t k = 0; k < name.size() && same; ++k)
-        same = std::tolower(static_cast<unsigned char>(text[pos + k])) ==
-               std::tolower(static_cast<unsigned char>(name[k]));
-      if (same) {
-        best = i;
-        bestLen = name.size();
-      }
-    }
-    if (best < 0) return false;
-    *index = best;
-    pos += bestLen;
-    return true;
-  };
-
-  for (size_t ti = 0; ti < tokens.size(); ++ti) {
-    const Token& tok = tokens[ti];
-    if (tok.letter == 0) {
-      if (text.substr(pos, tok.literal.size()) != tok.literal) return std::nullopt;
-      pos += tok.literal.size();
-      continue;
-    }
-    if (tok.letter == 'a') {
-      int idx = 0;
-      static const char* const kAmPm[] = {"AM", "PM"};
-      if (!readName(kAmPm, 2, &idx)) return std::nullopt;
-      pm = idx;
-      continue;
-    }
-    if (tok.letter == 'E') {
-      int idx = 0;
-      if (!readName(kDayLong, 7, &idx) && !readName(kDayShort, 7, &idx)) return std::nullopt;
-      continue;  // the weekday does not decide the date
-    }
-    if (tok.letter == 'M' && tok.count >= 3) {
-      int idx = 0;
-      if (!readName(kMonthLong, 12, &idx) && !readName(kMonthShort, 12, &idx)) return std::nullopt;
-      c.month = idx + 1;
-      continue;
-    }
-    // A numeric field: fixed width when another numeric field follows at once, else as many
-    // digits as there are (bounded).
-    bool adjacent = ti + 1 < tokens.size() && isNumericToken(tokens[ti + 1]);
-    size_t maxDigits = adjacent ? static_cast<size_t>(tok.count)
-                       : (tok.letter == 'y' || tok.letter == 'Y' || tok.letter == 'S')
-                           ? 9
-                           : std::max<size_t>(2, static_cast<size_t>(tok.count));
-    bool negative = false;
-    if ((tok.letter == 'y' || tok.letter == 'Y') && pos < text.size() && text[pos] == '-') {
-      negative = true;
-      ++pos;
-    }
-    size_t start = pos;
-    long long v = 0;
-    while (pos < text.size() && pos - start < maxDigits &&
-           std::isdigit(static_cast<unsigned char>(text[pos]))) {
-      v = v * 10 + (text[pos] - '0');
-      ++pos;
-    }
-    size_t digits = pos - start;
-    if (digits == 0) return std::nullopt;
-    if (negative) v = -v;
-    switch (tok.letter) {
-      case 'y':
-      case 'Y':
-        c.year = static_cast<int>(v);
-        twoDigitYear = tok.count == 2 && digits == 2;
-        break;
-      case 'M':
-        c.month = static_cast<int>(v);
-        break;
-      case 'd':
-        c.day = static_cast<int>(v);
-        break;
-      case 'H':
-        c.hour = static_cast<int>(v);
-        break;
-      case 'h':
-        if (v < 1 || v > 12) return std::nullopt;
-        hour12 = static_cast<int>(v);
-        break;
-      case 'm':
-        c.minute = static_cast<int>(v);
-        break;
-      case 's':
-        c.second = static_cast<int>(v);
-        break;
-      case 'S': {
-        // Digits of a fraction of a second.
-        long long us = v;
-        size_t d = digits;
-        while (d < 6) {
-          us *= 10;
-          ++d;
-        }
-        while (d > 6) {
-          us /= 10;
-          --d;
-        }
-        c.microsecond = static_cast<int>(us);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (pos != text.size()) return std::nullopt;
-  if (twoDigitYear) {
-    // Two-digit years fall within 80 years before and 20 years after today.
-    int thisYear = toCivil(base::RunLoop::main().now(), zone).year;
-    int base = thisYear - 80;
-    int y = base - ((base % 100) + 100) % 100 + c.year;
-    if (y < base) y += 100;
-    c.year = y;
-  }
-  if (hour12 >= 0)
-    c.hour = hour12 % 12 + (pm == 1 ? 12 : 0);
-  else if (pm == 1 && c.hour < 12)
-    c.hour += 12;
-  return fromCivil(c, zone);
+  if (!isAscii(text) && !icutime::isValidUtf8(text)) return std::nullopt;
+  // A local text without a zone field is read as a wall time in UTC, then placed in the
+  // zone: a wall time that a clock change skips still reads (with the offset before it).
+  Formatter* f = &cache().get(pattern, Zone::UTC);
+  if (!f->reader) return std::nullopt;
+  bool placeInZone = zone == Zone::Local && !f->readsZone;
+  if (zone == Zone::Local && f->readsZone) f = &cache().get(pattern, Zone::Local);
+  if (f->twoDigitYear) setCentury(*f);
+  icu::UnicodeString s = toUtf16(text);
+  icu::ParsePosition pos(0);
+  icu::Calendar& cal = *f->readCalendar;
+  cal.clear();
+  f->reader->parse(s, cal, pos);
+  if (pos.getErrorIndex() >= 0 || pos.getIndex() != s.length()) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  UDate d = cal.getTime(status);
+  // A text that named its own zone leaves it in the calendar: the next text starts afresh.
+  if (f->readsZone) cal.setTimeZone(f->reader->getTimeZone());
+  if (U_FAILURE(status)) return std::nullopt;
+  if (placeInZone) d = icutime::wallToInstant(d, icutime::localZone());
+  return icutime::fromUDate(d);
 }
 
 }  // namespace text

@@ -1,8 +1,11 @@
 #include "platform/text/TimeZone.h"
 
-#include <ctime>
+#include <unicode/gregocal.h>
+
+#include <memory>
 
 #include "platform/base/RunLoop.h"
+#include "platform/text/IcuTime.h"
 
 namespace text {
 
@@ -10,40 +13,47 @@ namespace {
 
 constexpr int64_t kMicros = 1000000;
 
-// Whole seconds toward minus infinity, so instants before 1970 break down correctly.
-int64_t floorSeconds(base::TimePoint t, int* micros) {
-  int64_t us = t.time_since_epoch().count();
-  int64_t s = us / kMicros;
-  int64_t rem = us % kMicros;
-  if (rem < 0) {
-    --s;
-    rem += kMicros;
+// A Gregorian calendar in a zone, made once per thread and zone.
+class CalendarCache {
+ public:
+  icu::Calendar& forZone(Zone zone) {
+    if (zone == Zone::UTC) {
+      if (!utc_) utc_ = make(icutime::utcZone());
+      return *utc_;
+    }
+    uint64_t generation = icutime::localZoneGeneration();
+    if (!local_ || generation != localGeneration_) {
+      local_ = make(icutime::localZone());
+      localGeneration_ = generation;
+    }
+    return *local_;
   }
-  if (micros) *micros = static_cast<int>(rem);
-  return s;
-}
 
-bool localTm(int64_t secs, std::tm* out) {
-  std::time_t tt = static_cast<std::time_t>(secs);
-  return localtime_r(&tt, out) != nullptr;
-}
+ private:
+  static std::unique_ptr<icu::Calendar> make(const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zone, icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) cal = std::make_unique<icu::GregorianCalendar>(status);
+    return cal;
+  }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+  std::unique_ptr<icu::Calendar> utc_, local_;
+  uint64_t localGeneration_ = 0;
+};
+
+CalendarCache& calendars() {
+  thread_local CalendarCache cache;
+  return cache;
 }
 
 }  // namespace
 
 int64_t TimeZone::offsetAt(base::TimePoint t) {
-  std::tm tm{};
-  if (!localTm(floorSeconds(t, nullptr), &tm)) return 0;
-  return tm.tm_gmtoff;
+  int32_t raw = 0, dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  icutime::localZone().getOffset(icutime::toUDate(t), false, raw, dst, status);
+  if (U_FAILURE(status)) return 0;
+  return (static_cast<int64_t>(raw) + dst) / 1000;
 }
 
 int64_t TimeZone::offsetNow() {
@@ -51,9 +61,10 @@ int64_t TimeZone::offsetNow() {
 }
 
 bool TimeZone::isDaylightSavingAt(base::TimePoint t) {
-  std::tm tm{};
-  if (!localTm(floorSeconds(t, nullptr), &tm)) return false;
-  return tm.tm_isdst > 0;
+  int32_t raw = 0, dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  icutime::localZone().getOffset(icutime::toUDate(t), false, raw, dst, status);
+  return U_SUCCESS(status) && dst != 0;
 }
 
 bool TimeZone::isDaylightSavingNow() {
@@ -71,56 +82,52 @@ int daysInMonth(int year, int month) {
 }
 
 CivilTime toCivil(base::TimePoint t, Zone zone) {
-  int micros = 0;
-  int64_t secs = floorSeconds(t, &micros);
-  std::tm tm{};
-  std::time_t tt = static_cast<std::time_t>(secs);
-  bool ok = zone == Zone::UTC ? gmtime_r(&tt, &tm) != nullptr : localtime_r(&tt, &tm) != nullptr;
+  icu::Calendar& cal = calendars().forZone(zone);
+  UErrorCode status = U_ZERO_ERROR;
+  UDate ms = icutime::toUDate(t);
+  cal.setTime(ms, status);
   CivilTime c;
-  if (!ok) return c;
-  c.year = tm.tm_year + 1900;
-  c.month = tm.tm_mon + 1;
-  c.day = tm.tm_mday;
-  c.hour = tm.tm_hour;
-  c.minute = tm.tm_min;
-  c.second = tm.tm_sec;
-  c.microsecond = micros;
-  c.weekday = tm.tm_wday + 1;
-  c.yearDay = tm.tm_yday;
-  c.offset = zone == Zone::UTC ? 0 : tm.tm_gmtoff;
-  c.daylightSaving = zone == Zone::Local && tm.tm_isdst > 0;
+  if (U_FAILURE(status)) return c;
+  c.year = cal.get(UCAL_EXTENDED_YEAR, status);
+  c.month = cal.get(UCAL_MONTH, status) + 1;
+  c.day = cal.get(UCAL_DATE, status);
+  c.hour = cal.get(UCAL_HOUR_OF_DAY, status);
+  c.minute = cal.get(UCAL_MINUTE, status);
+  c.second = cal.get(UCAL_SECOND, status);
+  c.microsecond = static_cast<int>(t.time_since_epoch().count() - static_cast<int64_t>(ms) * 1000) +
+                  cal.get(UCAL_MILLISECOND, status) * 1000;
+  c.weekday = cal.get(UCAL_DAY_OF_WEEK, status);
+  c.yearDay = cal.get(UCAL_DAY_OF_YEAR, status) - 1;
+  int32_t dst = cal.get(UCAL_DST_OFFSET, status);
+  c.offset = (static_cast<int64_t>(cal.get(UCAL_ZONE_OFFSET, status)) + dst) / 1000;
+  c.daylightSaving = dst != 0;
+  if (U_FAILURE(status)) return CivilTime{};
   return c;
 }
 
 std::optional<base::TimePoint> fromCivil(const CivilTime& c, Zone zone) {
-  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) ||
-      c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59 ||
-      c.microsecond < 0 || c.microsecond >= kMicros)
+  if (c.microsecond < 0 || c.microsecond >= kMicros) return std::nullopt;
+  // The wall time read strictly as UTC (fields out of range refused), then placed in the zone.
+  icu::Calendar& cal = calendars().forZone(Zone::UTC);
+  cal.clear();
+  cal.setLenient(false);
+  cal.set(UCAL_EXTENDED_YEAR, c.year);
+  cal.set(UCAL_MONTH, c.month - 1);
+  cal.set(UCAL_DATE, c.day);
+  cal.set(UCAL_HOUR_OF_DAY, c.hour);
+  cal.set(UCAL_MINUTE, c.minute);
+  cal.set(UCAL_SECOND, c.second);
+  UErrorCode status = U_ZERO_ERROR;
+  UDate wall = cal.getTime(status);
+  cal.setLenient(true);
+  if (U_FAILURE(status)) return std::nullopt;
+  UDate instant = zone == Zone::UTC ? wall : icutime::wallToInstant(wall, icutime::localZone());
+  auto t = icutime::fromUDate(instant);
+  if (!t) return std::nullopt;
+  auto micros = std::chrono::microseconds(c.microsecond);
+  if (t->time_since_epoch().count() > std::numeric_limits<int64_t>::max() - micros.count())
     return std::nullopt;
-  int64_t wall =
-      daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) * 86400 +
-      c.hour * 3600 + c.minute * 60 + c.second;
-  int64_t secs = wall;
-  if (zone == Zone::Local) {
-    // Find the instant whose local wall time is `wall`: first guess with the offset at the
-    // wall time read as UTC, then correct once with the offset at the guess.
-    auto offsetOf = [](int64_t s) {
-      return TimeZone::offsetAt(base::fromSeconds(0) + std::chrono::seconds(s));
-    };
-    int64_t o1 = offsetOf(wall - offsetOf(wall));
-    secs = wall - o1;
-    int64_t o2 = offsetOf(secs);
-    if (o2 != o1) {
-      int64_t alt = wall - o2;
-      // Keep the candidate that really reads as `wall`; in a skipped hour neither does, and
-      // the earlier offset (the larger instant) is used.
-      if (offsetOf(alt) == o2)
-        secs = alt;
-      else
-        secs = std::max(secs, alt);
-    }
-  }
-  return base::TimePoint(std::chrono::seconds(secs)) + std::chrono::microseconds(c.microsecond);
+  return *t + micros;
 }
 
 }  // namespace text

@@ -7,8 +7,9 @@
 
 namespace text {
 
-// The local time zone, from the TZ rules the process runs under (localtime_r). "Now" is the
-// main run loop's clock, so a virtual clock moves the zone's answers too.
+// The local time zone, from the TZ rules the process runs under (a zone name such as
+// "Europe/Rome" or a POSIX rule such as "CET-1CEST,M3.5.0,M10.5.0/3"), through ICU. "Now" is
+// the main run loop's clock, so a virtual clock moves the zone's answers too.
 class TimeZone {
  public:
   // Offset from UTC in seconds (east positive) at an instant.
@@ -19,7 +20,8 @@ class TimeZone {
   static bool isDaylightSavingNow();
 };
 
-// A calendar date and time of day, broken down in a zone.
+// A calendar date and time of day, broken down in a zone (Gregorian from 1582-10-15, Julian
+// before; years before 1 AD count down from 0).
 struct CivilTime {
   int year = 1970;
   int month = 1;  // 1..12
@@ -38,8 +40,9 @@ enum class Zone { Local, UTC };
 
 CivilTime toCivil(base::TimePoint t, Zone zone = Zone::Local);
 // The instant of a wall-clock time (weekday, yearDay, offset are ignored). Nothing for fields
-// out of range (month 13, February 30). A local time skipped by a clock change is read with
-// the offset in force before the change.
+// out of range (month 13, February 30) or a year the clock cannot hold. A local time skipped
+// by a clock change is read with the offset in force before the change; a repeated one as
+// its later instant.
 std::optional<base::TimePoint> fromCivil(const CivilTime& c, Zone zone = Zone::Local);
 
 bool isLeapYear(int year);

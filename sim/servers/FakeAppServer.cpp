@@ -1,6 +1,7 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
+#include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 
 namespace sim {
@@ -25,6 +26,9 @@ int compareVersions(const std::string& a, const std::string& b) {
 
 // The app-version notice: 200007 when a newer version is published, else 200008.
 net::ServerResponse versionUpdate(const net::ServerRequest& req, FakeAppServer& server) {
+  // A reply set for tests and the host ("statusCode" and "updateFlag" of their choice).
+  base::Value fixed = server.state(FakeAppServer::kVersionReplyKey);
+  if (fixed.is_object()) return FakeAppServer::json(fixed);
   base::Value latest = server.state("latestAppVersion");
   std::string installed = req.field("versionCode");
   if (latest.is_string() && compareVersions(installed, latest.get<std::string>()) < 0) {
@@ -52,6 +56,7 @@ FakeAppServer::FakeAppServer() {
   state_["latestAppVersion"] = "1.0.0";
   route("versionUpdateIOS.do", versionUpdate);
   MeasurementUploads::install(*this);
+  HomeRecords::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

@@ -37,6 +37,11 @@ class FakeAppServer : public net::HttpHandler {
 
   FakeAppServer();
 
+  // State key of a fixed answer of "versionUpdateIOS.do" (a JSON object, such as
+  // {"statusCode": 200007, "updateFlag": 1}); without it the answer follows
+  // "latestAppVersion": 200007 when that is newer than the app's version, else 200008.
+  static constexpr const char* kVersionReplyKey = "versionUpdate.reply";
+
   // Adds or replaces the handler of an endpoint path.
   void route(const std::string& path, Route handler);
   bool hasRoute(const std::string& path) const;

@@ -1,0 +1,185 @@
+// The home screen's data at scale:
+//  - a three-day reply of 3,000 records parsed from its JSON text, split and written to the
+//    three cache files, read back and regrouped (must stay under 20 ms);
+//  - regrouping the cached home list, as every timeline reload does (under 20 ms);
+//  - the home screen's first layout with 300 timeline rows: the screen made, its start-up,
+//    the cache regrouped, the tiles and the table of three days laid out (under 30 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "app/core/HomePublicMethod.h"
+#include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
+#include "app/dashboard/HomeViewController.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/SingletonRegistry.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/InProcessHttpClient.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/UI.h"
+#include "sim/servers/FakeAppServer.h"
+#include "sim/servers/HomeRecords.h"
+
+namespace {
+
+constexpr const char* kBase = "http://app.bench/zuvo/";
+
+class World {
+ public:
+  World() {
+    base::setLogSink([](std::string_view) {});
+    base::SingletonRegistry::resetAll();
+    clock_ = std::make_shared<base::VirtualClock>();
+    loop_ = std::make_shared<base::RunLoop>(clock_);
+    base::RunLoop::setMain(loop_);
+    std::random_device rd;
+    home_ = std::filesystem::temp_directory_path() / ("zuvo-bench-" + std::to_string(rd()));
+    store::Sandbox::setHome(home_);
+    app_ = std::make_shared<sim::FakeAppServer>();
+    client_ = std::make_shared<net::InProcessHttpClient>();
+    client_->mount(kBase, app_);
+    net::HttpClient::setShared(client_);
+    auto& d = store::UserDefaults::standard();
+    d.setString(SettingsKey::URL, kBase);
+    d.setString(SettingsKey::UserIDZuvo, "7");
+  }
+  ~World() {
+    net::HttpClient::setShared(nullptr);
+    base::SingletonRegistry::resetAll();
+    base::RunLoop::setMain(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    base::setLogSink(nullptr);
+  }
+  std::shared_ptr<NetworkService> net() { return NetworkService::shareServeUtil(); }
+  base::RunLoop& loop() { return *loop_; }
+  sim::FakeAppServer& app() { return *app_; }
+
+ private:
+  std::shared_ptr<base::VirtualClock> clock_;
+  std::shared_ptr<base::RunLoop> loop_;
+  std::filesystem::path home_;
+  std::shared_ptr<sim::FakeAppServer> app_;
+  std::shared_ptr<net::InProcessHttpClient> client_;
+};
+
+// Records of three days, `perDay` a day, of every kind (a fifth of them sleep details),
+// oldest first within a day.
+std::vector<base::Value> days(int perDay) {
+  static const char* const kTypes[] = {"Heart Rate", "Blood Pressure", "Steps",       "SLEEP DEEP",
+                                       "Mood",       "Breath Rate",    "SLEEP LIGHT", "ECG",
+                                       "Fatigue",    "Sleep"};
+  static const char* const kValues[] = {"72", "120/80", "5320",   "0:45",  "Calm",
+                                        "15", "1:10",   "Normal", "Tired", "07:30"};
+  std::vector<base::Value> out;
+  for (int d = 0; d < 3; ++d) {
+    for (int i = 0; i < perDay; ++i) {
+      int second = i * 86399 / perDay;
+      char date[32];
+      std::snprintf(date, sizeof date, "2016-05-%02d %02d:%02d:%02d.0", 5 + d, second / 3600,
+                    second / 60 % 60, second % 60);
+      out.push_back({{"measuretype", kTypes[i % 10]},
+                     {"measuredate", date},
+                     {"measureData", kValues[i % 10]}});
+    }
+  }
+  return out;
+}
+
+std::string replyText(int perDay) {
+  base::Value info = base::Value::array();
+  auto all = days(perDay);
+  for (int d = 0; d < 3; ++d) {
+    base::Value day = base::Value::array();
+    for (int i = d * perDay; i < (d + 1) * perDay; ++i) day.push_back(all[static_cast<size_t>(i)]);
+    info.push_back(std::move(day));
+  }
+  return base::Value{{"statusCode", 1}, {"info", info}}.dump();
+}
+
+void BM_ParseAndCacheThreeDayReply(benchmark::State& state) {
+  World w;
+  std::string text = replyText(1000);
+  auto method = std::make_shared<HomePublicMethod>();
+  for (auto _ : state) {
+    auto reply = base::Value::parse(text, nullptr, false);
+    method->AnalyticalData(reply);
+  }
+  state.counters["records"] = 3000;
+  state.counters["home_list"] = static_cast<double>(w.net()->HomeData.size());
+}
+BENCHMARK(BM_ParseAndCacheThreeDayReply)->Unit(benchmark::kMillisecond);
+
+void BM_RegroupHomeList(benchmark::State& state) {
+  World w;
+  auto method = std::make_shared<HomePublicMethod>();
+  method->AnalyticalData(base::Value::parse(replyText(1000)));
+  for (auto _ : state) {
+    w.net()->readHomeData();
+    w.net()->groupHomeData(w.net()->HomeData);
+  }
+  state.counters["days"] = static_cast<double>(w.net()->homeDataSource.size());
+}
+BENCHMARK(BM_RegroupHomeList)->Unit(benchmark::kMillisecond);
+
+void BM_HomeScreenFirstLayout300Rows(benchmark::State& state) {
+  World w;
+  // 164 records a day of which 100 are timeline rows (no sleep details, one steps and one
+  // sleep record a day).
+  auto records = days(164);
+  sim::HomeRecords::add(w.app(), "7", records);
+  std::string text = replyText(164);
+  std::make_shared<HomePublicMethod>()->AnalyticalData(base::Value::parse(text));
+  // The screen shows the cache; its own download (measured above) is left out here.
+  w.app().failPath("find3DayData.do", 500);
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  size_t rows = 0;
+  for (auto _ : state) {
+    auto home = std::make_shared<HomeViewController>();
+    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
+    w.loop().runUntilIdle();
+    window->layoutIfNeeded();
+    state.PauseTiming();
+    rows = 0;
+    for (int s = 0; s < home->tableView->numberOfSections(); ++s)
+      rows += static_cast<size_t>(home->tableView->numberOfRowsInSection(s));
+    window->setRootViewController(nullptr);
+    w.loop().advance(base::seconds(1));
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_HomeScreenFirstLayout300Rows)->Unit(benchmark::kMillisecond);
+
+// The layout alone: the screen is made and started outside the measure; the first layout
+// builds the tiles' texts, the 300 rows and the three day headers.
+void BM_HomeScreenLayoutOnly300Rows(benchmark::State& state) {
+  World w;
+  sim::HomeRecords::add(w.app(), "7", days(164));
+  std::make_shared<HomePublicMethod>()->AnalyticalData(base::Value::parse(replyText(164)));
+  w.app().failPath("find3DayData.do", 500);
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto home = std::make_shared<HomeViewController>();
+    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
+    state.ResumeTiming();
+    w.loop().runUntilIdle();
+    window->layoutIfNeeded();
+    state.PauseTiming();
+    window->setRootViewController(nullptr);
+    w.loop().advance(base::seconds(1));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeScreenLayoutOnly300Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

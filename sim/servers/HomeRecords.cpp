@@ -1,0 +1,213 @@
+#include "sim/servers/HomeRecords.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "platform/text/DateFormat.h"
+#include "platform/text/TimeZone.h"
+#include "sim/servers/FakeAppServer.h"
+#include "sim/servers/MeasurementUploads.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kSeededKey = "home.seeded";
+constexpr const char* kDateTime = "yyyy-MM-dd HH:mm:ss";
+
+base::Value record(const std::string& type, const std::string& date, const std::string& data) {
+  return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
+}
+
+std::string hhmm(int minutes) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+  return buf;
+}
+
+// The days and times of one generated run, in local time.
+class DayWriter {
+ public:
+  DayWriter(base::TimePoint now, std::vector<base::Value>& out) : now_(now), out_(out) {}
+  // Adds the record at `minute` minutes after midnight of the day `midnight` (may be negative
+  // or beyond a day), unless that instant is later than now.
+  void at(base::TimePoint midnight, int minute, int second, const std::string& type,
+          const std::string& data) {
+    base::TimePoint t = midnight + base::seconds(minute * 60.0 + second);
+    if (t > now_) return;
+    out_.push_back(record(type, text::formatDate(kDateTime, t), data));
+  }
+
+ private:
+  base::TimePoint now_;
+  std::vector<base::Value>& out_;
+};
+
+// Local midnight of the day `back` days before the day of `now`.
+base::TimePoint midnightBefore(base::TimePoint now, int back) {
+  text::CivilTime noon = text::toCivil(now);
+  noon.hour = 12;
+  noon.minute = noon.second = noon.microsecond = 0;
+  base::TimePoint t = *text::fromCivil(noon) - base::seconds(86400.0 * back);
+  text::CivilTime c = text::toCivil(t);
+  c.hour = c.minute = c.second = c.microsecond = 0;
+  return text::fromCivil(c).value_or(t);
+}
+
+// An uploaded record ({"cmd", "time", "value"}) in the store's form; null when unreadable.
+base::Value fromUpload(const base::Value& r) {
+  if (!r.is_object()) return nullptr;
+  std::string type = r.value("cmd", ""), time = r.value("time", ""), value = r.value("value", "");
+  if (type.empty() || time.size() < 4) return nullptr;
+  long long ms = 0;
+  for (char c : time) {
+    if (c < '0' || c > '9') return nullptr;
+    if (ms > 100000000000000LL) return nullptr;
+    ms = ms * 10 + (c - '0');
+  }
+  base::TimePoint sent = base::TimePoint(base::Duration(ms * 1000));
+  // The app sends the UTC wall-clock text read as local time: undo both steps.
+  auto instant = text::parseDate(kDateTime, text::formatDate(kDateTime, sent), text::Zone::UTC);
+  if (!instant) return nullptr;
+  return record(type, text::formatDate(kDateTime, *instant), value);
+}
+
+std::string field(const base::Value& r, const char* key) {
+  auto it = r.find(key);
+  return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void HomeRecords::install(FakeAppServer& server) {
+  server.route(kPath, &HomeRecords::handle);
+  server.setState(kSeededKey, base::Value::array());
+}
+
+std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, uint32_t seed) {
+  std::vector<base::Value> out;
+  if (days <= 0) return out;
+  std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(days));
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DayWriter w(now, out);
+  static const char* const kMoods[] = {"Calm", "Excitement", "Calm", "Depression"};
+  static const char* const kFatigue[] = {"Normal", "Tired", "Normal", "Very tired"};
+
+  for (int back = days - 1; back >= 0; --back) {
+    base::TimePoint day = midnightBefore(now, back);
+    // The night that ends this morning: detail periods from bedtime to waking, then the
+    // night's summary at waking. Bedtime lies on the evening before.
+    int bed = -60 + pick(0, 40);   // minutes from this midnight
+    int wake = 390 + pick(0, 60);  // 06:30 to 07:30
+    int at = bed;
+    bool deep = false;
+    while (at < wake) {
+      int len = std::min(pick(25, 70), wake - at);
+      // As the wearable gives them: minutes in decimal; a turn-over carries no value.
+      w.at(day, at, 0, deep ? "SLEEP DEEP" : "SLEEP LIGHT", std::to_string(len));
+      if (pick(0, 2) == 0) w.at(day, at + len / 2, 0, "TURN OVER", "");
+      at += len;
+      deep = !deep;
+    }
+    w.at(day, wake, 0, "Sleep", hhmm(wake - bed) + ":00");
+
+    w.at(day, 8 * 60 + pick(0, 40), pick(0, 59), "Blood Pressure",
+         std::to_string(pick(110, 132)) + "/" + std::to_string(pick(70, 86)));
+    w.at(day, 8 * 60 + 45 + pick(0, 10), pick(0, 59), "Heart Rate", std::to_string(pick(58, 74)));
+    w.at(day, 9 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(12, 17)));
+    w.at(day, 10 * 60 + pick(0, 50), pick(0, 59), "Mood", kMoods[pick(0, 3)]);
+    w.at(day, 11 * 60 + pick(0, 50), pick(0, 59), "ECG", pick(0, 5) == 0 ? "Abnormal" : "Normal");
+    w.at(day, 12 * 60 + 30 + pick(0, 20), pick(0, 59), "Heart Rate", std::to_string(pick(66, 88)));
+    w.at(day, 15 * 60 + pick(0, 50), pick(0, 59), "Fatigue", kFatigue[pick(0, 3)]);
+    w.at(day, 17 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(13, 19)));
+    w.at(day, 19 * 60 + pick(0, 50), pick(0, 59), "Blood Pressure",
+         std::to_string(pick(114, 138)) + "/" + std::to_string(pick(72, 90)));
+    w.at(day, 21 * 60 + pick(0, 30), pick(0, 59), "Heart Rate", std::to_string(pick(60, 78)));
+    // Steps: the day's count so far, every two hours from 08:00.
+    int steps = 0;
+    for (int hour = 8; hour <= 22; hour += 2) {
+      steps += pick(300, 1800);
+      w.at(day, hour * 60, 0, "Steps", std::to_string(steps));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
+    return field(a, "measuredate") < field(b, "measuredate");
+  });
+  return out;
+}
+
+void HomeRecords::add(FakeAppServer& server, const std::string& userId,
+                      const std::vector<base::Value>& records) {
+  base::Value stored = server.state(kSeededKey);
+  if (!stored.is_array()) stored = base::Value::array();
+  for (auto r : records) {
+    r["userID"] = userId;
+    stored.push_back(std::move(r));
+  }
+  server.setState(kSeededKey, std::move(stored));
+}
+
+size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int days,
+                         base::TimePoint now) {
+  auto records = generate(days, now);
+  add(server, userId, records);
+  return records.size();
+}
+
+std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
+                                              const std::string& userId) {
+  std::vector<base::Value> out;
+  for (const auto& r : MeasurementUploads::records(server)) {
+    if (field(r, "userID") != userId) continue;
+    base::Value rec = fromUpload(r);
+    if (!rec.is_null()) out.push_back(std::move(rec));
+  }
+  base::Value seeded = server.state(kSeededKey);
+  if (seeded.is_array()) {
+    for (const auto& r : seeded) {
+      if (field(r, "userID") != userId) continue;
+      out.push_back(
+          record(field(r, "measuretype"), field(r, "measuredate"), field(r, "measureData")));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
+    return field(a, "measuredate") < field(b, "measuredate");
+  });
+  return out;
+}
+
+net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeAppServer& server) {
+  std::string user = request.field("userID");
+  if (user.empty()) return FakeAppServer::json({{"statusCode", 0}, {"message", "no userID"}});
+  auto all = records(server, user);
+  base::Value info = base::Value::array(), dates = base::Value::array();
+  if (!all.empty()) {
+    // The newest day with records and the two calendar days before it.
+    std::string newest = field(all.back(), "measuredate").substr(0, 10);
+    auto newestDay = text::parseDate("yyyy-MM-dd", newest);
+    std::string first = newest;
+    if (newestDay) {
+      text::CivilTime c = text::toCivil(*newestDay);
+      c.hour = 12;
+      auto noon = text::fromCivil(c);
+      if (noon) first = text::formatDate("yyyy-MM-dd", *noon - base::seconds(2 * 86400.0));
+    }
+    std::map<std::string, base::Value> byDay;
+    for (const auto& r : all) {
+      std::string day = field(r, "measuredate").substr(0, 10);
+      if (day < first || day > newest) continue;
+      auto& list = byDay[day];
+      if (list.is_null()) list = base::Value::array();
+      list.push_back(r);
+    }
+    for (auto& [day, list] : byDay) {
+      dates.push_back(day);
+      info.push_back(std::move(list));
+    }
+  }
+  return FakeAppServer::json({{"statusCode", 1}, {"info", info}, {"date", dates}});
+}
+
+}  // namespace sim

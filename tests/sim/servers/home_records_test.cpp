@@ -1,0 +1,126 @@
+// The fake app server's store of timeline records: generated days, the three-day download
+// grouped by day, and uploaded records given back in local time.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/text/DateFormat.h"
+#include "sim/servers/FakeAppServer.h"
+#include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasurementUploads.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using base::Value;
+using sim::HomeRecords;
+
+net::ServerRequest download(const std::string& user) {
+  net::ServerRequest r;
+  r.method = "POST";
+  r.path = HomeRecords::kPath;
+  if (!user.empty()) r.fields.push_back({"userID", user});
+  return r;
+}
+
+TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
+  testing_support::TestEnv env("Europe/Rome");
+  auto now = env.clock().now();
+  auto records = HomeRecords::generate(3, now);
+  EXPECT_EQ(records, HomeRecords::generate(3, now));
+  std::set<std::string> kinds, days;
+  std::string latest = text::formatDate("yyyy-MM-dd HH:mm:ss", now);
+  for (const auto& r : records) {
+    std::string date = r["measuredate"];
+    ASSERT_EQ(date.size(), 19u);
+    EXPECT_LE(date, latest);
+    kinds.insert(r["measuretype"]);
+    days.insert(date.substr(0, 10));
+    if (r["measuretype"] == "Blood Pressure") {
+      std::string v = r["measureData"];
+      int sys = std::stoi(v), dia = std::stoi(v.substr(v.find('/') + 1));
+      EXPECT_GT(sys, dia);
+      EXPECT_GE(dia, 60);
+      EXPECT_LE(sys, 160);
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"Blood Pressure", "Heart Rate", "Breath Rate", "Mood",
+                                          "Fatigue", "ECG", "Steps", "Sleep", "SLEEP LIGHT",
+                                          "SLEEP DEEP", "TURN OVER"}));
+  // Three days and the evening before the first one (its night's beginning).
+  EXPECT_EQ(days.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](const Value& a, const Value& b) {
+    return a["measuredate"] < b["measuredate"];
+  }));
+  EXPECT_TRUE(HomeRecords::generate(0, now).empty());
+}
+
+TEST(HomeRecordsDownload, ThreeCalendarDaysOfTheUserOldestFirst) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  HomeRecords::add(
+      server, "1",
+      {{{"measuretype", "Heart Rate"},
+        {"measuredate", "2016-05-03 08:00:00"},
+        {"measureData", "61"}},
+       {{"measuretype", "Heart Rate"},
+        {"measuredate", "2016-05-05 08:00:00"},
+        {"measureData", "62"}},
+       {{"measuretype", "Mood"}, {"measuredate", "2016-05-07 09:00:00"}, {"measureData", "Calm"}},
+       {{"measuretype", "Heart Rate"},
+        {"measuredate", "2016-05-07 08:00:00"},
+        {"measureData", "63"}}});
+  HomeRecords::add(server, "2",
+                   {{{"measuretype", "Heart Rate"},
+                     {"measuredate", "2016-05-08 08:00:00"},
+                     {"measureData", "99"}}});
+  auto reply = Value::parse(server.handle(download("1")).body);
+  EXPECT_EQ(reply["statusCode"], 1);
+  EXPECT_EQ(reply["date"], Value({"2016-05-05", "2016-05-07"}));
+  ASSERT_EQ(reply["info"].size(), 2u);
+  EXPECT_EQ(reply["info"][1][0]["measureData"], "63");
+  EXPECT_EQ(reply["info"][1][1]["measureData"], "Calm");
+
+  auto none = Value::parse(server.handle(download("3")).body);
+  EXPECT_EQ(none["info"], Value::array());
+  EXPECT_EQ(Value::parse(server.handle(download("")).body)["statusCode"], 0);
+}
+
+// The app sends the UTC wall-clock text read as local time; the store gives local time back.
+TEST(HomeRecordsDownload, UploadedRecordsComeBackInLocalTime) {
+  testing_support::TestEnv env("Europe/Rome");
+  sim::FakeAppServer server;
+  net::ServerRequest up;
+  up.method = "POST";
+  up.path = sim::MeasurementUploads::kPath;
+  // 2016-05-07 08:30:00 in Rome is 06:30:00 UTC; that text read in Rome's zone.
+  auto sent = text::parseDate("yyyy-MM-dd HH:mm:ss", "2016-05-07 06:30:00");
+  ASSERT_TRUE(sent);
+  std::string ms = std::to_string(sent->time_since_epoch().count() / 1000);
+  up.fields = {
+      {"userID", "1"},
+      {"data", Value::array({{{"cmd", "Heart Rate"}, {"time", ms}, {"value", "72"}}}).dump()}};
+  ASSERT_EQ(server.handle(up).status, 200);
+  auto records = HomeRecords::records(server, "1");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["measuredate"], "2016-05-07 08:30:00");
+  EXPECT_EQ(records[0]["measureData"], "72");
+}
+
+TEST(VersionReply, EachStatusCodeOnRequest) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  net::ServerRequest r;
+  r.method = "POST";
+  r.path = "versionUpdateIOS.do";
+  r.fields = {{"versionCode", "1.0.0"}};
+  EXPECT_EQ(Value::parse(server.handle(r).body)["statusCode"], 200008);
+  for (const Value& fixed :
+       {Value{{"statusCode", 200007}, {"updateFlag", 1}},
+        Value{{"statusCode", 200007}, {"updateFlag", 0}}, Value{{"statusCode", 1}}}) {
+    server.setState(sim::FakeAppServer::kVersionReplyKey, fixed);
+    EXPECT_EQ(Value::parse(server.handle(r).body), fixed);
+  }
+}
+
+}  // namespace
