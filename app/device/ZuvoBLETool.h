@@ -18,6 +18,7 @@
 class PeripheralModel;
 class EachModel;
 class CustomAlertView;
+class FirmwareUpdate;
 
 // Declared for the manager's delegate; it has no operations and is not used.
 class ZuvoBLEToolDelegate {
@@ -94,6 +95,8 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   base::Value sleepValueArray = base::Value::array();
   std::vector<std::shared_ptr<EachModel>> sleepModelArray;
   std::string DeviceName;
+  // The firmware update in progress (one at a time), or none.
+  std::shared_ptr<FirmwareUpdate> firmwareRun;
   std::weak_ptr<ZuvoBLEToolDelegate> delegate;  // not used
 
   // ---- connection and scanning (ZuvoBLETool.cpp) ----

@@ -1,11 +1,16 @@
-// Firmware transfer steps of the BLE manager; the transfer itself comes with the firmware work.
+// Firmware transfer hooks of the BLE manager; the run itself is FirmwareUpdate.
+#include "app/device/FirmwareUpdate.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 
 void ZuvoBLETool::SendCodeToDevice() {
-  base::log("BLE: no firmware transfer in progress");
+  if (!firmwareRun) base::log("BLE: no firmware transfer in progress");
 }
 
-void ZuvoBLETool::deviceUpdataWriteAcknowledged() {}
+// Only an acknowledgement the running update waits for counts; LED frames use the same
+// characteristic.
+void ZuvoBLETool::deviceUpdataWriteAcknowledged() {
+  if (firmwareRun && firmwareRun->awaitingAcknowledgement()) firmwareRun->acknowledged();
+}
 
 void ZuvoBLETool::hideFirewareProgressAlerm() {}

@@ -198,6 +198,7 @@ ble::OptionalError SimulatedWearable::writeReceived(const ble::Uuid&,
   }
   if (characteristic == u::bulkData()) {  // raw firmware slices, not frames
     received_.push_back({characteristic, value, type, false});
+    firmwareSlice(value);
     return std::nullopt;
   }
   auto frame = parseWearableFrame(value);
@@ -206,6 +207,9 @@ ble::OptionalError SimulatedWearable::writeReceived(const ble::Uuid&,
     ++rejected_;
     base::log("wearable: bad frame ignored (", value.size(), " bytes)");
     return std::nullopt;
+  }
+  if (frame->command == 0x15 || frame->command == 0x16 || frame->command == 0x18) {
+    return firmwareFrame(frame->command, frame->payload);
   }
   handleFrame(characteristic, frame->command, frame->payload);
   return std::nullopt;

@@ -107,6 +107,33 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // The default streams: WaveformGenerator shapes from the seed.
   static SampleGenerator waveform(WaveformGenerator::Kind kind, uint64_t seed);
 
+  // ---- firmware receiver ----
+  // Where an update goes wrong: the digest halves, the start or the sum are refused (the
+  // write fails), the result is 0 (image digest or sum not as announced, or forced), the link
+  // drops after a number of slices, or the wearable restarts with its old version.
+  enum class FirmwareFault {
+    None,
+    RefuseDigest,
+    RefuseStart,
+    RefuseSum,
+    ResultZero,
+    NoResult,
+    DropMidway,
+    KeepOldVersion
+  };
+  void setFirmwareFault(FirmwareFault fault, size_t dropAfterSlices = 10) {
+    firmwareFault_ = fault;
+    dropAfterSlices_ = dropAfterSlices;
+  }
+  // The version reported after a successful update.
+  void setNextFirmwareVersion(uint32_t version) { nextFirmwareVersion_ = version; }
+  uint32_t firmwareVersion() const { return config_.firmwareVersion; }
+  // The image bytes received since the last start frame, and the last result sent (-1: none).
+  const Bytes& firmwareImage() const { return fwImage_; }
+  int firmwareResult() const { return fwResult_; }
+  // Result to restart, and restart to the link's return.
+  base::Duration firmwareRestartDelay = base::seconds(2);
+
   // ---- what it received ----
   struct Received {
     ble::Uuid characteristic;
@@ -137,6 +164,9 @@ class SimulatedWearable : public ble::VirtualPeripheral,
  private:
   void updateAdvertising();
   void handleFrame(const ble::Uuid& characteristic, uint8_t command, const Bytes& payload);
+  // The firmware frames (0x15, 0x16, 0x18) and slices; an error refuses the write.
+  ble::OptionalError firmwareFrame(uint8_t command, const Bytes& payload);
+  void firmwareSlice(const Bytes& slice);
   // Runs fn after the delay unless the link ends first.
   void onLink(base::Duration delay, std::function<void()> fn, bool isResult = false);
   void send(const ble::Uuid& characteristic, uint8_t code, const Bytes& payload = {});
@@ -179,6 +209,15 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // gives no results of its own.
   bool bloodPressureRuns_ = false;
   base::Timer dropTimer_;
+  FirmwareFault firmwareFault_ = FirmwareFault::None;
+  size_t dropAfterSlices_ = 10;
+  uint32_t nextFirmwareVersion_ = 10204;
+  Bytes fwDigest_ = Bytes(16, 0);
+  bool fwStarted_ = false;
+  size_t fwSlices_ = 0;
+  Bytes fwImage_;
+  int fwResult_ = -1;
+  base::Timer fwTimer_;
 };
 
 }  // namespace sim
