@@ -56,18 +56,6 @@ Registrar bootAccountServer(11, [](HostContext& ctx) {
   });
 });
 
-Registrar outboxCmd("outbox", "outbox                the messages the fake servers sent (PINs)",
-                    [](HostContext& ctx, const auto&) {
-                      if (!gAccount) {
-                        *ctx.out << "no fake account server in this session\n";
-                        return;
-                      }
-                      auto box = gAccount->outbox();
-                      if (box.empty()) *ctx.out << "(no messages)\n";
-                      for (const auto& m : box)
-                        *ctx.out << m.channel << " to " << m.to << ": " << m.text << "\n";
-                    });
-
 Registrar accountUpdateCmd(
     "server", "account-update",
     "server account-update 0|1|2   the \"update\" a new address is answered with (0: new)",
@@ -114,6 +102,13 @@ std::string describeLoggedRequest(const sim::RequestRecord& r) {
   for (const auto& f : r.files)
     line << "  [file " << f.name << ": " << f.fileName << ", " << f.size << " bytes]";
   return line.str();
+}
+
+// The messages the fake account server "sent" (PINs): a section of the `outbox` listing.
+void printAccountOutbox(HostContext& ctx) {
+  if (!gAccount) return;
+  for (const auto& m : gAccount->outbox())
+    *ctx.out << m.channel << " to " << m.to << ": " << m.text << "\n";
 }
 
 }  // namespace host

@@ -80,6 +80,9 @@ struct ViewRegistrar {
 // (0 after --help, 2 on a usage error), or nothing to go on.
 std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv);
 
+// The fake account server's messages (PINs), listed by `outbox` after the hand-overs.
+void printAccountOutbox(HostContext& ctx);
+
 // Shutdown steps run in reverse boot order; registered from boot steps.
 void atShutdown(StepFn fn);
 

@@ -154,7 +154,10 @@ void printOutbox(HostContext& ctx) {
 }
 
 Registrar outboxCmd("outbox", "outbox                the e-mails, texts and pushes handed over",
-                    [](HostContext& ctx, const auto&) { printOutbox(ctx); });
+                    [](HostContext& ctx, const auto&) {
+                      printOutbox(ctx);
+                      printAccountOutbox(ctx);
+                    });
 
 Registrar noticesCmd("notices", "notices               the local notices the app raised",
                      [](HostContext& ctx, const auto&) {

@@ -59,8 +59,6 @@ class AppConfig {
   };
   MapLinkBases mapLinkBases() const;
 
-  // The configuration as read (a session's changed copy is made from it).
-  const base::Value& document() const { return doc_; }
 
   static std::filesystem::path defaultPath();
 

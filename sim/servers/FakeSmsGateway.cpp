@@ -20,7 +20,7 @@ net::ServerResponse FakeSmsGateway::handle(const net::ServerRequest& request) {
     case Mode::Fail:
       return {500, "text/html", "<html><body>gateway error</body></html>"};
     case Mode::Hang:
-      return {200, "application/json", "", true};
+      return {200, "application/json", "", {}, true};
     case Mode::Refuse:
       return {200, "application/json", R"({"success":0,"error":"not delivered"})"};
     case Mode::Accept:
