@@ -9,7 +9,7 @@
 namespace sim {
 
 namespace {
-constexpr uint8_t kStart = 0x15, kSum = 0x16, kDigest = 0x18, kResult = 0x3A;
+constexpr uint8_t kStart = 0x15, kDigest = 0x18, kResult = 0x3A;
 
 ble::Error refused() {
   return ble::Error{ble::ErrorCode::WriteNotPermitted, "Update refused."};
