@@ -2,7 +2,8 @@
 
 #include <httplib.h>
 
-#include <chrono>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/base/Log.h"
@@ -110,11 +111,15 @@ bool LoopbackServer::start() {
     port_ = 0;
     return false;
   }
-  thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([s = server_.get(), ended] {
+    s->listen_after_bind();
+    *ended = true;
+  });
   // A stop that comes before the server thread has begun to listen would be missed, and the
-  // thread would then wait for connections for ever: start returns once it listens.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // thread would then wait for connections for ever: start returns once it listens (or its
+  // listening has already ended).
+  while (!server_->is_running() && !*ended) std::this_thread::yield();
   return true;
 }
 
