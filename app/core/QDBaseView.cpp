@@ -1,4 +1,6 @@
 #include "app/core/QDBaseView.h"
+
+#include "app/core/UnicodeEscapes.h"
 #include "platform/base/Hex.h"
 
 #include <cstdio>
@@ -148,24 +150,6 @@ std::string QDBaseView::localizedSting(const std::string& text) {
 // ---- Escapes ----
 
 namespace {
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Reads the body of a quoted text of the old property-list format: \U and up to four hex
 // digits give a UTF-16 unit, \ and up to three octal digits a byte value, \a \b \f \n \r \t

@@ -23,6 +23,12 @@ std::optional<uint32_t> hex4(const std::string& s, size_t at) {
   return v;
 }
 
+bool isEscape(const std::string& s, size_t at) {
+  return at + 1 < s.size() && s[at] == '\\' && s[at + 1] == 'u';
+}
+
+}  // namespace
+
 void appendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -40,12 +46,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-bool isEscape(const std::string& s, size_t at) {
-  return at + 1 < s.size() && s[at] == '\\' && s[at + 1] == 'u';
-}
-
-}  // namespace
 
 std::string decodeUnicodeEscapes(const std::string& text) {
   std::string out;
