@@ -268,7 +268,7 @@ TEST_F(DialogTest, SnapshotShowsTheCardOverTheDimmedScreen) {
   auto dialog = CustomAlertView::initWithFrame_title(frame(), "Calibration",
                                                      "Calibrate the blood pressure now?", delegate);
   dialog->show();
-  auto path = std::filesystem::current_path() / "alert_dialog_snapshot.png";
+  auto path = env.home() / "alert_dialog_snapshot.png";
   ASSERT_TRUE(driver.snapshot(path));
   auto img = draw::Image::fromFile(path);
   ASSERT_TRUE(img.hasPixels());
