@@ -258,8 +258,12 @@ double HomeViewController::tableView_heightForHeaderInSection(ui::TableView& tab
   return table.tag() == kStripTag ? 0 : kHeaderHeight;
 }
 
-std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(ui::TableView&,
+std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(ui::TableView& table,
                                                                                int section) {
+  // The strip has no headers; a day header needs its day.
+  if (table.tag() == kStripTag || section < 0 ||
+      static_cast<size_t>(section) >= DataSourceTitleArray.size())
+    return nullptr;
   double w = ui::Screen::width();
   auto header = std::make_shared<ui::View>(ui::Rect{0, 0, w, kHeaderHeight});
   header->setBackgroundColor(ui::Color::white());
