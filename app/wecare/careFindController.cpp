@@ -183,6 +183,7 @@ void careFindController::buildTopView() {
   searchPeople = inputField({85, row2, W() - 105, 40});
   searchPeople->keyboardType = ui::KeyboardType::NumberPad;
   searchPeople->delegate = me;
+  searchPeople->setTag(kNumberFieldTag);
   sv->addSubview(searchPeople);
 
   maileLable = std::make_shared<ui::Label>(ui::Rect{0, row1, 80, 40});
@@ -193,6 +194,7 @@ void careFindController::buildTopView() {
   mailSearch = inputField(fieldFrame);
   mailSearch->keyboardType = ui::KeyboardType::EmailAddress;
   mailSearch->delegate = me;
+  mailSearch->setTag(kMailFieldTag);
   mailSearch->setHidden(true);
   sv->addSubview(mailSearch);
 

@@ -64,6 +64,9 @@ class careFindController : public ui::ViewController,
   static constexpr const char* kFindUserInfoPath = "/friends/finduserinfobyclientuserid.action";
   static constexpr const char* kSaveRequestPath = "/friends/saveuserrequestinfo.action";
   static constexpr int kCountryTableTag = 10;
+  // Tags of the two fields, so that they can be found and tapped.
+  static constexpr int kNumberFieldTag = 5110;
+  static constexpr int kMailFieldTag = 5111;
   static constexpr double kLeaveDelay = 1.0;
 
   careFindController();
