@@ -25,10 +25,9 @@ std::string L(const std::string& key) {
   return text::localized(key);
 }
 
-const char* cardBackground(int index) {
-  static const char* names[8] = {"BP1", "HR1", "BR1", "mood", "mood", "ECG1", "Sleep1", "Step1"};
-  return index >= 0 && index < 8 ? names[index] : "BP1";
-}
+// The card's background by measure index.
+const char* const kCardBackgrounds[8] = {"BP1",  "HR1",  "BR1",    "mood",
+                                         "mood", "ECG1", "Sleep1", "Step1"};
 
 sys::ShareFile pngFile(const draw::Image& image, const std::string& name) {
   return {name, "image/png", image.pngData()};
@@ -48,7 +47,7 @@ void HomeDetailVC::shareImageView(const ui::Rect& rect, const std::string& date,
                                   const std::string& titleColor) {
   const double w = rect.width;
   auto card = std::make_shared<ui::ImageView>(rect);
-  card->setImage(ui::imageNamed(cardBackground(tag)));
+  card->setImage(ui::imageNamed(kCardBackgrounds[tag >= 0 && tag < 8 ? tag : 0]));
   auto dateText = std::make_shared<ui::Label>(ui::Rect{0, 20, w, 20});
   dateText->setText(date);
   dateText->setTextColor(ui::Color::black());

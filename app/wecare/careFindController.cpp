@@ -473,7 +473,13 @@ void careFindController::recordFailed(uint64_t search) {
 
 void careFindController::fillResultCard(bool byMail, const std::string& shown) {
   std::string sex = userAryInfo.empty() ? "" : userAryInfo.back().sex;
-  peopleImage->setImage(ui::imageNamed(sex == "1" ? "nan" : sex == "2" ? "nv" : "nan-hui"));
+  if (sex == "1") {
+    peopleImage->setImage(ui::imageNamed("nan"));
+  } else if (sex == "2") {
+    peopleImage->setImage(ui::imageNamed("nv"));
+  } else {
+    peopleImage->setImage(ui::imageNamed("nan-hui"));
+  }
   userName->setText(friendName);
   userInfo->setText(shown);
   (void)byMail;
