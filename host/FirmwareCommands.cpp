@@ -97,7 +97,7 @@ Registrar firmwareScene("Firmware update from the home screen", 76, [](HostConte
   d.tap(text::localized("confirm_title"));
   d.wait(4.5, "the image is downloaded and checked; the slices are going over");
   d.shot("transfer");
-  d.wait(15, "every slice and the sum are through; the wristband checks the image and restarts");
+  d.wait(16, "every slice and the sum are through; the wristband checks the image and restarts");
   d.shot("restart");
   d.wait(8, "the wristband is back and reports its new version");
   d.shot("completed");
