@@ -49,6 +49,39 @@ void printProfile(std::ostream& out, const base::Value& profile) {
           << "\n";
 }
 
+// The profile the fake account server keeps for the session's maker account at start.
+base::Value sampleProfile() {
+  return {{"name", "Anna"},
+          {"surname", "Rossi"},
+          {"datebirth", "1984-05-17"},
+          {"weight", "70.9"},
+          {"um_weight", L("info_kg")},
+          {"height", "170"},
+          {"um_height", L("info_cm")},
+          {"country", "13"},
+          {"race", "white"},
+          {"gender", L("user_gender_female")},
+          {"orientation", "0"},
+          {"hand", L("user_hand_right")},
+          {"email", "anna@zuvo.example"},
+          {"intPhonePrefix", "14"},
+          {"phoneNumber", "3331234567"},
+          {"bloodGroup", "A+"},
+          {"bloodPressureMax", "124"},
+          {"bloodPressureMin", "80"}};
+}
+
+// In `run` as a registered user, after the servers and before the app starts: the account
+// server holds a profile for the maker account (unless one was set already).
+Registrar seedProfileStep(60, [](HostContext& ctx) {
+  auto account = fakeAccountServer();
+  if (ctx.mode != "run" || !account || !ctx.has("maker-id")) return;
+  for (const char* page :
+       {sim::FakeAccountServer::kProductionPage, sim::FakeAccountServer::kTestPage})
+    if (sim::AccountProfiles::profile(*account, page, ctx.option("maker-id")).is_null())
+      sim::AccountProfiles::setProfile(*account, page, ctx.option("maker-id"), sampleProfile());
+});
+
 ScreenRegistrar profileScreen("UserInfoController", [](HostContext&) {
   auto screen = std::make_shared<UserInfoController>();
   screen->setIsModal(false);
