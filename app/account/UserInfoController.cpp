@@ -17,7 +17,10 @@ void UserInfoController::viewDidLoad() {
   double w = ui::Screen::width();
   auto self = std::static_pointer_cast<UserInfoController>(shared_from_this());
 
-  scrollerView = std::make_shared<ui::ScrollView>(view()->frame());
+  // Below the navigation bar.
+  ui::Rect bounds = view()->frame();
+  scrollerView = std::make_shared<ui::ScrollView>(
+      ui::Rect{0, kBarBottom, bounds.width, bounds.height - kBarBottom});
   scrollerView->delegate = self;
   view()->addSubview(scrollerView);
   userinfoView = UserInfoView::initWithFrame({0, 0, w, kFormHeight});

@@ -44,6 +44,7 @@ class UserInfoController : public ui::ViewController, public ui::ScrollViewDeleg
   bool isZero = false;
 
   static constexpr double kFormHeight = 750;
+  static constexpr double kBarBottom = 64;
 
  private:
   std::vector<base::Observation> observations_;

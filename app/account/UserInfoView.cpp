@@ -174,8 +174,9 @@ void UserInfoView::build() {
     b->setTitle(title);
     b->setTitleColor(kCaption);
     b->titleLabel()->setFont(ui::Font::system(14));
-    b->setImage(ui::imageNamed("btn_unselect"), ui::Normal);
-    b->setImage(ui::imageNamed("btn_selected"), ui::Selected);
+    b->setTitleColor(kSelectorGreen, ui::Selected);
+    b->setImage(ui::imageNamed("info_unselect"), ui::Normal);
+    b->setImage(ui::imageNamed("info_selected"), ui::Selected);
     b->addTarget(self, action);
     addSubview(b);
   };

@@ -151,22 +151,27 @@ TEST_F(ProfileScreen, TheViewMovesUpOnlyForACoveredFieldAndAfterAZeroHeightFrame
   auto screen = openFromMenu();
   ASSERT_TRUE(screen);
   auto view = screen->view();
-  // The e-mail field (bottom at 442 in the window) is clear of a 216-point keyboard...
-  app.driver().tap(screen->userinfoView->emailTF);
+  // The name field is clear of a 216-point keyboard...
+  app.driver().tap(screen->userinfoView->userNameTF);
   env.advance(1);
   EXPECT_EQ(view->frame().y, 0);
-  // ... and covered by a 300-point one: the view moves up by the overlap.
-  screen->keyboardWillShow(keyboard(300));
-  EXPECT_EQ(view->frame().y, -(442 - (ui::Screen::height() - 300)));
-  screen->keyboardWillHide(keyboard(300));
+  // ... the e-mail field is not: the view moves up by the overlap.
+  auto email = screen->userinfoView->emailTF;
+  double bottom = email->superview()->convertRect(email->frame(), nullptr).maxY();
+  app.driver().tap(email);
+  env.advance(1);
+  double overlap = bottom - (ui::Screen::height() - 216);
+  ASSERT_GT(overlap, 0);
+  EXPECT_EQ(view->frame().y, -overlap);
+  screen->keyboardWillHide(keyboard(216));
   EXPECT_EQ(view->frame().y, 0);
   EXPECT_EQ(screen->totalYOffset, 0);
   // A zero-height frame: it and the next notification are ignored, the third is handled.
   screen->keyboardWillShow(keyboard(0));
-  screen->keyboardWillShow(keyboard(300));
+  screen->keyboardWillShow(keyboard(216));
   EXPECT_EQ(view->frame().y, 0);
-  screen->keyboardWillShow(keyboard(300));
-  EXPECT_EQ(view->frame().y, -(442 - (ui::Screen::height() - 300)));
+  screen->keyboardWillShow(keyboard(216));
+  EXPECT_EQ(view->frame().y, -overlap);
 }
 
 }  // namespace
