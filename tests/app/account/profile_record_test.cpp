@@ -190,3 +190,24 @@ TEST_F(ProfileLoad, TheFakeServerAnswersNullsForANewAccountAndKeepsASavedProfile
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileAtStart, TheHomeScreenAsksTheAccountPageOfTheStoredEnvironment) {
+  for (const char* environment : {"PRODUCTION", "STAGING"}) {
+    testing_support::TestEnv env;
+    AppHarness app(env, {.wearable = false});
+    store::UserDefaults::standard().setString(SettingsKey::URL,
+                                              AppConfig::shared()->environmentBaseURL(environment));
+    app.launch();
+    env.advance(1);
+    auto sent = app.accountServer().requestsFor("get_profile");
+    ASSERT_EQ(sent.size(), 1u) << environment;
+    EXPECT_EQ(sent[0].path, std::string(environment) == "STAGING"
+                                ? FakeAccountServer::kTestPage
+                                : FakeAccountServer::kProductionPage);
+    EXPECT_TRUE(store::UserDefaults::standard().has(SettingsKey::PersonInfomation));
+  }
+}
+
+}  // namespace
