@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/account/UserInfoController.h"
+#include "app/core/MMDateView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/core/ZuvoLeftViewController.h"
 #include "platform/store/UserDefaults.h"
@@ -105,6 +106,22 @@ TEST_F(ProfileScreen, FetchEditSaveAndFetchAgainFromTheSideMenu) {
   EXPECT_EQ(screen->userinfoView->surNameTF->text(), "Rossi-Bianchi");
   EXPECT_EQ(screen->userinfoView->weightNumber->text(), "156.31");
   EXPECT_TRUE(screen->userinfoView->lbBtn->isSelected());
+}
+
+TEST_F(ProfileScreen, TheBirthDateComesFromTheDatePicker) {
+  auto screen = openFromMenu();
+  ASSERT_TRUE(screen);
+  auto form = screen->userinfoView;
+  ASSERT_TRUE(app.driver().tap(form->brithdayTF));
+  env.advance(1);
+  EXPECT_FALSE(form->brithdayTF->isEditing());
+  auto picker = app.driver().find<MMDateView>();
+  ASSERT_TRUE(picker) << app.screen();
+  picker->datePicker->setDate(base::fromSeconds(641347200));  // 1990-04-29 UTC
+  picker->comfirmAction();
+  env.advance(1);
+  EXPECT_EQ(form->brithdayTF->text(), "1990-04-29");
+  EXPECT_FALSE(app.driver().find<MMDateView>());
 }
 
 TEST_F(ProfileScreen, TheBackArrowClosesWithoutSaving) {
