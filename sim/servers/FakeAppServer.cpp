@@ -1,8 +1,9 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
-#include "sim/servers/HomeRecords.h"
 #include "sim/servers/AppUsers.h"
+#include "sim/servers/FriendsEndpoints.h"
+#include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/SosEndpoints.h"
 
@@ -61,6 +62,7 @@ FakeAppServer::FakeAppServer() {
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
   AppUsers::install(*this);
+  FriendsEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
