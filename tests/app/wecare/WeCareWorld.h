@@ -91,6 +91,17 @@ class WeCareWorld : public testing_support::EnvTest {
     env.runUntilIdle();
   }
 
+  // A finger on the middle of a view that lies inside a table cell: true when the view
+  // (or something inside it) took the tap.
+  bool tapInCell(const std::shared_ptr<ui::View>& v) {
+    auto window = app.app()->window;
+    window->layoutIfNeeded();
+    ui::Point middle = v->convertPoint({v->width() / 2, v->height() / 2}, nullptr);
+    auto took = window->tapAt(middle);
+    env.runUntilIdle();
+    return took && (took == v || took->isDescendantOf(v.get()));
+  }
+
   std::shared_ptr<ui::AlertController> alert() {
     return std::dynamic_pointer_cast<ui::AlertController>(app.app()->window->frontController());
   }
