@@ -46,8 +46,11 @@ class WeCareWorld : public testing_support::EnvTest {
   // The WeCare screen as the side menu opens it, with its following list loaded.
   std::shared_ptr<WeCareViewController> openWeCare() {
     if (app.home()->dd && app.home()->dd->isShown()) app.driver().tap(L("btn_close"));
-    EXPECT_TRUE(app.driver().tap("@mainMenu2")) << app.screen();
-    env.advance(1);
+    // The menu stays open after a screen it presented was closed.
+    if (!app.app()->sideMenuViewController->isLeftMenuVisible()) {
+      EXPECT_TRUE(app.driver().tap("@mainMenu2")) << app.screen();
+      env.advance(1);
+    }
     EXPECT_TRUE(app.driver().selectRow(menu()->tableView, {1, 3}));
     env.advance(1);
     auto nav =
