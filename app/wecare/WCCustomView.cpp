@@ -138,6 +138,7 @@ void WCCustomView::initView() {
     b->setTag(buttons[i].tag);
     b->setBackgroundImage(ui::imageNamed(buttons[i].image));
     b->setTitle(text::localized(buttons[i].title));
+    if (buttons[i].tag == kLaterTag) b->setTitleColor(ui::Color::gray());
     b->addTarget([weak](ui::Control& c) {
       if (auto self = weak.lock()) self->bottomBtnClicked(static_cast<ui::Button&>(c));
     });

@@ -212,8 +212,9 @@ void WeCareViewController::addPeople() {
     ui::ProgressHUD::showWithStatus(text::localized("WeCareVC_OnlyTwentyFriends"));
     return;
   }
-  // The find-a-person screen is built with the timeline's work.
-  base::log("wecare: the find-a-person screen is not available");
+  auto find = std::make_shared<careFindController>();
+  find->delegate = self();
+  if (auto nav = navigationController()) nav->pushViewController(find, false);
 }
 
 void WeCareViewController::UserInfoPushView(const std::shared_ptr<followingModel>& row) {

@@ -15,13 +15,15 @@
 #include "app/wecare/WCUserInfo.h"
 #include "app/wecare/WCUserInfoModel.h"
 #include "app/wecare/WeCareListRecords.h"
+#include "app/wecare/careFindController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SegmentedControl.h"
 
 class WeCareViewController : public DismissViewController,
                              public FollowingViewDelegate,
                              public FollowerViewDelegate,
-                             public WCUserInfoDelegate {
+                             public WCUserInfoDelegate,
+                             public careFindControllerDelegate {
  public:
   static constexpr const char* kFollowingPath = "/friends/findfollowingbycondition.action";
   static constexpr const char* kFollowerPath = "/friends/findfollowerbycondition.action";
@@ -41,7 +43,7 @@ class WeCareViewController : public DismissViewController,
 
   // Delegates of the lists, the person screen and the find screen.
   void HrefreshV() override { NETWORKFOLLOWING(); }
-  void Hrefresh() { NETWORKFOLLOWING(); }
+  void Hrefresh() override { NETWORKFOLLOWING(); }
   void refreshData() override { NETWORKFOLLOWING(); }
   void acceptWCUserInfo(const std::shared_ptr<followingModel>& row) override {
     UserInfoPushView(row);

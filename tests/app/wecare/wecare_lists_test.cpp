@@ -5,6 +5,7 @@
 
 #include "app/core/SettingsKeys.h"
 #include "app/wecare/UserCell.h"
+#include "app/wecare/careFindController.h"
 #include "app/wecare/UserCellFollower.h"
 #include "platform/store/UserDefaults.h"
 #include "tests/app/wecare/WeCareWorld.h"
@@ -173,6 +174,19 @@ TEST_F(WeCareListsTest, TwentyFollowsAtMost) {
   ASSERT_TRUE(screen);
   ASSERT_EQ(screen->followingData.size(), 19u);
   EXPECT_DOUBLE_EQ(screen->addButton->alpha(), 1.0);
+  // Without a network the add button does nothing; with one the twentieth may be asked.
+  auto nav = screen->navigationController();
+  NetworkService::shareServeUtil()->netType = 0;
+  ASSERT_TRUE(app.driver().tap(screen->addButton));
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  NetworkService::shareServeUtil()->netType = 1;
+  ASSERT_TRUE(app.driver().tap(screen->addButton));
+  env.advance(1);
+  auto find = std::dynamic_pointer_cast<careFindController>(nav->topViewController());
+  ASSERT_TRUE(find);
+  EXPECT_EQ(find->delegate.lock(), screen);
+  nav->popViewController(false);
+  env.advance(1);
 
   sim::People::addUser(app.server(), {29, "P29", "", "", "", "1"});
   relation(1, 29, FollowRelation::kRefused);
