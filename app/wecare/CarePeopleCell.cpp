@@ -20,5 +20,5 @@ void CarePeopleCell::initCell() {
 void CarePeopleCell::setCellWithInfo(const std::shared_ptr<followingModel>& info) {
   const base::Value& row = info ? info->followerInfoDic : base::Value();
   nameLabel->setText(WeCareFormat::displayName(row));
-  HimageView->setImage(ui::imageNamed(WeCareFormat::avatar(row)));
+  HimageView->setImage(WeCareFormat::avatarImage(row));
 }

@@ -40,7 +40,7 @@ void UserCell::setCellWithInfo(const std::shared_ptr<followingModel>& info, int 
   setBackgroundColor(ui::Color::white());
 
   nameL->setText(WeCareFormat::displayName(row));
-  imageV->setImage(ui::imageNamed(WeCareFormat::avatar(row)));
+  imageV->setImage(WeCareFormat::avatarImage(row));
   if (auto read = WeCareFormat::stringOf(row, "readStatus"))
     stateImage->setImage(*read == "0" ? ui::imageNamed("landian") : ui::Image());
   if (auto update = WeCareFormat::stringOf(row, "testDataUpdateTimeStr"))

@@ -61,7 +61,7 @@ void UserCellFollower::setCellWithInfo(const std::shared_ptr<followerModel>& inf
   accessBtn->setTag(0);
   setBackgroundColor(ui::Color::white());
 
-  imageV->setImage(ui::imageNamed(WeCareFormat::avatar(row)));
+  imageV->setImage(WeCareFormat::avatarImage(row));
   auto name = WeCareFormat::stringOf(row, "name");
   nameL->setText(!name || name->empty() ? text::localized("weCare_follower_nameCell")
                                         : QDBaseView::replaceUnicode(*name));

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kOff = "1";
 constexpr const char* kOn = "2";
-constexpr const char* kAcceptIdle = "eRettangolo-arrotondato-6-copia-2";
-constexpr const char* kAcceptActive = "eRettangolo-arrotondato-6-copia-3";
 // The label key of each toggle (tag 666 + i); the last one covers mood and fatigue.
 constexpr const char* kLabels[7] = {"home_heart", "home_blood",  "home_ecg",      "warn_sleep",
                                     "home_steps", "home_breath", "Measurement_mf"};
@@ -131,8 +129,8 @@ void WCCustomView::initView() {
     const char* image;
     const char* title;
   } buttons[3] = {{kLaterTag, "eRettangolo-arrotondato-6", "warn_later"},
-                  {kRefuseTag, kAcceptIdle, "warn_refuse"},
-                  {kAcceptTag, kAcceptIdle, "warn_accept"}};
+                  {kRefuseTag, "eRettangolo-arrotondato-6-copia-2", "warn_refuse"},
+                  {kAcceptTag, "eRettangolo-arrotondato-6-copia-2", "warn_accept"}};
   for (int i = 0; i < 3; ++i) {
     auto b = std::make_shared<ui::Button>(ui::Rect{std::floor(15 + i * (bw + 10)), by, bw, bh});
     b->setTag(buttons[i].tag);
@@ -145,7 +143,8 @@ void WCCustomView::initView() {
     bgV->addSubview(b);
     HBottomBtn = b;
   }
-  if (tagBottom == 1) HBottomBtn->setBackgroundImage(ui::imageNamed(kAcceptActive));
+  if (tagBottom == 1)
+    HBottomBtn->setBackgroundImage(ui::imageNamed("eRettangolo-arrotondato-6-copia-3"));
 }
 
 std::shared_ptr<ui::Button> WCCustomView::toggle(int index) const {
@@ -166,7 +165,8 @@ void WCCustomView::setToggle(ui::Button& b, bool on) {
 void WCCustomView::updateAcceptLook() {
   bool any = false;
   for (auto& t : toggles_) any = any || t->titleForState(ui::Normal) != kOff;
-  HBottomBtn->setBackgroundImage(ui::imageNamed(any ? kAcceptActive : kAcceptIdle));
+  HBottomBtn->setBackgroundImage(ui::imageNamed(any ? "eRettangolo-arrotondato-6-copia-3"
+                                                    : "eRettangolo-arrotondato-6-copia-2"));
 }
 
 void WCCustomView::btnClicked(ui::Button& sender) {

@@ -94,6 +94,13 @@ std::string WeCareFormat::avatar(const base::Value& row) {
   return *sex == "1" ? "nan" : "nv";
 }
 
+ui::Image WeCareFormat::avatarImage(const base::Value& row) {
+  auto sex = stringOf(row, "sex");
+  if (!sex) return ui::imageNamed("nan-hui");
+  const bool male = *sex == "1";
+  return ui::imageNamed(male ? "nan" : "nv");
+}
+
 std::string WeCareFormat::joinKinds(const std::vector<std::pair<const char*, bool>>& kinds) {
   std::string joined;
   for (const auto& [key, shared] : kinds)

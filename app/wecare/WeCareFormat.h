@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Value.h"
+#include "platform/ui/ImageView.h"
 
 class WeCareFormat {
  public:
@@ -37,6 +38,7 @@ class WeCareFormat {
   static std::string displayName(const base::Value& row);
   // The avatar of a row: "nan" for the text "1", "nv" for another text, "nan-hui" without one.
   static std::string avatar(const base::Value& row);
+  static ui::Image avatarImage(const base::Value& row);
 
   // The localised texts of the kinds shared, in the given order, joined without separator
   // (each kind's text ends with ","): pairs of a text key and whether it is shared.
