@@ -59,6 +59,13 @@ class AppConfig {
   };
   MapLinkBases mapLinkBases() const;
 
+  // The salt of the maker-account sign (the account server's own).
+  std::string makerSignSalt() const;
+  // The account site's lost-password page.
+  std::string lostPasswordURL() const;
+  // The base address of the maker's policy documents.
+  std::string documentsHost() const;
+
 
   static std::filesystem::path defaultPath();
 
