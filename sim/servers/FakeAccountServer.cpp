@@ -2,6 +2,7 @@
 
 #include "platform/text/Digest.h"
 #include "sim/servers/AccountRegistration.h"
+#include "sim/servers/DeviceListActions.h"
 #include "sim/servers/MakerAccountLinks.h"
 
 namespace sim {
@@ -9,6 +10,7 @@ namespace sim {
 FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
   MakerAccountLinks::install(*this);
+  DeviceListActions::install(*this);
 }
 
 void FakeAccountServer::action(const std::string& name, Action handler) {
