@@ -152,6 +152,7 @@ void HomeViewController::createNotofication() {
   observe(N::bind_request, &HomeViewController::parsing_Request_Binding_Data);
   observe(N::bind_mesage_result, &HomeViewController::parsing_unbundling_Data);
   observe(N::battery_state_result, &HomeViewController::parsingBatteryStateData);
+  observe(N::device_version_match_result, &HomeViewController::parsing_Firmware_Version_Match_Data);
   std::weak_ptr<HomeViewController> weak = self();
   observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
       N::ZuvoIsNotMobileBindingEq, [weak](const base::Notification&) {
