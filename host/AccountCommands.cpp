@@ -29,6 +29,7 @@ void pointAccountPagesAt(const std::string& base) {
   doc["test"]["accountPage"] = base + sim::FakeAccountServer::kTestPage;
   doc["production"]["accountPage"] = base + sim::FakeAccountServer::kProductionPage;
   doc["fixedAccountPage"] = base + sim::FakeAccountServer::kProductionPage;
+  doc["makerAccount"]["lostPasswordPage"] = base + sim::FakeAccountServer::kLostPasswordPage;
   base::SingletonRegistry::set<AppConfig>(std::make_shared<AppConfig>(std::move(doc)));
 }
 

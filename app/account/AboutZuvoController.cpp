@@ -74,7 +74,8 @@ void AboutZuvoController::createBaseUI() {
   std::shared_ptr<ui::Button>* buttons[] = {&userPolicyBtn, &userLicenseBtn, &privatePolicyBtn,
                                             &termsServiceBtn};
   for (size_t i = 0; i < std::size(kDocuments); ++i) {
-    auto b = std::make_shared<ui::Button>(ui::Rect{0, L0 + 11 + 44.0 * static_cast<double>(i), W, 44});
+    auto b =
+        std::make_shared<ui::Button>(ui::Rect{0, L0 + 11 + 44.0 * static_cast<double>(i), W, 44});
     // The title underlined in the link colour.
     b->setTitle(L(kDocuments[i].titleKey));
     b->setTitleColor(ui::Color::rgb(56, 169, 219));

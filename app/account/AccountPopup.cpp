@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 ui::Rect AccountPopup::standardFrame() {
   double w = ui::Screen::width(), h = ui::Screen::height();

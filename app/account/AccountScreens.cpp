@@ -12,8 +12,8 @@ void addNavigationLogo(ui::ViewController& screen) {
   if (!nav) return;
   double w = ui::Screen::width();
   double s = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{w / 2 - w / 8, s == 40 ? 10.0 : 0.0, w / 4, 64 - s});
+  auto logo =
+      std::make_shared<ui::ImageView>(ui::Rect{w / 2 - w / 8, s == 40 ? 10.0 : 0.0, w / 4, 64 - s});
   logo->setImage(ui::imageNamed("mainmenu1"));
   logo->setContentMode(ui::ContentMode::ScaleAspectFit);
   nav->navigationBar()->addSubview(logo);

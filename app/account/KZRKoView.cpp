@@ -24,14 +24,13 @@ void KZRKoView::initView() {
   auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, h});
   picture->setImage(ui::imageNamed("sos-request"));
   kzrkobgV->addSubview(picture);
-  picture->addSubview(line({0, 0, w, 40}, text::localized("kzr_sorry"), ui::Font::system(17),
-                           ui::Color::white()));
+  picture->addSubview(
+      line({0, 0, w, 40}, text::localized("kzr_sorry"), ui::Font::system(17), ui::Color::white()));
   auto bold = ui::Font::boldSystem(15);
   auto plain = ui::Font::system(15);
   auto l1 = line({10, 40, w - 20, h / 7}, text::localized("kzr_problem"), bold);
   auto l2 = line({10, l1->bottom(), w - 20, h / 12}, text::localized("kzr_inserted"), bold);
-  auto l3 =
-      line({10, l2->bottom() + h / 12, w - 20, h / 8}, text::localized("kzr_verify"), plain);
+  auto l3 = line({10, l2->bottom() + h / 12, w - 20, h / 8}, text::localized("kzr_verify"), plain);
   auto l4 = line({10, l3->bottom(), w - 20, h / 12}, text::localized("kzr_correct"), plain);
   auto l5 = line({10, l4->bottom(), w - 20, h / 12}, text::localized("kzr_exist"), plain);
   l5->setBackgroundColor(ui::Color::white());

@@ -24,8 +24,8 @@ void KZROkVIew::initView() {
   kzrOkbgV->addSubview(banner);
   banner->addSubview(line({0, 0, w, 40}, text::localized("kzr_ok_title"), ui::Font::system(17),
                           ui::Color::white()));
-  auto msg = line({10, h / 8 + 40, w - 20, h / 7}, text::localized("kzr_ok_msg"),
-                  ui::Font::system(15));
+  auto msg =
+      line({10, h / 8 + 40, w - 20, h / 7}, text::localized("kzr_ok_msg"), ui::Font::system(15));
   kzrOkbgV->addSubview(msg);
   auto name = line({10, msg->bottom(), w - 20, h / 12}, kzrName, ui::Font::boldSystem(15));
   name->setBackgroundColor(ui::Color::white());

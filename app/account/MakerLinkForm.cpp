@@ -103,8 +103,8 @@ void MakerLinkForm::createBaseUI() {
   emailTextField = field({W / 4 + 20, emailLabel->y(), 3 * W / 4 - 40, 44}, L("plenz_place"));
   emailTextField->delegate = self;
   scrollView->addSubview(emailTextField);
-  passwordLabel = label({20, emailLabel->bottom() + 10, W / 4, 44}, L("plenz_account_password"),
-                        17, kGrey, ui::TextAlign::Center);
+  passwordLabel = label({20, emailLabel->bottom() + 10, W / 4, 44}, L("plenz_account_password"), 17,
+                        kGrey, ui::TextAlign::Center);
   scrollView->addSubview(passwordLabel);
   passwordTextField = field({W / 4 + 20, passwordLabel->y(), 3 * W / 4 - 40, 44}, "");
   passwordTextField->secureTextEntry = true;
@@ -118,8 +118,8 @@ void MakerLinkForm::createBaseUI() {
   // The underline under the link text.
   double textWidth =
       std::min(W, draw::measureText(forgotLabel->text(), ui::Font::system(17), W).width);
-  auto underline =
-      std::make_shared<ui::View>(ui::Rect{(W - textWidth) / 2, forgotLabel->bottom() - 1, textWidth, 1});
+  auto underline = std::make_shared<ui::View>(
+      ui::Rect{(W - textWidth) / 2, forgotLabel->bottom() - 1, textWidth, 1});
   underline->setBackgroundColor(linkBlue);
   scrollView->addSubview(underline);
   auto forgot = std::make_shared<ui::Button>(ui::Rect{W / 4, forgotLabel->y(), W / 2, 21});

@@ -1,5 +1,5 @@
-#include "app/account/AccountScreens.h"
 #include "app/account/PluginSearchVC.h"
+#include "app/account/AccountScreens.h"
 
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"

@@ -1,5 +1,5 @@
-#include "app/account/AccountScreens.h"
 #include "app/account/SettingsViewController.h"
+#include "app/account/AccountScreens.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,6 +30,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -41,12 +42,15 @@ struct RowInfo {
   const char* title;
   const char* icon;
 };
-constexpr RowInfo kRows[] = {
-    {"set_Zuvo_off", "power_button"}, {"set_check_updates", "undo"},
-    {"set_about_zuvo", "question"},    {"set_unpair_zuvo", "attachment_1"},
-    {"Led_Setting_title", "led_164"},  {"set_plugin", "download_1"},
-    {"set_reset", "file"},             {"kzr", "group"},
-    {"set_exit", "minus"}};
+constexpr RowInfo kRows[] = {{"set_Zuvo_off", "power_button"},
+                             {"set_check_updates", "undo"},
+                             {"set_about_zuvo", "question"},
+                             {"set_unpair_zuvo", "attachment_1"},
+                             {"Led_Setting_title", "led_164"},
+                             {"set_plugin", "download_1"},
+                             {"set_reset", "file"},
+                             {"kzr", "group"},
+                             {"set_exit", "minus"}};
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 
 // The log-out question, with the number of queued measurements that would be lost.
@@ -92,7 +96,6 @@ void SettingsViewController::viewWillDisappear(bool animated) {
 }
 
 void SettingsViewController::buildUI() {
-  double W = ui::Screen::width();
   view()->setBackgroundColor(ui::Color::white());
   auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
   back->setImage(ui::imageNamed("leftArrow"));
@@ -164,10 +167,9 @@ std::shared_ptr<ui::View> SettingsViewController::tableView_viewForHeaderInSecti
   line->setBackgroundColor(ui::Color::lightGray());
   header->addSubview(line);
   auto note = std::make_shared<ui::Label>();
-  QDBaseView::sharedInstance()->createNumberOfLineLabel(note, {20, 5, W - 40, h - 10},
-                                                        ui::Color::black(), ui::Color::clear(),
-                                                        ui::Font::system(15),
-                                                        ui::TextAlign::Left, string, header);
+  QDBaseView::sharedInstance()->createNumberOfLineLabel(
+      note, {20, 5, W - 40, h - 10}, ui::Color::black(), ui::Color::clear(), ui::Font::system(15),
+      ui::TextAlign::Left, string, header);
   return header;
 }
 
@@ -247,8 +249,8 @@ void SettingsViewController::ask(int tag) {
       break;
     }
     case kUnsentTag:
-      dialog = CustomAlertView::initWithFrame_imgName(
-          frame, "", L("set_cusViewSevenTitle"), unsentText(queuedMeasurements()), self);
+      dialog = CustomAlertView::initWithFrame_imgName(frame, "", L("set_cusViewSevenTitle"),
+                                                      unsentText(queuedMeasurements()), self);
       break;
     default:
       return;

@@ -47,8 +47,7 @@ class SettingsViewController : public ui::ViewController,
     return 55;
   }
   double tableView_heightForHeaderInSection(ui::TableView&, int section) override;
-  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&,
-                                                             int section) override;
+  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int section) override;
   void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& ip) override;
 
   // CustomViewDelegate

@@ -8,6 +8,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlays.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void kzrPasswordView::initView() {
   bgView->addSubview(titleL);
   magLabel = line({10, 60, P - 20, Q / 7}, L("kzr_unlink_info"), ui::Font::boldSystem(13));
   page.addSubview(magLabel);
-  nameLabel =
-      line({10, magLabel->bottom(), P - 20, Q / 12}, kzrUserNameInfo, ui::Font::system(15));
+  nameLabel = line({10, magLabel->bottom(), P - 20, Q / 12}, kzrUserNameInfo, ui::Font::system(15));
   page.addSubview(nameLabel);
   noteLabel =
       line({10, nameLabel->bottom(), P - 20, Q / 8}, L("kzr_unlink_insert"), ui::Font::system(15));
@@ -79,10 +79,10 @@ void kzrPasswordView::initView() {
   okbgView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 40});
   okbgView->setImage(ui::imageNamed("kzrGreen"));
   page.addSubview(okbgView);
-  okTitleL =
-      line({0, 0, P, 40}, L("kzr_unlink_success"), ui::Font::system(17), ui::Color::white());
+  okTitleL = line({0, 0, P, 40}, L("kzr_unlink_success"), ui::Font::system(17), ui::Color::white());
   page.addSubview(okTitleL);
-  okMagLabel = line({10, Q / 8 + 40, P - 20, Q / 7}, L("kzr_unlink_info"), ui::Font::boldSystem(13));
+  okMagLabel =
+      line({10, Q / 8 + 40, P - 20, Q / 7}, L("kzr_unlink_info"), ui::Font::boldSystem(13));
   page.addSubview(okMagLabel);
   okNameLabel = line({10, okMagLabel->bottom(), P - 20, Q / 12}, L("kzr_unlink_account"),
                      ui::Font::boldSystem(13));
@@ -179,22 +179,22 @@ void kzrPasswordView::clickUnlinkOKButton() {
 
 namespace {
 
-void setHidden(std::initializer_list<std::shared_ptr<ui::View>> views, bool hidden) {
+void hideAll(std::initializer_list<std::shared_ptr<ui::View>> views, bool hidden) {
   for (const auto& v : views) v->setHidden(hidden);
 }
 
 }  // namespace
 
 void kzrPasswordView::passplenzVIewHidden() {
-  setHidden({bgView, titleL, magLabel, nameLabel, noteLabel, password, btn, cancelBtn}, true);
+  hideAll({bgView, titleL, magLabel, nameLabel, noteLabel, password, btn, cancelBtn}, true);
 }
 
 void kzrPasswordView::unlinkViewHidden() {
-  setHidden({okbgView, okTitleL, okNameLabel, okViewBtn, okMagLabel}, true);
+  hideAll({okbgView, okTitleL, okNameLabel, okViewBtn, okMagLabel}, true);
 }
 
 void kzrPasswordView::unlinkViewShow() {
-  setHidden({okbgView, okTitleL, okNameLabel, okViewBtn, okMagLabel}, false);
+  hideAll({okbgView, okTitleL, okNameLabel, okViewBtn, okMagLabel}, false);
 }
 
 void kzrPasswordView::unlinkFailViewShow() {

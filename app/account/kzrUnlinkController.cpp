@@ -1,5 +1,5 @@
-#include "app/account/AccountScreens.h"
 #include "app/account/kzrUnlinkController.h"
+#include "app/account/AccountScreens.h"
 
 #include "app/account/SettingsViewController.h"
 #include "app/account/UserInfoController.h"

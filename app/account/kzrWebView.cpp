@@ -17,8 +17,8 @@ void kzrWebView::viewDidLoad() {
   auto self = std::static_pointer_cast<kzrWebView>(shared_from_this());
   account_screens::addBackArrow(*this);
   battery_ = BatteryBarItem::attach(self, BatteryBarItem::optionsForScreen("kzrWebView"));
-  retrieveView = std::make_shared<ui::WebView>(
-      ui::Rect{0, 0, ui::Screen::width(), ui::Screen::height()});
+  retrieveView =
+      std::make_shared<ui::WebView>(ui::Rect{0, 0, ui::Screen::width(), ui::Screen::height()});
   retrieveView->delegate = self;
   view()->addSubview(retrieveView);
   retrieveView->loadRequest(AppConfig::shared()->lostPasswordURL());

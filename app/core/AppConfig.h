@@ -66,7 +66,6 @@ class AppConfig {
   // The base address of the maker's policy documents.
   std::string documentsHost() const;
 
-
   static std::filesystem::path defaultPath();
 
  private:

@@ -29,7 +29,7 @@ size_t findNoCase(std::string_view haystack, std::string_view needle, size_t fro
 
 std::string decodeEntities(std::string_view s) {
   static const std::pair<std::string_view, std::string_view> kEntities[] = {
-      {"&amp;", "&"}, {"&lt;", "<"},    {"&gt;", ">"},
+      {"&amp;", "&"},   {"&lt;", "<"},  {"&gt;", ">"},
       {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
   std::string out;
   out.reserve(s.size());

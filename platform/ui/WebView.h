@@ -50,6 +50,8 @@ class WebView : public View {
   };
   static Page readPage(std::string_view html, size_t maxText = 4096);
 
+  std::string kindName() const override { return "WebView"; }
+
  private:
   void finished(const net::HttpResponse& response, const std::string& url);
 

@@ -32,6 +32,11 @@ net::ServerResponse FakeAccountServer::handle(const net::ServerRequest& request)
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   log_.push_back(RequestRecord{request.method, request.path, request.fields, request.headers, {}});
 
+  if (request.path == kLostPasswordPage && request.method == "GET")
+    return net::ServerResponse{200, "text/html",
+                               "<html><head><title>Lost password</title></head><body><p>Enter "
+                               "the e-mail of your account to receive a new password.</p>"
+                               "</body></html>"};
   if (request.path != kTestPage && request.path != kProductionPage)
     return net::ServerResponse{404, "text/plain", "not found"};
   if (request.method != "POST") return net::ServerResponse{405, "text/plain", "POST only"};

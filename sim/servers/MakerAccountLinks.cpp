@@ -18,8 +18,7 @@ bool signMatches(const FakeAccountServer& server, const std::string& email,
   if (!salt.is_string() || salt.get<std::string>().empty() || !accounts.is_object()) return false;
   auto it = accounts.find(email);
   if (it == accounts.end() || !it->is_string()) return false;
-  return text::md5Hex(email + ":" + salt.get<std::string>() + ":" + it->get<std::string>()) ==
-         sign;
+  return text::md5Hex(email + ":" + salt.get<std::string>() + ":" + it->get<std::string>()) == sign;
 }
 
 net::ServerResponse joinzuvo(const net::ServerRequest& req, FakeAccountServer& server) {
@@ -39,8 +38,8 @@ net::ServerResponse joinzuvo(const net::ServerRequest& req, FakeAccountServer& s
     base::Value next = server.state("nextLinkId");
     int64_t id = next.is_number_integer() ? next.get<int64_t>() : 1;
     server.setState("nextLinkId", id + 1);
-    links[makerId] = {{"username", email},       {"zuvoId", makerId},
-                      {"id", std::to_string(id)}, {"last_date", "2026-12-17 10:00:00"},
+    links[makerId] = {{"username", email},         {"zuvoId", makerId},
+                      {"id", std::to_string(id)},  {"last_date", "2026-12-17 10:00:00"},
                       {"note", req.field("note")}, {"userId", makerId}};
     server.setState("makerLinks", links);
     return reply(1, "linked");
