@@ -1,6 +1,7 @@
 #include "sim/servers/FakeAccountServer.h"
 
 #include "platform/text/Digest.h"
+#include "sim/servers/AccountProfiles.h"
 #include "sim/servers/AccountRegistration.h"
 #include "sim/servers/DeviceListActions.h"
 #include "sim/servers/MakerAccountLinks.h"
@@ -9,6 +10,7 @@ namespace sim {
 
 FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
+  AccountProfiles::install(*this);
   MakerAccountLinks::install(*this);
   DeviceListActions::install(*this);
 }
