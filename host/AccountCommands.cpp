@@ -29,6 +29,7 @@ void pointAccountPagesAt(const std::string& base) {
   doc["test"]["accountPage"] = base + sim::FakeAccountServer::kTestPage;
   doc["production"]["accountPage"] = base + sim::FakeAccountServer::kProductionPage;
   doc["fixedAccountPage"] = base + sim::FakeAccountServer::kProductionPage;
+  doc["makerAccount"]["lostPasswordPage"] = base + sim::FakeAccountServer::kLostPasswordPage;
   base::SingletonRegistry::set<AppConfig>(std::make_shared<AppConfig>(std::move(doc)));
 }
 
@@ -37,8 +38,8 @@ Registrar bootAccountServer(11, [](HostContext& ctx) {
   if (!fakeAppServer()) return;  // a real app server: the configured account pages stay
   gAccount = std::make_shared<sim::FakeAccountServer>();
   gAccount->setSalt(AppConfig::shared()->registrationSalt());
-  // The link and profile screens that follow a brand-new account are not built yet: here a
-  // new address counts as an account the maker already had, so the PIN leads home.
+  // A new address counts as an account the maker already had, so the PIN leads home;
+  // `server account-update 0` gives the new-account road through the link and profile screens.
   gAccount->setState("newAccountUpdate", "1");
   gAccountLoopback = std::make_unique<sim::LoopbackServer>(gAccount);
   if (!gAccountLoopback->start()) {

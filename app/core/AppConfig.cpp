@@ -84,6 +84,20 @@ std::string AppConfig::registrationSalt() const {
   return text(doc_, "registrationSalt");
 }
 
+std::string AppConfig::makerSignSalt() const {
+  auto it = doc_.find("makerAccount");
+  return it == doc_.end() ? "" : text(*it, "signSalt");
+}
+
+std::string AppConfig::lostPasswordURL() const {
+  auto it = doc_.find("makerAccount");
+  return it == doc_.end() ? "" : text(*it, "lostPasswordPage");
+}
+
+std::string AppConfig::documentsHost() const {
+  return text(doc_, "documentsHost");
+}
+
 std::string AppConfig::smsGatewayURL() const {
   auto it = doc_.find("smsGateway");
   return it == doc_.end() ? "" : text(*it, "url");

@@ -67,6 +67,12 @@ class AppConfig {
     std::string pushChannel;
   };
   SharingKeys sharingKeys() const;
+  // The salt of the maker-account sign (the account server's own).
+  std::string makerSignSalt() const;
+  // The account site's lost-password page.
+  std::string lostPasswordURL() const;
+  // The base address of the maker's policy documents.
+  std::string documentsHost() const;
 
   static std::filesystem::path defaultPath();
 

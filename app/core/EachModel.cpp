@@ -13,6 +13,12 @@ std::optional<std::string> textOf(const base::Value& v) {
 
 }  // namespace
 
+std::string EachModel::plainMeasureData(const std::string& text) {
+  // Older records of the wearable's mood carry a backspace before "Low".
+  if (text == "\bLow") return "Low";
+  return text;
+}
+
 base::Value EachModel::setEachModelToDictionary(const EachModel& m) {
   base::Value d = base::Value::object();
   d["measuredate"] = m.measuredate;
@@ -36,6 +42,7 @@ std::shared_ptr<EachModel> EachModel::setDictionaryToEachModel(const base::Value
   read("measuredate", m->measuredate);
   read("measuretype", m->measuretype);
   read("measureData", m->measureData);
+  m->measureData = plainMeasureData(m->measureData);
   read("deepSleepTime", m->deepSleepTime);
   read("lightSleepTime", m->lightSleepTime);
   read("wakeupTimes", m->wakeupTimes);
@@ -58,6 +65,7 @@ void EachModel::setValueForKey(const std::string& key, const base::Value& value)
   std::string* f = field(key);
   if (!f) return;
   *f = textOf(value).value_or("");
+  if (f == &measureData) measureData = plainMeasureData(measureData);
 }
 
 std::optional<std::string> EachModel::valueForKey(const std::string& key) const {

@@ -30,6 +30,10 @@ class EachModel {
   std::string wakeupTimes;     // empty: not set
   std::string flags = "0";
 
+  // A measureData text as records keep it: the mood word "Low" read without the control
+  // character that older records put before it.
+  static std::string plainMeasureData(const std::string& text);
+
   // The dictionary form kept in the {"array": [...]} files.
   static base::Value setEachModelToDictionary(const EachModel& model);
   // A new record from the dictionary form; a value that is not an object gives an empty record.

@@ -147,6 +147,8 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   void reloadOffLineData();
   // The send when the network becomes reachable: the file's records, ordered by time.
   void flushOffLineData();
+  // True while a send of the queue waits for the server's reply.
+  bool isSendingOffLineData() const;
   // The network type from a reachability status (0, 1, 2); reachable flushes the queue.
   void updateNetType(int status);
 

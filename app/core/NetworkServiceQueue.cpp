@@ -121,6 +121,10 @@ void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) 
   });
 }
 
+bool NetworkService::isSendingOffLineData() const {
+  return offlineQueue_ && offlineQueue_->sending;
+}
+
 void NetworkService::sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch) {
   if (storedUserId().empty()) return;
   offlineQueue();

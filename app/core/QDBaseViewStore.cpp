@@ -93,7 +93,9 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
   const bool isSleep = type == EachModel::kSleep;
 
   // The wearable's own mood records say "\bDepression"; the upload carries the plain word.
-  std::string value = model->measureData == "\bDepression" ? "Depression" : model->measureData;
+  std::string value = model->measureData == "\bDepression"
+                          ? "Depression"
+                          : EachModel::plainMeasureData(model->measureData);
 
   net->readHomeData();
 

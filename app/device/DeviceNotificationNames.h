@@ -30,6 +30,8 @@ inline constexpr const char* WecareReloadData = "WecareReloadData";
 // Literal names posted through the same operation.
 inline constexpr const char* StepsValues = "StepsValues";
 inline constexpr const char* HealthPlan = "HealthPlan";
+// The wearable's answer to an LED setting: "1" taken, "0" refused.
+inline constexpr const char* LedSetting = "LedSetting";
 inline constexpr const char* reload = "reload";
 inline constexpr const char* UpDateFinish = "UpDateFinish";
 inline constexpr const char* ZuvoSOS = "ZuvoSOS";

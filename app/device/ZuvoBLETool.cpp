@@ -64,7 +64,7 @@ void ZuvoBLETool::initData() {
   sleepValueArray = base::Value::array();
   sleepModelArray.clear();
   isConnected = isSendBindMessage = isShowBindAlert = isBind = exit = false;
-  SendHealthPlan = SendFirewareFileOver = haveShowFirewareUpdateAlerm = false;
+  SendHealthPlan = SendLedSetting = SendFirewareFileOver = haveShowFirewareUpdateAlerm = false;
   canUpLoadData = canAddToTimeLine = false;
   SendSOSSuccess = SendSOSFailure = 0;
   versionCode.clear();
@@ -349,8 +349,17 @@ void ZuvoBLETool::didWriteValue(const std::shared_ptr<ble::Peripheral>&,
       ZuvoIsConnected(true, true);
     }
   } else if (characteristic == characteristic_timeSynchronization) {
-    if (SendHealthPlan) sendNotice(N::HealthPlan, error ? "0" : "1");
+    // Only the acknowledgement of the interval frame answers the plan; later clock writes
+    // on the same characteristic do not.
+    if (SendHealthPlan) {
+      SendHealthPlan = false;
+      sendNotice(N::HealthPlan, error ? "0" : "1");
+    }
   } else if (characteristic == characteristic_DeviceUpdata) {
+    if (SendLedSetting) {
+      SendLedSetting = false;
+      sendNotice(N::LedSetting, error ? "0" : "1");
+    }
     if (!error) deviceUpdataWriteAcknowledged();
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
@@ -77,6 +78,8 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   int64_t SendSOSSuccess = 0;
   int64_t SendSOSFailure = 0;
   bool SendHealthPlan = false;
+  // An LED setting was written and its acknowledgement is awaited.
+  bool SendLedSetting = false;
   std::vector<Bytes> AllFileArray;
   int64_t count = 0;
   std::shared_ptr<CustomAlertView> customAlertView;  // declared; nothing sets it
@@ -165,9 +168,34 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   static Bytes phoneIdentityPayload(const std::string& vendorIdentifier);
 
   // ---- the wearable's own records (ZuvoBLEToolRecords.cpp) ----
+  // A timed measurement (0x3E) from the bound wearable: stored as a record of its kind, then
+  // checked against the guardian limits; "TimingMeasurement" follows. Unknown kinds are
+  // logged and dropped.
   void ZuvoTimingMeasurement(const std::string& packet);
+  // Sends the measuring interval (0x17, the low byte of the minutes) on the clock
+  // characteristic; its acknowledgement posts "HealthPlan" once.
   void ZuvoSetHPTime(const std::string& minutes);
+  // A sleep record (0x44): its time taken back from the wearable's local clock to UTC.
   void ZuvoSleep(const std::string& packet);
+  // Steps (kind 1 layout) stored as a "Steps" record.
+  void ZuvoSteps(const std::string& packet);
+  // One sleep record: written to "HomeDetailFile" at once, then uploaded and summed in the
+  // batches that start 10 s after the first record of a burst.
+  void SleepDataAddToTimeLine(const std::shared_ptr<EachModel>& record);
+  // The upload batch: the records that arrived, ordered by time, in one post.
+  void UpLoadDataToServer();
+  // The timeline batch: rebuilds the nights' "Sleep" summaries.
+  void AddSleepDataToHomePage();
+  void addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachModel>>& batch);
+  // Sleep records sorted by time, cut into nights where the gap exceeds ten hours.
+  static std::vector<std::vector<std::shared_ptr<EachModel>>> SleepDataGrouping(
+      const std::vector<std::shared_ptr<EachModel>>& sorted);
+  // The "Sleep" summary of one night; none when it adds up to nothing.
+  static std::shared_ptr<EachModel> sleepSummary(
+      const std::vector<std::shared_ptr<EachModel>>& night);
+  static std::string getTimestamp(base::TimePoint date);
+  static base::TimePoint locationDateToUTCDate(base::TimePoint date);
+  static std::string locationDateToUTCString(base::TimePoint date);
 
   // ---- firmware transfer (ZuvoBLEToolFirmware.cpp) ----
   void SendCodeToDevice();

@@ -60,37 +60,6 @@ std::string SegmentedControl::dumpText() const {
   return out + ">";
 }
 
-void WebView::loadRequest(const std::string& url) {
-  auto d = delegate.lock();
-  if (d && !d->webView_shouldStartLoadWithRequest(*this, url)) return;
-  url_ = url;
-  loaded_.push_back(url);
-  loading_ = true;
-  base::log("web view loads ", url);
-  if (d) d->webViewDidStartLoad(*this);
-  std::weak_ptr<View> weak = weak_from_this();
-  base::DispatchQueue::main().async([weak] {
-    auto self = std::static_pointer_cast<WebView>(weak.lock());
-    if (!self || !self->loading_) return;
-    self->loading_ = false;
-    if (auto d2 = self->delegate.lock()) d2->webViewDidFinishLoad(*self);
-  });
-}
-
-void WebView::loadHTMLString(const std::string&, const std::string& baseURL) {
-  loadRequest(baseURL.empty() ? "about:blank" : baseURL);
-}
-
-void WebView::drawRect(Canvas& c, const Rect& r) {
-  c.setFillColor(Color::white());
-  c.fillRect(r);
-  draw::TextStyle st;
-  st.font = Font::system(12);
-  st.color = Color::gray();
-  st.align = TextAlign::Center;
-  c.drawText(url_, r.insetBy(10, 10), st, draw::VerticalAlign::Center);
-}
-
 bool TextView::becomeFirstResponder() {
   if (!View::becomeFirstResponder()) return false;
   if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);

@@ -38,41 +38,6 @@ class SegmentedControl : public Control {
   int selected_ = -1;
 };
 
-class WebView;
-
-class WebViewDelegate {
- public:
-  virtual ~WebViewDelegate() = default;
-  virtual bool webView_shouldStartLoadWithRequest(WebView&, const std::string& url) {
-    (void)url;
-    return true;
-  }
-  virtual void webViewDidStartLoad(WebView&) {}
-  virtual void webViewDidFinishLoad(WebView&) {}
-  virtual void webView_didFailLoadWithError(WebView&, const std::string& error) { (void)error; }
-};
-
-// A web page area. Nothing is fetched: the URL is recorded and the load finishes on the next
-// turn of the run loop.
-class WebView : public View {
- public:
-  explicit WebView(const Rect& frame = {}) : View(frame) {}
-  std::weak_ptr<WebViewDelegate> delegate;
-  void loadRequest(const std::string& url);
-  void loadHTMLString(const std::string& html, const std::string& baseURL = "");
-  const std::string& url() const { return url_; }
-  const std::vector<std::string>& loadedURLs() const { return loaded_; }
-  bool isLoading() const { return loading_; }
-  void drawRect(Canvas& canvas, const Rect& rect) override;
-  std::string dumpText() const override { return url_.empty() ? "" : "<web " + url_ + ">"; }
-  std::string kindName() const override { return "WebView"; }
-
- private:
-  std::string url_;
-  std::vector<std::string> loaded_;
-  bool loading_ = false;
-};
-
 class TextView;
 
 class TextViewDelegate {

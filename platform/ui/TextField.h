@@ -80,7 +80,10 @@ class TextField : public Control {
   void drawRect(Canvas& canvas, const Rect& rect) override;
   std::string dumpText() const override;
   bool dumpsSubviews() const override { return false; }
-  std::vector<std::string> matchTexts() const override { return {text_, placeholder_}; }
+  // The text, the placeholder, or the field as the screen dump shows it ("{}" when empty).
+  std::vector<std::string> matchTexts() const override {
+    return {text_, placeholder_, dumpText()};
+  }
   std::string kindName() const override { return "TextField"; }
 
  private:

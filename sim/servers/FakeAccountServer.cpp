@@ -3,6 +3,8 @@
 #include "platform/text/Digest.h"
 #include "sim/servers/AccountProfiles.h"
 #include "sim/servers/AccountRegistration.h"
+#include "sim/servers/DeviceListActions.h"
+#include "sim/servers/MakerAccountLinks.h"
 #include "sim/servers/WeCareLookup.h"
 
 namespace sim {
@@ -11,6 +13,8 @@ FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
   WeCareLookup::install(*this);
   AccountProfiles::install(*this);
+  MakerAccountLinks::install(*this);
+  DeviceListActions::install(*this);
 }
 
 void FakeAccountServer::action(const std::string& name, Action handler) {
@@ -32,6 +36,11 @@ net::ServerResponse FakeAccountServer::handle(const net::ServerRequest& request)
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   log_.push_back(RequestRecord{request.method, request.path, request.fields, request.headers, {}});
 
+  if (request.path == kLostPasswordPage && request.method == "GET")
+    return net::ServerResponse{200, "text/html",
+                               "<html><head><title>Lost password</title></head><body><p>Enter "
+                               "the e-mail of your account to receive a new password.</p>"
+                               "</body></html>"};
   if (request.path != kTestPage && request.path != kProductionPage)
     return net::ServerResponse{404, "text/plain", "not found"};
   if (request.method != "POST") return net::ServerResponse{405, "text/plain", "POST only"};

@@ -35,6 +35,8 @@ class FakeAccountServer : public net::HttpHandler {
 
   static constexpr const char* kTestPage = "registrationzuvodev.php";
   static constexpr const char* kProductionPage = "registrationzuvo.php";
+  // The account site's lost-password page, a web page (GET).
+  static constexpr const char* kLostPasswordPage = "lostpass.php";
 
   FakeAccountServer();
 

@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kHeartRate = 0x02, kPulseWave = 0x03, kMoodFatigue = 0x06, kUnbind = 0x09,
                   kRawEcg = 0x0A, kBreathRate = 0x0B, kBloodPressure = 0x0C, kEcg = 0x0D,
                   kPowerOff = 0x0E, kStop = 0x0F, kPhoneIdentity = 0x11, kClock = 0x12,
-                  kBindAnswer = 0x13, kInterval = 0x17;
+                  kBindAnswer = 0x13, kInterval = 0x17, kLed = 0x61;
 constexpr uint8_t kBindRequest = 0x23, kSos = 0x24, kHeartRateResult = 0x32, kMatchReply = 0x37,
                   kUnbindReply = 0x38, kVersion = 0x39, kMoodResult = 0x3B, kFatigueResult = 0x3C,
                   kBreathResult = 0x3D, kBpResult = 0x41, kEcgResult = 0x42, kBattery = 0x43;
@@ -211,6 +211,9 @@ ble::OptionalError SimulatedWearable::writeReceived(const ble::Uuid&,
   if (frame->command == 0x15 || frame->command == 0x16 || frame->command == 0x18) {
     return firmwareFrame(frame->command, frame->payload);
   }
+  if (frame->command == kInterval || frame->command == kLed) {
+    return settingFrame(frame->command, frame->payload);
+  }
   handleFrame(characteristic, frame->command, frame->payload);
   return std::nullopt;
 }
@@ -275,9 +278,6 @@ void SimulatedWearable::handleFrame(const ble::Uuid& ch, uint8_t command, const 
                                           static_cast<uint32_t>(payload[3]) << 24);
         clockSetAt_ = base::RunLoop::main().now();
       }
-      return;
-    case kInterval:
-      if (payload.size() == 1) interval_ = payload[0];
       return;
     case kPowerOff: {
       std::weak_ptr<SimulatedWearable> weak = weak_from_this();

@@ -107,6 +107,39 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // The default streams: WaveformGenerator shapes from the seed.
   static SampleGenerator waveform(WaveformGenerator::Kind kind, uint64_t seed);
 
+  // ---- the wearable's own records (SimulatedWearableRecords.cpp) ----
+  // Record kinds of the timed measurement (0x3E).
+  enum TimedKind : int {
+    kTimedSteps = 1,
+    kTimedHeartRate = 2,
+    kTimedMood = 5,
+    kTimedFatigue = 6,
+    kTimedBreathRate = 7,
+    kTimedBloodPressure = 8
+  };
+  // Sends one timed measurement now, stamped with the wearable's clock: kind, then the 4-byte
+  // value (for blood pressure the two pressures in its first two bytes, as given). False when
+  // nothing is connected and subscribed.
+  bool sendTimed(int kind, uint32_t value);
+  bool sendTimedBloodPressure(int first, int second);
+  // Sends one sleep record (0x44): kind 1 light, 2 deep, 3 turn over; the time on the
+  // wearable's clock and the value in minutes.
+  bool sendSleep(int kind, int64_t time, uint32_t minutes);
+  // The night that ended at the wearable's clock now (about seven hours of light and deep
+  // sleep with turn-overs), sent in bursts of at most kSleepBurst records, one burst every
+  // sleepBurstGap. Returns the total minutes of sleep in it.
+  static constexpr size_t kSleepBurst = 6;
+  base::Duration sleepBurstGap = base::seconds(30);
+  int sendSleepNight();
+  // The day's step count so far, reported as a timed record of kind 1.
+  bool sendSteps(uint32_t steps);
+  // A round of timed measurements (heart rate, breathing rate, blood pressure, mood, fatigue,
+  // steps) every measuring interval while the phone is connected; random plausible values.
+  // The interval frame starts it; 0 minutes is refused.
+  bool timedRoundsRunning() const { return timedTimer_.isValid(); }
+  // The last LED setting received: the frame's two payload bytes.
+  std::optional<std::array<uint8_t, 2>> ledSetting() const { return led_; }
+
   // ---- firmware receiver ----
   // Where an update goes wrong: the digest halves, the start or the sum are refused (the
   // write fails), the result is 0 (image digest or sum not as announced, or forced), the link
@@ -163,6 +196,11 @@ class SimulatedWearable : public ble::VirtualPeripheral,
 
  private:
   void updateAdvertising();
+  // The interval and LED frames: an error refuses the write.
+  ble::OptionalError settingFrame(uint8_t command, const Bytes& payload);
+  void startTimedRounds();
+  void sendTimedRound();
+  int64_t clockOrNow() const;
   void handleFrame(const ble::Uuid& characteristic, uint8_t command, const Bytes& payload);
   // The firmware frames (0x15, 0x16, 0x18) and slices; an error refuses the write.
   ble::OptionalError firmwareFrame(uint8_t command, const Bytes& payload);
@@ -218,6 +256,10 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   Bytes fwImage_;
   int fwResult_ = -1;
   base::Timer fwTimer_;
+  base::Timer timedTimer_;
+  std::vector<base::Timer> sleepBursts_;
+  uint32_t stepsToday_ = 0;
+  std::optional<std::array<uint8_t, 2>> led_;
 };
 
 }  // namespace sim

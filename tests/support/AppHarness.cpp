@@ -15,6 +15,7 @@
 #include "platform/system/BackgroundExecution.h"
 #include "platform/text/Digest.h"
 #include "platform/text/Localization.h"
+#include "sim/servers/MakerAccountLinks.h"
 
 namespace testing_support {
 
@@ -23,6 +24,7 @@ void mountAccountServer(net::InProcessHttpClient& client,
                         const std::shared_ptr<sim::FakeAppServer>& app) {
   auto config = AppConfig::shared();
   account->setSalt(config->registrationSalt());
+  sim::MakerAccountLinks::setSignSalt(*account, config->makerSignSalt());
   for (const std::string& page :
        {config->testSettings().accountPage, config->productionSettings().accountPage,
         config->fixedAccountPage()}) {

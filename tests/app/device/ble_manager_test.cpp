@@ -263,6 +263,11 @@ TEST_F(BleManagerTest, ClockAcknowledgementReportsThePendingPlan) {
   tool->requestSynchronizationTimeMethod();
   env.advance(1);
   EXPECT_EQ(h.last("HealthPlan"), "1");
+  // The first acknowledgement answered the plan; the next clock write posts nothing.
+  tool->requestSynchronizationTimeMethod();
+  env.advance(1);
+  EXPECT_EQ(h.count("HealthPlan"), 1u);
+  tool->SendHealthPlan = true;
   h.wearable().failWritesOn(wu::clock());
   tool->requestSynchronizationTimeMethod();
   env.advance(1);

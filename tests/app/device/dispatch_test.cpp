@@ -73,7 +73,7 @@ TEST_F(DispatchTest, EveryResponseCodeToItsName) {
       EXPECT_TRUE(got.empty()) << std::hex << int(c.code);
     }
   }
-  EXPECT_TRUE(env.logContains("timed measurement packet received"));
+  EXPECT_TRUE(env.logContains("timed measurement from an unbound wearable dropped"));
 }
 
 TEST_F(DispatchTest, PacketsTooShortForTheirFieldsAreDroppedWithALogLine) {
@@ -120,10 +120,10 @@ TEST_F(DispatchTest, SleepRecordsNeedABinding) {
   Bytes sleep = sim::buildWearableFrame(0x44, Bytes(9, 0x01));
   h.tool()->isBind = false;
   receive(wu::heartBeat(), sleep);
-  EXPECT_FALSE(env.logContains("sleep record packet received"));
+  EXPECT_TRUE(h.tool()->sleepModelArray.empty());
   h.tool()->isBind = true;
   receive(wu::heartBeat(), sleep);
-  EXPECT_TRUE(env.logContains("sleep record packet received"));
+  EXPECT_EQ(h.tool()->sleepModelArray.size(), 1u);
 }
 
 TEST_F(DispatchTest, SosResetsTheCountersAndPostsZuvoSOS) {

@@ -1,0 +1,34 @@
+#include "app/account/AccountScreens.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
+namespace account_screens {
+
+void addNavigationLogo(ui::ViewController& screen) {
+  auto nav = screen.navigationController();
+  if (!nav) return;
+  double w = ui::Screen::width();
+  double s = ui::Application::shared()->statusBarHeight();
+  auto logo =
+      std::make_shared<ui::ImageView>(ui::Rect{w / 2 - w / 8, s == 40 ? 10.0 : 0.0, w / 4, 64 - s});
+  logo->setImage(ui::imageNamed("mainmenu1"));
+  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
+  nav->navigationBar()->addSubview(logo);
+}
+
+void addBackArrow(ui::ViewController& screen) {
+  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
+  back->setImage(ui::imageNamed("leftArrow"));
+  back->setTitleColor(ui::Color::clear());
+  std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
+  back->addTarget([weak](ui::Control&) {
+    auto self = weak.lock();
+    if (auto nav = self ? self->navigationController() : nullptr) nav->popViewController(true);
+  });
+  screen.navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+}
+
+}  // namespace account_screens

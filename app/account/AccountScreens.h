@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+
+// Pieces every screen of the account and settings screens shows.
+namespace account_screens {
+
+// The product logo "mainmenu1" on the navigation bar of the screen's navigation controller, at
+// (W/2 - W/8, y, W/4, 64 - s): s the status bar's height, y 10 under a 40-point status bar.
+void addNavigationLogo(ui::ViewController& screen);
+
+// A back arrow (30 x 30, "leftArrow") as the left item, popping the screen.
+void addBackArrow(ui::ViewController& screen);
+
+}  // namespace account_screens

@@ -1,0 +1,88 @@
+#include "app/account/MakerAccount.h"
+
+#include "app/account/AccountRequest.h"
+#include "app/core/AppConfig.h"
+#include "app/core/SettingsKeys.h"
+#include "platform/base/Log.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/SecureStore.h"
+#include "platform/text/Digest.h"
+#include "platform/ui/Application.h"
+
+std::string MakerAccount::sign(const std::string& name, const std::string& password,
+                               const std::string& salt) {
+  return text::md5Hex(name + ":" + salt + ":" + password);
+}
+
+std::string MakerAccount::sign(const std::string& name, const std::string& password) {
+  return sign(name, password, AppConfig::shared()->makerSignSalt());
+}
+
+base::Value MakerAccount::linkFields(const std::string& task, const std::string& username,
+                                     const std::string& sign) {
+  auto& defaults = store::UserDefaults::standard();
+  return AccountRequest::fields(kAction,
+                                {{"task", task},
+                                 {"username", username},
+                                 {"UserIDZuvo", defaults.stringForKey(SettingsKey::PlenzUserID)},
+                                 {"sign", sign},
+                                 {"note", kNote}});
+}
+
+base::Value MakerAccount::queryFields() {
+  auto& defaults = store::UserDefaults::standard();
+  return AccountRequest::fields(
+      kAction,
+      {{"task", kQueryTask}, {"UserIDZuvo", defaults.stringForKey(SettingsKey::PlenzUserID)}});
+}
+
+std::shared_ptr<net::HttpTask> MakerAccount::post(const base::Value& fields,
+                                                  NetworkService::Success success,
+                                                  NetworkService::Failure failure) {
+  std::string page = store::UserDefaults::standard().stringForKey(SettingsKey::ITALYURL);
+  return AccountRequest::post(page, fields, std::move(success), std::move(failure));
+}
+
+void MakerAccount::storeAttempt(const std::string& email, const std::string& sign) {
+  store::UserDefaults::standard().setString(SettingsKey::kzrUserName, email);
+  if (!sys::SecureStore::shared().set(SettingsKey::kzrSign, sign))
+    base::log("maker account: the sign could not be kept in the secure store");
+}
+
+std::string MakerAccount::storedUserName() {
+  return store::UserDefaults::standard().stringForKey(SettingsKey::kzrUserName);
+}
+
+std::string MakerAccount::storedSign() {
+  return sys::SecureStore::shared().get(SettingsKey::kzrSign).value_or("");
+}
+
+void MakerAccount::forgetSign() {
+  sys::SecureStore::shared().remove(SettingsKey::kzrSign);
+}
+
+int64_t MakerAccount::result(const base::Value& reply) {
+  if (!reply.is_object()) return 0;
+  auto it = reply.find("result");
+  return it == reply.end() ? 0 : AccountRequest::intValue(*it);
+}
+
+bool MakerAccount::hasResult(const base::Value& reply) {
+  if (!reply.is_object()) return false;
+  auto it = reply.find("result");
+  if (it == reply.end()) return false;
+  if (it->is_number()) return true;
+  if (!it->is_string()) return false;
+  const auto& s = it->get_ref<const std::string&>();
+  size_t i = s.find_first_not_of(" \t");
+  if (i != std::string::npos && (s[i] == '-' || s[i] == '+')) ++i;
+  return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
+
+std::string MakerAccount::message(const base::Value& reply) {
+  return AccountRequest::text(reply, "message").value_or("");
+}
+
+void MakerAccount::openLostPasswordPage() {
+  ui::Application::shared()->openURL(AppConfig::shared()->lostPasswordURL());
+}

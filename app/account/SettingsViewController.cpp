@@ -1,0 +1,430 @@
+#include "app/account/SettingsViewController.h"
+#include "app/account/AccountScreens.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "app/account/AboutZuvoController.h"
+#include "app/account/AccountRequest.h"
+#include "app/account/CheckVersionController.h"
+#include "app/account/KZRAcountvc.h"
+#include "app/account/MakerAccount.h"
+#include "app/account/PluginSearchVC.h"
+#include "app/account/RegisterController.h"
+#include "app/account/kzrUnlinkController.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/NetworkService.h"
+#include "app/core/QDBaseView.h"
+#include "app/core/SettingsKeys.h"
+#include "app/device/DataSendPeripheral.h"
+#include "app/device/LedSettingsVC.h"
+#include "app/device/ZuvoBLETool.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/draw/Text.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Overlays.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::string L(const std::string& key) {
+  return text::localized(key);
+}
+
+struct RowInfo {
+  const char* title;
+  const char* icon;
+};
+constexpr RowInfo kRows[] = {{"set_Zuvo_off", "power_button"},
+                             {"set_check_updates", "undo"},
+                             {"set_about_zuvo", "question"},
+                             {"set_unpair_zuvo", "attachment_1"},
+                             {"Led_Setting_title", "led_164"},
+                             {"set_plugin", "download_1"},
+                             {"set_reset", "file"},
+                             {"kzr", "group"},
+                             {"set_exit", "minus"}};
+constexpr int kRowCount = static_cast<int>(std::size(kRows));
+
+// The log-out question, with the number of queued measurements that would be lost.
+std::string unsentText(size_t count) {
+  std::string text = L("set_unsent_measurements");
+  if (auto at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(count));
+  return text;
+}
+
+size_t queuedMeasurements() {
+  return NetworkService::shareServeUtil()->offLineDataArray().size();
+}
+
+}  // namespace
+
+void SettingsViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<SettingsViewController>(shared_from_this());
+  buildUI();
+  battery_ =
+      BatteryBarItem::attach(self, BatteryBarItem::optionsForScreen("SettingsViewController"));
+  initDataSource();
+  double W = ui::Screen::width(), H = ui::Screen::height();
+  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 64, W, H - 64});
+  tableView->setDataSource(self);
+  tableView->setDelegate(self);
+  tableView->bounces = false;
+  tableView->separatorInset = {0, 0, 0, 0};
+  tableView->setTableFooterView(std::make_shared<ui::View>());
+  view()->addSubview(tableView);
+  string = L("set_string");
+}
+
+void SettingsViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  selectFlag = -1;
+}
+
+void SettingsViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  ui::ProgressHUD::dismiss();
+}
+
+void SettingsViewController::buildUI() {
+  view()->setBackgroundColor(ui::Color::white());
+  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
+  back->setImage(ui::imageNamed("leftArrow"));
+  back->addTarget(std::static_pointer_cast<SettingsViewController>(shared_from_this()),
+                  &SettingsViewController::presentHomeViewController);
+  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+  account_screens::addNavigationLogo(*this);
+}
+
+void SettingsViewController::presentHomeViewController() {
+  auto nav = navigationController();
+  if (nav && nav->presentingViewController())
+    nav->dismissViewController(true);
+  else
+    dismissViewController(true);
+}
+
+void SettingsViewController::initDataSource() {
+  dataSource.clear();
+  for (const auto& row : kRows) dataSource.push_back(L(row.title));
+}
+
+int SettingsViewController::tableView_numberOfRowsInSection(ui::TableView&, int section) {
+  return section == 0 ? static_cast<int>(dataSource.size()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingsViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& ip) {
+  auto cell = table.dequeueReusableCellWithIdentifier("cell");
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "cell");
+  if (ip.row < 0 || ip.row >= kRowCount) return cell;
+  cell->imageView()->setImage(ui::imageNamed(kRows[ip.row].icon));
+  cell->imageView()->setFrame({15, 12.5, 30, 30});
+  cell->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+  cell->textLabel()->setText(dataSource[static_cast<size_t>(ip.row)]);
+  cell->selectionStyle = ui::CellSelectionStyle::None;
+  auto accessory = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 30, 30});
+  accessory->setImage(ui::imageNamed("zuvo-detail"));
+  cell->accessoryView = accessory;
+  return cell;
+}
+
+double SettingsViewController::tableView_heightForHeaderInSection(ui::TableView&, int section) {
+  if (section == 0) return 55;
+  double W = ui::Screen::width();
+  return QDBaseView::FromStringToGetHeight(string, ui::Font::system(15), W - 40).height + 10;
+}
+
+std::shared_ptr<ui::View> SettingsViewController::tableView_viewForHeaderInSection(
+    ui::TableView& table, int section) {
+  double W = ui::Screen::width();
+  if (section == 0) {
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, 55});
+    header->setBackgroundColor(ui::Color::white());
+    auto label = std::make_shared<ui::Label>(ui::Rect{20, 0, W - 40, 55});
+    label->setText(L("set_header_label"));
+    label->setFont(ui::Font::system(15));
+    label->setTextAlignment(ui::TextAlign::Center);
+    header->addSubview(label);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 54, W, 1});
+    line->setBackgroundColor(ui::Color::lightGray());
+    header->addSubview(line);
+    return header;
+  }
+  double h = tableView_heightForHeaderInSection(table, section);
+  auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, h});
+  header->setBackgroundColor(ui::Color::rgb(236, 236, 237));
+  auto line = std::make_shared<ui::View>(ui::Rect{0, 1, W, 1});
+  line->setBackgroundColor(ui::Color::lightGray());
+  header->addSubview(line);
+  auto note = std::make_shared<ui::Label>();
+  QDBaseView::sharedInstance()->createNumberOfLineLabel(
+      note, {20, 5, W - 40, h - 10}, ui::Color::black(), ui::Color::clear(), ui::Font::system(15),
+      ui::TextAlign::Left, string, header);
+  return header;
+}
+
+void SettingsViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
+                                                               const ui::IndexPath& ip) {
+  table.deselectRowAtIndexPath(ip, false);
+  if (ip.section != 0) return;
+  auto tool = ZuvoBLETool::shareInstance();
+  auto push = [this](std::shared_ptr<ui::ViewController> screen) {
+    if (auto nav = navigationController()) nav->pushViewController(std::move(screen), true);
+  };
+  switch (ip.row) {
+    case PowerOff:
+      if (!tool->isConnected) {
+        ui::ProgressHUD::showInfoWithStatus(L("set_svpStr"));
+        return;
+      }
+      ask(kPowerOffTag);
+      break;
+    case Versions:
+      push(std::make_shared<CheckVersionController>());
+      break;
+    case About:
+      push(std::make_shared<AboutZuvoController>());
+      break;
+    case Unpair:
+      ask(kUnpairTag);
+      break;
+    case Led:
+      push(std::make_shared<LedSettingsVC>());
+      break;
+    case Plugin:
+      push(std::make_shared<PluginSearchVC>());
+      break;
+    case Calibration:
+      ask(kCalibrationTag);
+      break;
+    case MakerAccount:
+      kzrNetworking(0, MakerAccount);
+      break;
+    case LogOut:
+      ask(kLogOutTag);
+      break;
+    default:
+      return;
+  }
+  selectFlag = ip.row;
+}
+
+void SettingsViewController::ask(int tag) {
+  double W = ui::Screen::width(), H = ui::Screen::height();
+  double x = W * 20 / 320;
+  ui::Rect frame{x, (H - 150) / 2, W - 2 * x, 150};
+  std::weak_ptr<CustomViewDelegate> self =
+      std::static_pointer_cast<SettingsViewController>(shared_from_this());
+  switch (tag) {
+    case kPowerOffTag:
+      dialog = CustomAlertView::initWithFrame_title(frame, L("set_Zuvo_off"),
+                                                    L("set_cusViewMessage"), self);
+      break;
+    case kUnpairTag:
+      dialog = CustomAlertView::initWithFrame_UnpairTitle(frame, L("set_cusTitle"), "shoubiao2",
+                                                          L("set_cusMessage"), self);
+      break;
+    case kCalibrationTag:
+      dialog = CustomAlertView::initWithFrame_title(frame, L("set_cusViewSixTitle"),
+                                                    L("set_cusViewSixMessage"), self);
+      break;
+    case kLogOutTag: {
+      std::string message = L("set_cusViewSevenMessage");
+      // Offline, the queued measurements cannot be sent first: the question says so.
+      size_t queued = queuedMeasurements();
+      if (queued > 0 && NetworkService::shareServeUtil()->netType == 0)
+        message += " " + unsentText(queued);
+      dialog = CustomAlertView::initWithFrame_imgName(frame, "", L("set_cusViewSevenTitle"),
+                                                      message, self);
+      break;
+    }
+    case kUnsentTag:
+      dialog = CustomAlertView::initWithFrame_imgName(frame, "", L("set_cusViewSevenTitle"),
+                                                      unsentText(queuedMeasurements()), self);
+      break;
+    default:
+      return;
+  }
+  dialog->setTag(tag);
+  dialog->show();
+}
+
+void SettingsViewController::customViewDidDismiss(CustomAlertView& view, long index) {
+  if (index != 1) return;
+  switch (view.tag()) {
+    case kPowerOffTag:
+      powerOff();
+      break;
+    case kUnpairTag:
+      unpair();
+      break;
+    case kCalibrationTag:
+      resetCalibration();
+      break;
+    case kLogOutTag:
+      logOutConfirmed();
+      break;
+    case kUnsentTag:
+      logOut();
+      break;
+    default:
+      break;
+  }
+}
+
+void SettingsViewController::powerOff() {
+  auto frame = DataSendPeripheral::shareInstance()->datarequestFuctionOperationMessageWithCMD(0x0E);
+  auto tool = ZuvoBLETool::shareInstance();
+  if (frame.empty() || !tool->isConnected) return;
+  tool->sendCode(frame, tool->characteristic_heartBeat);
+  presentHomeViewController();
+}
+
+void SettingsViewController::unpair() {
+  store::UserDefaults::standard().removeObjectForKey(SettingsKey::IDENTIFIER);
+  auto tool = ZuvoBLETool::shareInstance();
+  tool->unBindDeviceMethod();
+  tool->isConnected = false;
+  tool->isBind = false;
+  tool->sendNotice("isBind");
+  presentHomeViewController();
+}
+
+void SettingsViewController::resetCalibration() {
+  // Both calibration keys go: the state and the values it was made with.
+  auto& defaults = store::UserDefaults::standard();
+  defaults.removeObjectForKey(SettingsKey::Calibration);
+  defaults.removeObjectForKey(SettingsKey::CalibrationDict);
+  auto tool = ZuvoBLETool::shareInstance();
+  if (!tool->isBind) return;
+  auto frame = QDBaseView::CalibrationData({{"Systolic", "120"}, {"Diastolic", "80"}});
+  tool->sendCode(frame, tool->characteristic_bloodPressure);
+}
+
+void SettingsViewController::kzrNetworking(int opens, int row) {
+  (void)opens;  // 0: the link or unlink screen, the only screens a reply opens
+  if (selectFlag == row) return;
+  selectFlag = row;
+  ui::ProgressHUD::show();
+  std::weak_ptr<SettingsViewController> weak =
+      std::static_pointer_cast<SettingsViewController>(shared_from_this());
+  MakerAccount::post(
+      MakerAccount::queryFields(),
+      [weak, row](const base::Value& reply) {
+        ui::ProgressHUD::dismiss();
+        base::log("maker-account check: result ", MakerAccount::result(reply));
+        auto self = weak.lock();
+        if (!self || self->selectFlag != row) return;
+        if (MakerAccount::result(reply) == 1) {
+          std::string name;
+          auto data = reply.find("data");
+          if (data != reply.end() && data->is_object())
+            name = AccountRequest::text(*data, "username").value_or("");
+          store::UserDefaults::standard().setString(SettingsKey::kzrUnlinkUserName, name);
+          base::DispatchQueue::main().async([weak] {
+            auto s = weak.lock();
+            auto nav = s ? s->navigationController() : nullptr;
+            if (nav) nav->pushViewController(std::make_shared<kzrUnlinkController>(), true);
+          });
+          return;
+        }
+        // Only an answer that says "not linked" opens the link screen; any other answer is a
+        // failure of the check.
+        if (!MakerAccount::hasResult(reply) || MakerAccount::result(reply) != 0) {
+          ui::ProgressHUD::showErrorWithStatus(L("wecare_No_Internet"));
+          self->selectFlag = -1;
+          return;
+        }
+        base::DispatchQueue::main().async([weak] {
+          auto s = weak.lock();
+          auto nav = s ? s->navigationController() : nullptr;
+          if (!nav) return;
+          auto link = std::make_shared<KZRAcountvc>();
+          link->setIsModal(false);
+          nav->pushViewController(link, true);
+        });
+      },
+      [weak](const net::NetError& error) {
+        base::log("maker-account check failed: ", error.reason);
+        ui::ProgressHUD::showErrorWithStatus(L("wecare_No_Internet"));
+        if (auto self = weak.lock()) self->selectFlag = -1;
+      });
+}
+
+void SettingsViewController::logOutConfirmed() {
+  auto net = NetworkService::shareServeUtil();
+  if (queuedMeasurements() == 0) {
+    logOut();
+    return;
+  }
+  if (net->netType == 0) {
+    // The question already said how many measurements are lost.
+    logOut();
+    return;
+  }
+  ui::ProgressHUD::show();
+  net->flushOffLineData();
+  waitForUpload(0);
+}
+
+void SettingsViewController::waitForUpload(double waited) {
+  auto net = NetworkService::shareServeUtil();
+  if (net->isSendingOffLineData() && waited < kUploadWaitSeconds) {
+    std::weak_ptr<SettingsViewController> weak =
+        std::static_pointer_cast<SettingsViewController>(shared_from_this());
+    uploadWait_ = base::Timer::once(base::seconds(0.5), [weak, waited] {
+      if (auto self = weak.lock()) self->waitForUpload(waited + 0.5);
+    });
+    return;
+  }
+  ui::ProgressHUD::dismiss();
+  if (queuedMeasurements() == 0) {
+    logOut();
+    return;
+  }
+  base::log("log-out: ", queuedMeasurements(), " measurement(s) could not be sent");
+  ask(kUnsentTag);
+}
+
+void SettingsViewController::logOut() {
+  // 1. Everything under Documents, at every depth.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(store::Sandbox::documents(), ec))
+    std::filesystem::remove_all(entry.path(), ec);
+  auto tool = ZuvoBLETool::shareInstance();
+  if (tool->isBind && tool->m_manger && tool->m_peripheral)
+    tool->m_manger->cancelPeripheralConnection(tool->m_peripheral);
+  NetworkService::shareServeUtil()->initData();
+  tool->initData();
+  tool->exit = true;
+  // The settings domain goes, except the keys that outlive an account.
+  auto& defaults = store::UserDefaults::standard();
+  std::vector<std::pair<std::string, base::Value>> kept;
+  for (const char* key : SettingsKey::keptAtLogOut)
+    if (defaults.has(key)) kept.emplace_back(key, defaults.objectForKey(key));
+  defaults.removePersistentDomain();
+  for (const auto& [key, value] : kept) defaults.setObject(key, value);
+  MakerAccount::forgetSign();
+  tool->m_peripheral = nullptr;
+  base::log("logged out");
+  gotoRegisterVC();
+}
+
+void SettingsViewController::gotoRegisterVC() {
+  auto win = ui::Application::shared()->keyWindow();
+  if (!win) return;
+  auto reg = std::make_shared<RegisterController>();
+  if (auto app = AppDelegate::current()) app->registerController = reg;
+  win->setRootViewController(reg);
+  win->makeKeyAndVisible();
+}

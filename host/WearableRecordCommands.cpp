@@ -1,0 +1,197 @@
+// The wearable's own records in the host: timed measurements, a night of sleep and the step
+// count typed as commands; the measurement plan, LED colours, device list and connect popup
+// reachable with `open`; and the demo scene in which a night and a day of records arrive.
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/AppDelegate.h"
+#include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
+#include "app/dashboard/HomeViewController.h"
+#include "app/device/ConnectBLEalertView.h"
+#include "app/device/HealthPlanViewController.h"
+#include "app/device/LedSettingsVC.h"
+#include "app/device/PairZuvoVC.h"
+#include "app/device/ZuvoBLETool.h"
+#include "host/AccountCommands.h"
+#include "host/DemoNarrator.h"
+#include "host/DeviceCommands.h"
+#include "host/FoundationCommands.h"
+#include "host/HostCommands.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "sim/servers/DeviceListActions.h"
+#include "sim/servers/MeasurementUploads.h"
+
+namespace host {
+namespace {
+
+std::string L(const char* key) {
+  return text::localized(key);
+}
+
+bool number(const std::string& text, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0' && out >= lo && out <= hi;
+}
+
+std::shared_ptr<sim::SimulatedWearable> wearableOrSay(HostContext& ctx) {
+  auto w = simulatedWearable();
+  if (!w) *ctx.out << "no wearable (started with --no-wearable)\n";
+  return w;
+}
+
+Registrar timedCmd(
+    "wearable", "timed",
+    "wearable timed KIND VALUE [VALUE2]   a timed measurement (1 steps, 2 heart rate, 5 mood,\n"
+    "                          6 fatigue, 7 breathing rate, 8 blood pressure: VALUE/VALUE2)",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      auto w = wearableOrSay(ctx);
+      if (!w) return;
+      long long kind = 0, value = 0, second = 0;
+      if (args.size() < 2 || !number(args[0], 0, 255, kind) ||
+          !number(args[1], 0, 0xffffffffLL, value) ||
+          (args.size() > 2 && !number(args[2], 0, 255, second))) {
+        *ctx.out << "usage: wearable timed KIND VALUE [VALUE2]\n";
+        return;
+      }
+      bool sent = kind == sim::SimulatedWearable::kTimedBloodPressure && args.size() > 2
+                      ? w->sendTimedBloodPressure(static_cast<int>(value), static_cast<int>(second))
+                      : w->sendTimed(static_cast<int>(kind), static_cast<uint32_t>(value));
+      *ctx.out << (sent ? "wearable sent a timed measurement\n"
+                        : "the wearable is not connected: nothing sent\n");
+    });
+
+Registrar sleepCmd("wearable", "sleep-night",
+                   "wearable sleep-night    the night's sleep records, in bursts",
+                   [](HostContext& ctx, const std::vector<std::string>&) {
+                     auto w = wearableOrSay(ctx);
+                     if (!w) return;
+                     if (!w->isConnected()) {
+                       *ctx.out << "the wearable is not connected: nothing sent\n";
+                       return;
+                     }
+                     int minutes = w->sendSleepNight();
+                     *ctx.out << "wearable sends a night of " << minutes
+                              << " minutes of sleep, in bursts every "
+                              << std::chrono::duration<double>(w->sleepBurstGap).count() << " s\n";
+                   });
+
+Registrar stepsCmd("wearable", "steps", "wearable steps N        the day's step count so far",
+                   [](HostContext& ctx, const std::vector<std::string>& args) {
+                     auto w = wearableOrSay(ctx);
+                     if (!w) return;
+                     long long steps = 0;
+                     if (args.empty() || !number(args[0], 0, 0xffffffffLL, steps)) {
+                       *ctx.out << "usage: wearable steps N\n";
+                       return;
+                     }
+                     *ctx.out << (w->sendSteps(static_cast<uint32_t>(steps))
+                                      ? "wearable sent the step count\n"
+                                      : "the wearable is not connected: nothing sent\n");
+                   });
+
+ScreenRegistrar planScreen("HealthPlanViewController", [](HostContext&) {
+  return std::make_shared<HealthPlanViewController>();
+});
+ScreenRegistrar ledScreen("LedSettingsVC",
+                          [](HostContext&) { return std::make_shared<LedSettingsVC>(); });
+ScreenRegistrar deviceListScreen("PairZuvoVC", [](HostContext&) {
+  auto screen = std::make_shared<PairZuvoVC>();
+  std::string maker = store::UserDefaults::standard().stringForKey(SettingsKey::PlenzUserID);
+  screen->ZuvoDataDic = {{"username", "user"},
+                         {"account",
+                          {{"zuvoId", maker},
+                           {"id", maker},
+                           {"last_date", ""},
+                           {"note", ""},
+                           {"userId", maker},
+                           {"username", "user"}}}};
+  return screen;
+});
+ViewRegistrar connectPopup("ConnectBLEalertView", [](HostContext&) -> std::shared_ptr<ui::View> {
+  return ConnectBLEalertView::popViewWithMeasureSuccess(nullptr, nullptr, nullptr);
+});
+
+// ---- demo ----
+
+std::shared_ptr<ui::ViewController> front() {
+  auto delegate = AppDelegate::current();
+  return delegate && delegate->window ? delegate->window->frontController() : nullptr;
+}
+
+Registrar recordsScene(
+    "The wearable's own records, plan and LED colours", 65, [](HostContext& ctx) {
+      Demo d(ctx, "records-", 1);
+      auto wearable = simulatedWearable();
+      if (!AppDelegate::current() || !ZuvoBLETool::shareInstance()->isBind || !wearable) {
+        *ctx.out << "the wearable is not bound: skipped\n";
+        return;
+      }
+      auto server = fakeAppServer();
+      size_t before = server ? sim::MeasurementUploads::records(*server).size() : 0;
+
+      d.say("The user opens the measurement plan from the side menu and picks 60 minutes.");
+      d.tap("@mainMenu2");
+      d.wait(1, "the side menu is open");
+      d.tap(L("fuc_menu_plan"));
+      d.wait(1, "the plan screen");
+      d.shot("plan");
+      auto plan = std::dynamic_pointer_cast<HealthPlanViewController>(front());
+      if (plan) {
+        plan->HPbutton();
+        d.wait(0.1, "the wheel is open");
+        d.shot("plan-wheel");
+        for (size_t i = 0; i < plan->m_array.size(); ++i)
+          if (plan->m_array[i] == "60" && plan->pickView)
+            plan->pickView->pick->pickRow(static_cast<int>(i));
+        d.tap(L("Measurement_OK"));
+        d.wait(1, "the wearable acknowledged the interval");
+        d.shot("plan-set");
+        plan->dismissViewController(false);
+        d.wait(1);
+      }
+
+      d.say("Overnight the wristband recorded sleep; it sends the night in bursts.");
+      wearable->sendSleepNight();
+      d.wait(45, "the bursts arrived; each batch was uploaded and the night summed");
+
+      d.say("Through the day the wristband measures every hour by itself.");
+      for (int hour = 0; hour < 3; ++hour) d.wait(3600, "a round of timed measurements");
+      d.shot("home-timeline");
+
+      d.say("The user opens the LED colours and saves a night colour.");
+      if (auto nav = AppDelegate::current()->home
+                         ? AppDelegate::current()->home->navigationController()
+                         : nullptr) {
+        auto led = std::make_shared<LedSettingsVC>();
+        nav->pushViewController(led, false);
+        d.wait(1, "the LED screen");
+        d.tap(L("Led_Setting_night"));
+        led->redSlider->slideTo(9);
+        led->blueSlider->slideTo(2);
+        d.shot("led-night");
+        d.tap(L("Led_Setting_button_title"));
+        d.wait(1, "the wearable acknowledged the colours");
+        d.shot("led-saved");
+        nav->popViewController(false);
+        d.wait(1);
+      }
+      if (server) {
+        auto records = sim::MeasurementUploads::records(*server);
+        *ctx.out << "  app server <- bleOffData.do: " << records.size() - before << " record(s)\n";
+        for (size_t i = before; i < records.size() && i < before + 12; ++i)
+          *ctx.out << "    " << records[i].value("cmd", "") << " " << records[i].value("value", "")
+                   << "\n";
+      }
+    });
+
+}  // namespace
+}  // namespace host
