@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr double kLeft = 40, kTop = 10, kTitleHeight = 44, kSliderViewHeight = 60, kGap = 40;
+constexpr double kNavBarHeight = 64, kLeft = 40, kTop = 10, kTitleHeight = 44,
+                 kSliderViewHeight = 60, kGap = 40;
 const ui::Color kGrey = ui::Color::rgb(197, 199, 200);
 const ui::Color kTitleGrey = ui::Color::rgb(123, 124, 127);
 
@@ -118,7 +119,8 @@ std::shared_ptr<ui::View> LedSettingsVC::createColorView(const ui::Rect& frame,
 
 void LedSettingsVC::createView() {
   const double w = ui::Screen::width();
-  ScrollView = std::make_shared<ui::ScrollView>(view()->bounds());
+  ScrollView = std::make_shared<ui::ScrollView>(
+      ui::Rect(0, kNavBarHeight, w, view()->height() - kNavBarHeight));
   view()->addSubview(ScrollView);
 
   auto title = std::make_shared<ui::Label>(ui::Rect(0, 0, w, kTitleHeight));
