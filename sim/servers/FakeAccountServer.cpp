@@ -1,6 +1,7 @@
 #include "sim/servers/FakeAccountServer.h"
 
 #include "platform/text/Digest.h"
+#include "sim/servers/AccountProfiles.h"
 #include "sim/servers/AccountRegistration.h"
 #include "sim/servers/DeviceListActions.h"
 
@@ -8,6 +9,7 @@ namespace sim {
 
 FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
+  AccountProfiles::install(*this);
   DeviceListActions::install(*this);
 }
 
