@@ -25,6 +25,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/Window.h"
 #include "sim/servers/DeviceListActions.h"
 #include "sim/servers/MeasurementUploads.h"
@@ -139,8 +140,11 @@ Registrar recordsScene(
       size_t before = server ? sim::MeasurementUploads::records(*server).size() : 0;
 
       d.say("The user opens the measurement plan from the side menu and picks 60 minutes.");
-      d.tap("@mainMenu2");
-      d.wait(1, "the side menu is open");
+      auto menu = AppDelegate::current()->sideMenuViewController;
+      if (menu && !menu->isLeftMenuVisible()) {
+        d.tap("@mainMenu2");
+        d.wait(1, "the side menu is open");
+      }
       d.tap(L("fuc_menu_plan"));
       d.wait(1, "the plan screen");
       d.shot("plan");
@@ -156,6 +160,10 @@ Registrar recordsScene(
         d.wait(1, "the wearable acknowledged the interval");
         d.shot("plan-set");
         plan->dismissViewController(false);
+        d.wait(1);
+      }
+      if (menu && menu->isLeftMenuVisible()) {
+        menu->hideMenuViewController();
         d.wait(1);
       }
 

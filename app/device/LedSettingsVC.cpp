@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr double kLeft = 40, kTop = 10, kTitleHeight = 44, kSliderViewHeight = 60, kGap = 40;
+constexpr double kNavBarHeight = 64, kLeft = 40, kTop = 10, kTitleHeight = 44,
+                 kSliderViewHeight = 60, kGap = 40;
 const ui::Color kGrey = ui::Color::rgb(197, 199, 200);
 const ui::Color kTitleGrey = ui::Color::rgb(123, 124, 127);
 
@@ -79,13 +80,13 @@ void LedSettingsVC::createNavBar() {
 }
 
 std::shared_ptr<ui::View> LedSettingsVC::createColorView(const ui::Rect& frame,
-                                                         const std::string& image,
                                                          const std::string& titleKey,
                                                          std::shared_ptr<ui::Slider>& slider,
                                                          int tag) {
   auto group = std::make_shared<ui::View>(frame);
+  static const char* const kDots[] = {"LedBlueRound", "LedGreenRound", "LedRedRound"};
   auto dot = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 17, 17));
-  dot->setImage(ui::imageNamed(image));
+  dot->setImage(ui::imageNamed(kDots[tag]));
   group->addSubview(dot);
   auto caption = std::make_shared<ui::Label>(ui::Rect(25, 0, frame.width - 25, 17));
   caption->setText(L(titleKey.c_str()));
@@ -118,7 +119,8 @@ std::shared_ptr<ui::View> LedSettingsVC::createColorView(const ui::Rect& frame,
 
 void LedSettingsVC::createView() {
   const double w = ui::Screen::width();
-  ScrollView = std::make_shared<ui::ScrollView>(view()->bounds());
+  ScrollView = std::make_shared<ui::ScrollView>(
+      ui::Rect(0, kNavBarHeight, w, view()->height() - kNavBarHeight));
   view()->addSubview(ScrollView);
 
   auto title = std::make_shared<ui::Label>(ui::Rect(0, 0, w, kTitleHeight));
@@ -129,9 +131,9 @@ void LedSettingsVC::createView() {
   ScrollView->addSubview(title);
 
   std::weak_ptr<LedSettingsVC> weak = std::static_pointer_cast<LedSettingsVC>(shared_from_this());
-  auto modeButton = [&](int tag, const char* image, const char* key) {
+  auto modeButton = [&](int tag, const char* key) {
     auto b = std::make_shared<ui::Button>(ui::Rect(tag * w / 2, kTitleHeight, w / 2, 44));
-    b->setImage(ui::imageNamed(image));
+    b->setImage(ui::imageNamed(tag == 0 ? "LedDay" : "LedNight"));
     b->setTitle(L(key));
     b->setTitleColor(kTitleGrey);
     b->setBorderWidth(0.6);
@@ -143,8 +145,8 @@ void LedSettingsVC::createView() {
     ScrollView->addSubview(b);
     return b;
   };
-  button_day = modeButton(0, "LedDay", "Led_Setting_day");
-  button_night = modeButton(1, "LedNight", "Led_Setting_night");
+  button_day = modeButton(0, "Led_Setting_day");
+  button_night = modeButton(1, "Led_Setting_night");
 
   auto message = std::make_shared<ui::Label>(ui::Rect(kLeft, kTitleHeight + 44 + kTop, w - 80, 0));
   message->setText(L("Led_Setting_message"));
@@ -158,12 +160,12 @@ void LedSettingsVC::createView() {
   Label_During->setTextAlignment(ui::TextAlign::Center);
   ScrollView->addSubview(Label_During);
 
-  view_blue = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "LedBlueRound",
-                              "Led_Setting_blue", blueSlider, 0);
-  view_green = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "LedGreenRound",
-                               "Led_Setting_green", greenSlider, 1);
-  view_red = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "LedRedRound",
-                             "Led_Setting_red", redSlider, 2);
+  view_blue = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "Led_Setting_blue",
+                              blueSlider, 0);
+  view_green = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "Led_Setting_green",
+                               greenSlider, 1);
+  view_red = createColorView(ui::Rect(kLeft, 0, w - 80, kSliderViewHeight), "Led_Setting_red",
+                             redSlider, 2);
   Label_During->setAttributedText(explanation(false));
   reloadView();
 
@@ -268,11 +270,19 @@ void LedSettingsVC::SaveButtonMethod() {
   ui::ProgressHUD::show();
   tool->SendLedSetting = true;
   tool->sendCode(frame, tool->characteristic_DeviceUpdata);
+  std::weak_ptr<LedSettingsVC> weak = std::static_pointer_cast<LedSettingsVC>(shared_from_this());
+  answerTimeout_ = base::Timer::once(base::seconds(kAnswerTimeout), [weak] {
+    auto self = weak.lock();
+    if (!self || !self->awaitingAnswer_) return;
+    ZuvoBLETool::shareInstance()->SendLedSetting = false;
+    self->LedSettingAnswer(base::Notification{DeviceNotificationName::LedSetting, "0"});
+  });
 }
 
 void LedSettingsVC::LedSettingAnswer(const base::Notification& note) {
   if (!awaitingAnswer_) return;
   awaitingAnswer_ = false;
+  answerTimeout_.cancel();
   bool taken = note.userInfo.is_string() && note.userInfo.get<std::string>() == "1";
   if (taken) {
     ui::ProgressHUD::showSuccessWithStatus(L("net_success"));

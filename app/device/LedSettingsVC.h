@@ -8,6 +8,7 @@
 #include "app/core/BatteryBarItem.h"
 #include "app/device/LedModel.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -27,6 +28,8 @@ class LedSettingsVC : public ui::ViewController {
   void DayAndNightButtonMethod(int tag);
   void SliderMethod(ui::Slider& slider);
   void SaveButtonMethod();
+  // Seconds the save waits for the wearable's answer before it reports a failure.
+  static constexpr double kAnswerTimeout = 10;
   // The wearable's answer to the LED frame ("1" taken).
   void LedSettingAnswer(const base::Notification& note);
 
@@ -46,10 +49,12 @@ class LedSettingsVC : public ui::ViewController {
   void showProgress(int64_t mode);
   void markMode(int64_t mode);
   void reloadView();
-  std::shared_ptr<ui::View> createColorView(const ui::Rect& frame, const std::string& image,
-                                            const std::string& titleKey,
+  // One slider group; tag 0 blue, 1 green, 2 red.
+  std::shared_ptr<ui::View> createColorView(const ui::Rect& frame, const std::string& titleKey,
                                             std::shared_ptr<ui::Slider>& slider, int tag);
   std::shared_ptr<BatteryBarItem> battery_;
   base::Observation ledObservation_;
   bool awaitingAnswer_ = false;
+  // Ends the wait when the wearable never answers.
+  base::Timer answerTimeout_;
 };

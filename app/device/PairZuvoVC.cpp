@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kPanelHeight = 240;
+constexpr double kNavBarHeight = 64, kPanelHeight = 240;
 
 std::string L(const char* key) {
   return text::localized(key);
@@ -84,7 +84,8 @@ void PairZuvoVC::createNavBar() {
 void PairZuvoVC::createBasePage() {
   const double w = ui::Screen::width();
   std::weak_ptr<PairZuvoVC> weak = std::static_pointer_cast<PairZuvoVC>(shared_from_this());
-  BaseScrollView = std::make_shared<ui::ScrollView>(view()->bounds());
+  BaseScrollView = std::make_shared<ui::ScrollView>(
+      ui::Rect(0, kNavBarHeight, w, view()->height() - kNavBarHeight));
   BaseScrollView->setBackgroundColor(ui::Color::white());
   BaseScrollView->addGestureRecognizer(
       std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
@@ -142,7 +143,7 @@ void PairZuvoVC::createBasePage() {
   BaseScrollView->addSubview(addZuvoView);
 
   ZuvoTableView = std::make_shared<ui::TableView>(
-      ui::Rect(0, kPanelHeight, w, view()->height() - kPanelHeight));
+      ui::Rect(0, kPanelHeight, w, BaseScrollView->height() - kPanelHeight));
   ZuvoTableView->rowHeight = 80;
   ZuvoTableView->setDataSource(std::static_pointer_cast<PairZuvoVC>(shared_from_this()));
   ZuvoTableView->setDelegate(std::static_pointer_cast<PairZuvoVC>(shared_from_this()));

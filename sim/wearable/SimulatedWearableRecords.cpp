@@ -14,7 +14,7 @@ namespace u = wearable_uuid;
 
 namespace {
 
-constexpr uint8_t kInterval = 0x17, kLed = 0x61, kTimed = 0x3E, kSleepRecord = 0x44;
+constexpr uint8_t kInterval = 0x17, kTimed = 0x3E, kSleepRecord = 0x44;
 
 void putLE32(ble::Bytes& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));

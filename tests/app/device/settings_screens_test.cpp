@@ -328,3 +328,19 @@ TEST_F(ConnectPopupTest, ClosingCallsTheDismissOnceAndALaterConnectionNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LedScreenTest, NoAnswerEndsTheWaitWithAFailure) {
+  // A write that reaches no wearable is never acknowledged.
+  h.tool()->characteristic_DeviceUpdata = std::make_shared<ble::Characteristic>();
+  auto screen = open();
+  screen->SaveButtonMethod();
+  env.advance(LedSettingsVC::kAnswerTimeout - 0.5);
+  EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Waiting);
+  env.advance(1);
+  EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
+  EXPECT_FALSE(h.tool()->SendLedSetting);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The simulated wearable's own records: the interval and LED settings it takes or refuses,
+// its rounds of timed measurements, and the night of sleep in bursts.
+#include <gtest/gtest.h>
+
+#include "app/device/DataSendPeripheral.h"
+#include "app/device/ZuvoBLETool.h"
+#include "sim/wearable/WearableProtocol.h"
+#include "tests/support/DeviceHarness.h"
+
+using testing_support::DeviceHarness;
+using testing_support::EnvTest;
+
+namespace {
+
+class WearableRecordsTest : public EnvTest {
+ protected:
+  void SetUp() override {
+    h.connect();
+    h.clearPosted();
+  }
+  void write(uint8_t command, const std::vector<uint8_t>& payload,
+             const ble::Uuid& characteristic = sim::wearable_uuid::clock()) {
+    auto tool = h.tool();
+    for (const auto& c :
+         {tool->characteristic_timeSynchronization, tool->characteristic_DeviceUpdata})
+      if (c->uuid() == characteristic)
+        tool->sendCode(DataSendPeripheral::frameWithPayload(command, payload), c);
+    env.advance(0.1);
+  }
+  DeviceHarness h{env};
+};
+
+TEST_F(WearableRecordsTest, SettingsAreTakenOrRefused) {
+  auto& w = h.wearable();
+  write(0x17, {0});
+  EXPECT_FALSE(w.measuringInterval());
+  EXPECT_FALSE(w.timedRoundsRunning());
+  write(0x17, {15});
+  EXPECT_EQ(w.measuringInterval(), 15);
+  EXPECT_TRUE(w.timedRoundsRunning());
+  write(0x61, {0x44, 0x74}, sim::wearable_uuid::update());
+  EXPECT_EQ(w.ledSetting(), (std::array<uint8_t, 2>{0x44, 0x74}));
+  write(0x61, {0x44}, sim::wearable_uuid::update());
+  EXPECT_EQ(w.ledSetting(), (std::array<uint8_t, 2>{0x44, 0x74}));
+}
+
+TEST_F(WearableRecordsTest, TimedRoundsFollowTheIntervalAndSleepComesInBursts) {
+  auto& w = h.wearable();
+  write(0x17, {15});
+  auto timed = [&] {
+    size_t n = 0;
+    for (const auto& p : h.posted()) n += p.name == "TimingMeasurement";
+    return n;
+  };
+  h.tool()->isBind = true;
+  env.advance(15 * 60 - 1);
+  EXPECT_EQ(timed(), 0u);
+  env.advance(1);
+  EXPECT_EQ(timed(), 6u);
+
+  EXPECT_EQ(w.sendSleepNight(), 420);
+  env.runUntilIdle();
+  EXPECT_EQ(h.tool()->sleepModelArray.size(), sim::SimulatedWearable::kSleepBurst);
+  env.advance(10);  // the app's batch took the first burst
+  EXPECT_TRUE(h.tool()->sleepModelArray.empty());
+  env.advance(20);
+  EXPECT_EQ(h.tool()->sleepModelArray.size(), 10u - sim::SimulatedWearable::kSleepBurst);
+
+  w.setInRange(false);
+  EXPECT_FALSE(w.sendTimed(2, 70));
+}
+
+}  // namespace
