@@ -4,6 +4,7 @@
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/AppUsers.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/SosContactEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
 
 namespace sim {
@@ -60,6 +61,7 @@ FakeAppServer::FakeAppServer() {
   MeasurementUploads::install(*this);
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
+  SosContactEndpoints::install(*this);
   AppUsers::install(*this);
 }
 
