@@ -108,6 +108,9 @@ void HomeViewController::initData() {
   DataSourceArray.clear();
   DataSourceTitleArray.clear();
   publicMethod = std::make_shared<HomePublicMethod>();
+  followingData.clear();
+  followingData_1.clear();
+  shownTimelineRow = 0;
   publicMethod->DownLoadGuardian();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
@@ -129,7 +132,9 @@ void HomeViewController::initData() {
       /*fireNow=*/true);
 
   createNotofication();
+  registeredShare();
   publicMethod->setURL();
+  RegisterPushClient();
   if (!store::UserDefaults::standard().has(SettingsKey::PersonInfomation)) addPersonalInfo();
   publicMethod->downloadSOSurgent();
 }
@@ -207,9 +212,11 @@ void HomeViewController::viewWillAppear(bool animated) {
   IsSelfController = "2";
   ZuvoBLETool::shareInstance()->exit = false;
   view()->endEditing(true);
+  NETWORKFOLLOWING();
   auto service = NetworkService::shareServeUtil();
   if (service->isBackMyTimeLine) {
     myTimelineLabel->setText(text::localized("mytimeline_title"));
+    shownTimelineRow = 0;
     setFitMyTimelineLabel();
   } else {
     service->isBackMyTimeLine = true;

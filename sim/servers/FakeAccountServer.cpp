@@ -2,11 +2,13 @@
 
 #include "platform/text/Digest.h"
 #include "sim/servers/AccountRegistration.h"
+#include "sim/servers/WeCareLookup.h"
 
 namespace sim {
 
 FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
+  WeCareLookup::install(*this);
 }
 
 void FakeAccountServer::action(const std::string& name, Action handler) {

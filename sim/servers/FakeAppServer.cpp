@@ -1,8 +1,9 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
-#include "sim/servers/HomeRecords.h"
 #include "sim/servers/AppUsers.h"
+#include "sim/servers/FriendsEndpoints.h"
+#include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/SosContactEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
@@ -63,6 +64,7 @@ FakeAppServer::FakeAppServer() {
   SosEndpoints::install(*this);
   SosContactEndpoints::install(*this);
   AppUsers::install(*this);
+  FriendsEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
