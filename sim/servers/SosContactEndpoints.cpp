@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "sim/servers/FakeAppServer.h"
+#include "sim/servers/People.h"
 
 namespace sim {
 
@@ -89,19 +90,42 @@ net::ServerResponse deleteContact(const net::ServerRequest& req, FakeAppServer& 
 }
 
 // Stores the "data" of the form under the user in the table key, when it parses as the kind
-// wanted.
-net::ServerResponse saveData(const net::ServerRequest& req, FakeAppServer& server, const char* path,
-                             const char* key, bool wantArray) {
-  if (refused(server, path)) return FakeAppServer::status(0);
+// wanted; false (nothing stored) otherwise.
+bool saveData(const net::ServerRequest& req, FakeAppServer& server, const char* path,
+              const char* key, bool wantArray) {
+  if (refused(server, path)) return false;
   std::string user = req.field("userID");
   base::Value data = base::Value::parse(req.field("data"), nullptr, false);
-  if (user.empty() || (wantArray ? !data.is_array() : !data.is_object()))
-    return FakeAppServer::status(0);
+  if (user.empty() || (wantArray ? !data.is_array() : !data.is_object())) return false;
   base::Value all = server.state(key);
   if (!all.is_object()) all = base::Value::object();
   all[user] = std::move(data);
   server.setState(key, std::move(all));
-  return FakeAppServer::status(1);
+  return true;
+}
+
+// The follow table follows the choices: each named follower's accepted relation to the user
+// takes the flag.
+void markGuardians(const net::ServerRequest& req, FakeAppServer& server) {
+  auto user = idOf(req.field("userID"));
+  base::Value choices = base::Value::parse(req.field("data"), nullptr, false);
+  if (!user || !choices.is_array()) return;
+  for (const auto& choice : choices) {
+    if (!choice.is_object()) continue;
+    auto text = [&choice](const char* key) -> std::string {
+      if (!choice.contains(key)) return "";
+      const base::Value& v = choice[key];
+      if (v.is_string()) return v.get<std::string>();
+      if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+      return "";
+    };
+    auto follower = idOf(text("friendId"));
+    if (!follower) continue;
+    auto relation = People::liveRelation(server, *follower, *user);
+    if (!relation || relation->appstatus != FollowRelation::kAccepted) continue;
+    relation->isGuardian = text("isGuardian") == "1" ? "1" : "0";
+    People::updateRelation(server, *relation);
+  }
 }
 
 base::Value entryOf(const FakeAppServer& server, const char* key, const std::string& user) {
@@ -117,10 +141,13 @@ void SosContactEndpoints::install(FakeAppServer& server) {
   server.route("updateSosContact.do", updateContact);
   server.route("delSosContact.do", deleteContact);
   server.route("saveGuardian.do", [](const net::ServerRequest& req, FakeAppServer& s) {
-    return saveData(req, s, "saveGuardian.do", kGuardians, false);
+    return FakeAppServer::status(saveData(req, s, "saveGuardian.do", kGuardians, false) ? 1 : 0);
   });
   server.route("saveWeCareGuardian.do", [](const net::ServerRequest& req, FakeAppServer& s) {
-    return saveData(req, s, "saveWeCareGuardian.do", kWeCareGuardians, true);
+    if (!saveData(req, s, "saveWeCareGuardian.do", kWeCareGuardians, true))
+      return FakeAppServer::status(0);
+    markGuardians(req, s);
+    return FakeAppServer::status(1);
   });
 }
 
