@@ -121,6 +121,7 @@ void GuandianVC::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   auto me = self();
   view()->setBackgroundColor(ui::Color::white());
+  setTitle(L("fuc_menu_guardian"));
   InitData();
   batteryItem = BatteryBarItem::attach(me, BatteryBarItem::optionsForScreen("GuandianVC"));
 

@@ -76,6 +76,7 @@ void SOSViewController::viewDidLoad() {
   batteryItem =
       BatteryBarItem::attach(self(), BatteryBarItem::optionsForScreen("SOSViewController"));
   view()->setBackgroundColor(ui::Color::white());
+  setTitle(L("fuc_menu_sos"));
   urgentArray.clear();
   tableArray.clear();
 

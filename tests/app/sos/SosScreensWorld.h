@@ -32,8 +32,13 @@ inline std::string L(const char* key) {
 
 class SosScreensWorld : public testing_support::EnvTest {
  public:
+  // The tests answer the "we-care" look-up from appUsers unless they use the account server's
+  // own look-up.
+  virtual bool fixedLookup() const { return true; }
+
   void SetUp() override {
     app.wearable().setInRange(false);
+    if (!fixedLookup()) return;
     app.accountServer().action(
         "we-care", [this](const net::ServerRequest& req, sim::FakeAccountServer&) {
           std::string who = req.hasField("email") ? req.field("email")
