@@ -34,6 +34,8 @@ std::string L(const std::string& key) {
 }
 
 const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
+// The status and navigation bars over the top of the screen: the content starts below them.
+constexpr double kBarHeight = 64;
 const ui::Color kFieldGrey = ui::Color::rgb(236, 236, 237);
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -156,6 +158,7 @@ void AddSosPeopleVC::createAddInterface(const base::Value& record, const SOSUrge
   if (addUserScrollerView) addUserScrollerView->removeFromSuperview();
   addUserScrollerView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
   addUserScrollerView->setBackgroundColor(ui::Color::white());
+  addUserScrollerView->setContentInset({kBarHeight, 0, 0, 0});
   view()->addSubview(addUserScrollerView);
   auto area = addUserScrollerView;
 
@@ -364,7 +367,7 @@ void AddSosPeopleVC::keyboardWillAppear(const base::Notification& n) {
 
 void AddSosPeopleVC::keyboardWillDisappear(const base::Notification& n) {
   double k = ui::Keyboard::frameEnd(n.userInfo).height;
-  if (offsetHight > H() - k) addUserScrollerView->setContentOffset({0, 0}, true);
+  if (offsetHight > H() - k) addUserScrollerView->setContentOffset({0, -kBarHeight}, true);
 }
 
 // ---- Submit ----

@@ -27,6 +27,8 @@ std::string L(const std::string& key) {
 }
 
 const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
+// The status and navigation bars over the top of the screen: the content starts below them.
+constexpr double kBarHeight = 64;
 constexpr const char* kOnImage = "xuanze_gouxuan.png";
 constexpr const char* kOffImage = "xuanze_weigouxuan.png";
 
@@ -145,6 +147,7 @@ void GuandianVC::buildContent() {
   scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
   scrollView->setBackgroundColor(ui::Color::white());
   scrollView->showsVerticalScrollIndicator = false;
+  scrollView->setContentInset({kBarHeight, 0, 0, 0});
   view()->addSubview(scrollView);
   auto sv = scrollView;
 

@@ -28,6 +28,8 @@ std::string L(const std::string& key) {
 }
 
 const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
+// The status and navigation bars over the top of the screen: the content starts below them.
+constexpr double kBarHeight = 64;
 const ui::Color kRule = ui::Color::rgb(87, 87, 89);
 
 std::shared_ptr<ui::Label> label(const ui::Rect& frame, const std::string& text, double size,
@@ -125,6 +127,7 @@ void SOSViewController::createSOSFunction() {
   if (userScrollerView) userScrollerView->removeFromSuperview();
   userScrollerView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
   userScrollerView->setBackgroundColor(ui::Color::white());
+  userScrollerView->setContentInset({kBarHeight, 0, 0, 0});
   view()->addSubview(userScrollerView);
   if (addPeopleButton) userScrollerView->addSubview(addPeopleButton);
   createUrgentPeople(nullptr);
