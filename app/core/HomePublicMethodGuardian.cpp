@@ -40,14 +40,15 @@ void HomePublicMethod::downloadSOSurgent() {
             list.push_back(contact);
           }
         }
+        // The new list replaces the file in one step; no contacts means no file.
         auto service = NetworkService::shareServeUtil();
-        if (!service->deleteFile(
-                store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo) + "-" +
-                kUrgentFile)) {
+        if (!list.empty()) {
+          service->writeSOSData(list, kUrgentFile);
+        } else if (!service->deleteFile(NetworkService::perUserFileName(
+                       store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo),
+                       kUrgentFile))) {
           base::log("SOS contacts: the old contact file could not be removed");
-          return;
         }
-        service->writeSOSData(list, kUrgentFile);
       },
       [](const net::NetError&) {});
 }

@@ -29,13 +29,16 @@ base::Value orNull(const std::optional<std::string>& s) {
 }  // namespace
 
 void SOSUrgent::setSerializationFormDictionary(const base::Value& c) {
-  sosUserName = member(c, "sosUserName");
-  sosPhoneNumber = member(c, "sosPhoneNumber");
-  prefix = member(c, "prefix");
-  email = member(c, "email");
-  country = member(c, "country");
-  sosid = member(c, "id");
-  isZuvo = member(c, "isZuvo");
+  // A member the server left out (or sent as null) becomes the empty text, so that every
+  // contact is stored with all seven members as texts.
+  auto text = [&c](const char* key) { return member(c, key).value_or(""); };
+  sosUserName = text("sosUserName");
+  sosPhoneNumber = text("sosPhoneNumber");
+  prefix = text("prefix");
+  email = text("email");
+  country = text("country");
+  sosid = text("id");
+  isZuvo = text("isZuvo");
 }
 
 base::Value SOSUrgent::setSOSUrgentToDictionary(const SOSUrgent& c) {

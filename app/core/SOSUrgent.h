@@ -1,7 +1,8 @@
 #pragma once
 
 // One urgent contact whom the SOS sequence alerts. A member the server sent as null, or did
-// not send, is held as nothing and stored as JSON null.
+// not send, becomes the empty text; a member missing from the stored form is held as nothing
+// and stored as JSON null.
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,8 @@ class SOSUrgent {
   std::optional<std::string> sosid;   // the server's "id" as decimal text
   std::optional<std::string> isZuvo;  // "1" for a registered user of the app, else "0"
 
-  // Sets the properties from the server's contact object ("id" becomes `sosid`).
+  // Sets the properties from the server's contact object ("id" becomes `sosid`); every
+  // property is set, missing and null members to "".
   void setSerializationFormDictionary(const base::Value& serverContact);
   // The stored form: the seven members, nothing as null.
   static base::Value setSOSUrgentToDictionary(const SOSUrgent& contact);

@@ -6,6 +6,7 @@
 #include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/SosContactEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
 
 namespace sim {
@@ -62,6 +63,7 @@ FakeAppServer::FakeAppServer() {
   MeasurementUploads::install(*this);
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
+  SosContactEndpoints::install(*this);
   AppUsers::install(*this);
   FriendsEndpoints::install(*this);
   FriendsManage::install(*this);

@@ -100,7 +100,9 @@ TEST_F(UserFiles, UrgentContactsRoundTripWithMissingMembers) {
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0]["sosid"], "17");
   EXPECT_FALSE(stored[0].contains("id"));
-  EXPECT_TRUE(stored[1]["sosUserName"].is_null());
+  // What the server left out or sent as null is stored as the empty text.
+  EXPECT_EQ(stored[1]["sosUserName"], "");
+  EXPECT_EQ(stored[1]["email"], "");
 
   auto back = net()->readSOSDataWithfileName(UserFile::ZuvoUrgentPerson);
   ASSERT_EQ(back.size(), 2u);
@@ -109,7 +111,7 @@ TEST_F(UserFiles, UrgentContactsRoundTripWithMissingMembers) {
   EXPECT_EQ(SOSUrgent::setSOSUrgentToDictionary(*back[1]),
             SOSUrgent::setSOSUrgentToDictionary(*sparse));
   EXPECT_EQ(back[1]->sosid, "18");
-  EXPECT_FALSE(back[1]->email.has_value());
+  EXPECT_EQ(back[1]->email, "");
 
   // An empty list keeps the file; deleting it gives an empty list.
   net()->writeSOSData({}, UserFile::ZuvoUrgentPerson);

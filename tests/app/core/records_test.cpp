@@ -101,10 +101,10 @@ TEST(SOSUrgentForm, ServerContactWithNumbersBecomesTexts) {
   EXPECT_EQ(back->prefix, "+39");
 }
 
-TEST(SOSUrgentForm, MissingAndNullMembersRoundTripAsNothing) {
+TEST(SOSUrgentForm, MissingAndNullServerMembersBecomeEmptyTextsAndRoundTrip) {
   const Value serverContacts[] = {
       Value{{"sosUserName", "Bob"}},                                   // most members missing
-      Value{{"sosUserName", nullptr}, {"email", nullptr}, {"id", 3}},  // nulls kept as null
+      Value{{"sosUserName", nullptr}, {"email", nullptr}, {"id", 3}},  // nulls as missing
       Value::object(),
   };
   for (const auto& server : serverContacts) {
@@ -113,6 +113,8 @@ TEST(SOSUrgentForm, MissingAndNullMembersRoundTripAsNothing) {
     c.setSerializationFormDictionary(server);
     Value stored = SOSUrgent::setSOSUrgentToDictionary(c);
     EXPECT_EQ(stored.size(), 7u);
+    for (const auto& [key, value] : stored.items()) EXPECT_TRUE(value.is_string()) << key;
+    EXPECT_EQ(c.email, "");
     auto back = SOSUrgent::setDictionaryToSOSUrgent(stored);
     EXPECT_EQ(back->sosUserName, c.sosUserName);
     EXPECT_EQ(back->email, c.email);
