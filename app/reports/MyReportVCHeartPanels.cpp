@@ -88,13 +88,14 @@ void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
         ui::TextAlign::Left, page);
   const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
                               "groud_faster",   "groud_too_fast", "groud_abnormal"};
+  const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
+                                "icon_color_scale3.png", "icon_color_scale4.png",
+                                "icon_color_scale5.png", "icon_color_scale6.png"};
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * (b + 2), 130, b, 21});
     button->setTitle(text::localized(kScaleKeys[i]));
     button->titleLabel()->setFont(ui::Font::system(9));
-    char image[32];
-    std::snprintf(image, sizeof image, "icon_color_scale%d.png", i + 1);
-    button->setBackgroundImage(ui::imageNamed(image));
+    button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
     button->setSelected(false);
     page->addSubview(button);
   }
