@@ -137,10 +137,10 @@ Registrar smsCmd("sms-gateway", "sms-gateway ok|fail|refuse   how the fake SMS g
                  });
 
 void printOutbox(HostContext& ctx) {
-  auto messages = sys::Outbox::shared().messages();
-  if (messages.empty()) *ctx.out << "(the outbox is empty)\n";
+  auto entries = sys::Outbox::shared().entries();
+  if (entries.empty()) *ctx.out << "(the outbox is empty)\n";
   int n = 0;
-  for (const auto& m : messages) {
+  for (const auto& [m, files] : entries) {
     *ctx.out << "[" << ++n << "] " << m.kind << " to " << m.to;
     if (!m.from.empty()) *ctx.out << " from " << m.from;
     if (!m.subject.empty()) *ctx.out << " | " << m.subject;
@@ -150,14 +150,18 @@ void printOutbox(HostContext& ctx) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       *ctx.out << "    " << line << "\n";
     }
+    for (const auto& f : files)
+      *ctx.out << "    [file " << f.name << ": " << f.type << ", " << f.size << " bytes] "
+               << f.file.string() << "\n";
   }
 }
 
-Registrar outboxCmd("outbox", "outbox                the e-mails, texts and pushes handed over",
-                    [](HostContext& ctx, const auto&) {
-                      printOutbox(ctx);
-                      printAccountOutbox(ctx);
-                    });
+Registrar outboxCmd(
+    "outbox", "outbox                the e-mails, texts, pushes and shared pictures handed over",
+    [](HostContext& ctx, const auto&) {
+      printOutbox(ctx);
+      printAccountOutbox(ctx);
+    });
 
 Registrar noticesCmd("notices", "notices               the local notices the app raised",
                      [](HostContext& ctx, const auto&) {

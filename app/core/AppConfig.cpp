@@ -73,6 +73,13 @@ std::string AppConfig::helpPageURL() const {
   return text(doc_, "helpPage");
 }
 
+AppConfig::SharingKeys AppConfig::sharingKeys() const {
+  auto it = doc_.find("sharing");
+  if (it == doc_.end()) return {};
+  return {text(*it, "qqAppId"), text(*it, "weChatAppId"), text(*it, "shareKey"),
+          text(*it, "pushChannel")};
+}
+
 std::string AppConfig::registrationSalt() const {
   return text(doc_, "registrationSalt");
 }

@@ -59,6 +59,14 @@ class AppConfig {
   };
   MapLinkBases mapLinkBases() const;
 
+  // The ids and keys the sharing services issued for the app, and the push channel label.
+  struct SharingKeys {
+    std::string qqAppId;      // 10 digits; also the scheme of QQ's return URLs
+    std::string weChatAppId;  // also the scheme of WeChat's return URLs
+    std::string shareKey;     // the multi-network share client's key
+    std::string pushChannel;
+  };
+  SharingKeys sharingKeys() const;
 
   static std::filesystem::path defaultPath();
 

@@ -21,6 +21,9 @@
 #include "platform/net/JsonSession.h"
 
 class OfflineUploadQueue;
+namespace ui {
+class View;
+}
 
 class NetworkService : public std::enable_shared_from_this<NetworkService> {
  public:
@@ -48,6 +51,8 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   int64_t wecare_2 = 0;
   // Pending follow requests, each {"name", "id", "friendsId"} as texts, oldest first.
   std::vector<base::Value> wecareAddFriendArray;
+  // The dim view under the stack of follow-request popups, owned by the popup with tag 0.
+  std::shared_ptr<ui::View> We_CareBackView;
   bool isBackMyTimeLine = true;
 
   // ---- Requests (NetworkService.cpp) ----

@@ -258,9 +258,12 @@ void ZuvoLeftViewController::openFunction(int row) {
     case 2:
       present(std::make_shared<HealthPlanViewController>());
       break;
-    case 3:
-      present(std::make_shared<WeCareViewController>());
+    case 3: {
+      auto nav = ui::NavigationController::make(std::make_shared<WeCareViewController>());
+      nav->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
+      presentViewController(nav, true);
       break;
+    }
     case 4:
       present(std::make_shared<SOSViewController>());
       break;

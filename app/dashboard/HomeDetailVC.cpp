@@ -216,10 +216,6 @@ void HomeDetailVC::left() {
   dismissViewController(true);
 }
 
-void HomeDetailVC::shareBtnClicked(int tag) {
-  base::log("detail share button ", tag, ": no share panel");
-}
-
 // ---- dates ----
 
 std::optional<base::TimePoint> HomeDetailVC::dateFromString(const std::string& text) {
@@ -343,15 +339,20 @@ void HomeDetailVC::createBaseInterface() {
   const Measure& m = measureTable()[static_cast<size_t>(index)];
   colorNumber = m.color;
   ALLColor = ui::Color::fromHex(colorNumber);
+  std::string cardTitle;
   if (index <= 5) {
     createBpHrBrEFEcgView(44, valueText(*model), m.unit, m.color, m.icon, index, headerView);
+    cardTitle = valueText(*model);
   } else if (index == 6) {
     auto totals = getSleepData(isSelf);
     createSleep(totals["sleep"], totals["deepSleep"], totals["lightSleep"], totals["weakUpTime"],
                 44, 6, headerView);
+    cardTitle = totals["sleep"] + ":00";
   } else {
     createSteps(QDBaseView::localizedSting(model->measureData), 44, 7, headerView);
+    cardTitle = QDBaseView::localizedSting(model->measureData);
   }
+  shareImageView({0, 0, w, 200}, dateLabel->text(), cardTitle, m.unit, m.icon, index, m.color);
 
   const double y = LineView->y() + LineView->height() + line_height;
   const double available = h - y - 64;

@@ -9,9 +9,12 @@
 
 #include "app/core/EachModel.h"
 #include "app/dashboard/GaugeView.h"
+#include "app/dashboard/ShareView.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/system/ShareTargets.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
@@ -23,7 +26,7 @@
 //
 // Its operations are spread over files: HomeDetailVC.cpp (load, bars, value panel, gauge),
 // HomeDetailVCPanels.cpp (the steps and sleep panels and their figures).
-class HomeDetailVC : public ui::ViewController {
+class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
  public:
   // The date of the record that stands for an empty summary tile.
   static constexpr const char* kEmptyRecordDate = "1999-01-01 00:00:00";
@@ -99,7 +102,7 @@ class HomeDetailVC : public ui::ViewController {
                              const std::shared_ptr<ui::View>& addView);
   // The share button under a panel, and the separator 10 points below it.
   void addShareButton(double top, int tag, const std::shared_ptr<ui::View>& addView);
-  // Not built yet: the share panel.
+  // Raises the share panel (HomeDetailVCShare.cpp).
   void shareBtnClicked(int tag);
   // The localised weekday of a date ("week_sun" ... "week_sat").
   static std::string weekdayStringFromDate(base::TimePoint date);
@@ -138,6 +141,38 @@ class HomeDetailVC : public ui::ViewController {
   std::vector<std::shared_ptr<ui::Label>> sleepValueLabels;
   // The value lines of the steps panel: steps, metric, imperial, calories.
   std::vector<std::shared_ptr<ui::Label>> stepsValueLabels;
+
+  // ---- image sharing (HomeDetailVCShare.cpp) ----
+  // Where the WhatsApp picture is written (under the sandbox) until it is handed over.
+  static constexpr const char* kWhatsAppFile = "Documents/whatsAppTmp.wai";
+  static constexpr const char* kWhatsAppType = "net.whatsapp.image";
+  static constexpr const char* kWhatsAppURL = "whatsapp://app";
+  static constexpr const char* kTwitterHome = "https://twitter.com";
+  // How long the LINE picture stays on the pasteboard: long enough for LINE to read it.
+  static constexpr double kPasteboardLifetime = 60;
+  // The share card of the measure index (built off-screen when the view loads).
+  void shareImageView(const ui::Rect& rect, const std::string& date, const std::string& title,
+                      const std::string& unit, const std::string& image, int tag,
+                      const std::string& titleColor);
+  // Lowers the share panel (a touch on the grey cover).
+  void touchesBegan();
+  void ShareViewSheet(long code) override;
+  void sendEmailAction();
+  void mailComposeController_didFinishWithResult(sys::ShareResult result);
+  void sendsSMSPicker();
+  void messageComposeViewController_didFinishWithResult(sys::ShareResult result);
+  // A result alert's button: the compose sheet goes.
+  void alertView_clickedButtonAtIndex(long index);
+  static draw::Image getImageFromView(ui::View& view);
+  static draw::Image imageWithImage(const draw::Image& image, ui::Size size);
+
+  std::shared_ptr<ui::ImageView> shareView;  // the share card, never on screen
+  std::shared_ptr<ShareView> v;              // the panel, made at the first share tap
+  std::shared_ptr<ui::ImageView> bgImageView;
+  std::shared_ptr<sys::SocialShareSheet> slComposerSheet;
+  std::shared_ptr<sys::DocumentInteractionController> documentInteractionController;
+  std::shared_ptr<sys::MailComposer> mailComposer;
+  std::shared_ptr<sys::MessageComposer> messageComposer;
 
  private:
   std::shared_ptr<HomeDetailVC> self();

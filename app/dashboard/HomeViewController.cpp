@@ -1,5 +1,6 @@
 #include "app/dashboard/HomeViewController.h"
 
+#include "app/account/UserInfoModel.h"
 #include "app/core/AppConfig.h"
 #include "app/core/BatteryBarItem.h"
 #include "app/core/NetworkService.h"
@@ -108,6 +109,9 @@ void HomeViewController::initData() {
   DataSourceArray.clear();
   DataSourceTitleArray.clear();
   publicMethod = std::make_shared<HomePublicMethod>();
+  followingData.clear();
+  followingData_1.clear();
+  shownTimelineRow = 0;
   publicMethod->DownLoadGuardian();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
@@ -129,7 +133,9 @@ void HomeViewController::initData() {
       /*fireNow=*/true);
 
   createNotofication();
+  registeredShare();
   publicMethod->setURL();
+  RegisterPushClient();
   if (!store::UserDefaults::standard().has(SettingsKey::PersonInfomation)) addPersonalInfo();
   publicMethod->downloadSOSurgent();
 }
@@ -152,6 +158,7 @@ void HomeViewController::createNotofication() {
   observe(N::bind_request, &HomeViewController::parsing_Request_Binding_Data);
   observe(N::bind_mesage_result, &HomeViewController::parsing_unbundling_Data);
   observe(N::battery_state_result, &HomeViewController::parsingBatteryStateData);
+  observe(N::device_version_match_result, &HomeViewController::parsing_Firmware_Version_Match_Data);
   std::weak_ptr<HomeViewController> weak = self();
   observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
       N::ZuvoIsNotMobileBindingEq, [weak](const base::Notification&) {
@@ -180,7 +187,7 @@ void HomeViewController::addPersonalInfo() {
                         {"UserIDZuvo", defaults.stringForKey(SettingsKey::PlenzUserID)}};
   std::weak_ptr<HomeViewController> weak = self();
   NetworkService::requestWithUrl(
-      AppConfig::shared()->productionSettings().accountPage, "POST", params, std::nullopt,
+      UserInfoModel::profilePage(), "POST", params, std::nullopt,
       [weak](const base::Value& reply) {
         if (!reply.is_object() || !reply.contains("success") || textOf(reply["success"]) != "1")
           return;
@@ -207,9 +214,11 @@ void HomeViewController::viewWillAppear(bool animated) {
   IsSelfController = "2";
   ZuvoBLETool::shareInstance()->exit = false;
   view()->endEditing(true);
+  NETWORKFOLLOWING();
   auto service = NetworkService::shareServeUtil();
   if (service->isBackMyTimeLine) {
     myTimelineLabel->setText(text::localized("mytimeline_title"));
+    shownTimelineRow = 0;
     setFitMyTimelineLabel();
   } else {
     service->isBackMyTimeLine = true;

@@ -9,7 +9,9 @@
 #include "app/core/EachModel.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/dashboard/MyTimelineView.h"
+#include "app/dashboard/followingInfoModel.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/wecare/careFindController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/Button.h"
@@ -27,13 +29,15 @@
 // Its operations are spread over files by area: HomeViewController.cpp (set-up, views,
 // appearing), HomeViewControllerDevice.cpp (the wearable's events and the bind answer),
 // HomeViewControllerTimeline.cpp (summary tiles, middle banner, the three-day timeline, the
-// app-version notice).
+// app-version notice), HomeViewControllerFirmware.cpp (the firmware version report and the
+// firmware update offer).
 //
 // The scan timer and the observers are handles owned by the screen: a home screen that is
 // replaced by a newer one (after "loginHomePage") stops scanning and answering device events
 // when it ends, and takes its dialogs off the window.
 class HomeViewController : public ui::ViewController,
                            public CustomViewDelegate,
+                           public careFindControllerDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate {
  public:
@@ -78,6 +82,14 @@ class HomeViewController : public ui::ViewController,
   void parsing_unbundling_Data(const base::Notification& note);
   void parsingBatteryStateData(const base::Notification& note);
   void sendCalibrationData();
+  // ---- firmware (HomeViewControllerFirmware.cpp) ----
+  // The wearable's version report: the version code, the update check while bound, and the
+  // stored "oldVersionCode".
+  void parsing_Firmware_Version_Match_Data(const base::Notification& note);
+  // The update check ("getFirmwarepath.do") with the manager's version; an offered update
+  // runs with this screen's dialogs. The argument is not read.
+  void uploadDeviceVersion(const std::string& unused = "");
+
   // CustomViewDelegate: the bind question (tag 1254).
   void customViewDidDismiss(CustomAlertView& view, long index) override;
 
@@ -108,8 +120,39 @@ class HomeViewController : public ui::ViewController,
   void setFitMyTimelineLabel();
   // Opens or closes the following strip (the triangle is selected while it is open).
   void selectedButtonMethod();
-  // Whether the title shows the user's own timeline.
+  // Whether the user's own timeline is shown: the strip's row 0 is the chosen one.
   bool isOwnTimeline() const;
+
+  // ---- following strip and followed timelines (HomeViewControllerFollowing.cpp) ----
+  static constexpr const char* kFollowingPath = "/friends/findfollowingbycondition.action";
+  static constexpr const char* kFollowingDetailPath =
+      "/friends/findfollowingdetailbycondition.action";
+  // Followed and pending persons the user may have at most; the add-person button opens the
+  // find screen only below it.
+  static constexpr size_t kMaxFollowing = 20;
+  // The following-list request; the strip is rebuilt from its accepted rows.
+  void NETWORKFOLLOWING();
+  // A followed person's last three days, by the relation id.
+  void NETWORKFriendData(const std::string& friendsTableId);
+  // Row 0: the own timeline; row n: the n-th followed person's.
+  void reloadHomePageData(int row);
+  void addFriendButtonMethod();
+  // After a follow request was sent from the find screen.
+  void Hrefresh() override;
+  // Back to the own timeline (title, picture, table).
+  void showOwnTimeline();
+
+  // ---- sharing and push clients (HomeViewControllerShare.cpp) ----
+  // The QQ and WeChat clients with their app ids, the multi-network client's key and its
+  // Instagram options.
+  void registeredShare();
+  // The push client: notification types, start with the environment's key, and the alias.
+  void RegisterPushClient();
+  // Hands a messaging app's return URL to its client (the scheme is the app id); false for
+  // any other URL. Nothing routes return URLs here.
+  bool application_openURL(const std::string& url);
+  // The WeChat client's response: an alert with its error code.
+  void onResp(int errorCode);
 
   int numberOfSectionsInTableView(ui::TableView& table) override;
   int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
@@ -155,6 +198,11 @@ class HomeViewController : public ui::ViewController,
   std::vector<EachModelList> DataSourceArray;     // the timeline's day groups (at most 3)
   std::vector<std::string> DataSourceTitleArray;  // "yyyy-MM-dd" of each group
   std::vector<std::string> friendArray;           // row 0: the own timeline's title
+  // Accepted followed persons (the strip's rows 1...), and accepted and pending ones.
+  std::vector<std::shared_ptr<followingInfoModel>> followingData;
+  std::vector<std::shared_ptr<followingInfoModel>> followingData_1;
+  // The strip row whose timeline is shown (0: the user's own).
+  int shownTimelineRow = 0;
   // The battery item of the navigation bar; the screen rebuilds it on its own device events.
   std::shared_ptr<BatteryBarItem> batteryItem;
 

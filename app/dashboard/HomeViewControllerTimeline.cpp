@@ -51,7 +51,7 @@ void openInstallLink() {
 }  // namespace
 
 bool HomeViewController::isOwnTimeline() const {
-  return !myTimelineLabel || friendArray.empty() || myTimelineLabel->text() == friendArray[0];
+  return shownTimelineRow == 0;
 }
 
 // ---- views ----
@@ -81,6 +81,7 @@ void HomeViewController::buildTitleArea() {
 
   addFriendButton = std::make_shared<ui::Button>(ui::Rect{w - 74, 5, 54, 54});
   addFriendButton->setImage(ui::imageNamed("Gruppo-10"));
+  addFriendButton->addTarget(self(), &HomeViewController::addFriendButtonMethod);
   topView->addSubview(addFriendButton);
 
   followingTableView = std::make_shared<ui::TableView>(
@@ -114,7 +115,10 @@ void HomeViewController::selectedButtonMethod() {
   selectedButton->setSelected(open);
   if (open && !followingTableView->superview()) TimelineScrollView->addSubview(followingTableView);
   followingTableView->setHidden(!open);
-  if (open) followingTableView->reloadData();
+  if (open) {
+    followingTableView->reloadData();
+    NETWORKFOLLOWING();
+  }
 }
 
 void HomeViewController::buildTimeline() {
@@ -254,8 +258,12 @@ double HomeViewController::tableView_heightForHeaderInSection(ui::TableView& tab
   return table.tag() == kStripTag ? 0 : kHeaderHeight;
 }
 
-std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(ui::TableView&,
+std::shared_ptr<ui::View> HomeViewController::tableView_viewForHeaderInSection(ui::TableView& table,
                                                                                int section) {
+  // The strip has no headers; a day header needs its day.
+  if (table.tag() == kStripTag || section < 0 ||
+      static_cast<size_t>(section) >= DataSourceTitleArray.size())
+    return nullptr;
   double w = ui::Screen::width();
   auto header = std::make_shared<ui::View>(ui::Rect{0, 0, w, kHeaderHeight});
   header->setBackgroundColor(ui::Color::white());
@@ -291,14 +299,15 @@ void HomeViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
                                                            const ui::IndexPath& ip) {
   table.deselectRowAtIndexPath(ip, true);
   if (table.tag() == kStripTag) {
-    // The row's timeline: the title names it, the strip closes. Only the own timeline is
-    // listed until followed persons are loaded.
+    // The row's timeline: the title names it, the strip closes. The chosen row, not the
+    // title text, says whose timeline is shown.
     if (static_cast<size_t>(ip.row) >= friendArray.size()) return;
     myTimelineLabel->setText(friendArray[static_cast<size_t>(ip.row)]);
+    shownTimelineRow = ip.row;
     followingTableView->setHidden(true);
     selectedButton->setSelected(false);
     setFitMyTimelineLabel();
-    if (ip.row == 0) reloadTableView();
+    reloadHomePageData(ip.row);
     myTimelineHomeImageView->setImage(ui::imageNamed(ip.row == 0 ? "myTimelineHome" : "nan-hui"));
     return;
   }
@@ -307,8 +316,7 @@ void HomeViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
   if (static_cast<size_t>(ip.row) >= day.size() || !day[static_cast<size_t>(ip.row)]) return;
   auto detail = std::make_shared<HomeDetailVC>();
   detail->setModel(day[static_cast<size_t>(ip.row)]);
-  // Only the own timeline is shown here.
-  detail->isSelf = true;
+  detail->isSelf = isOwnTimeline();
   detail->isNull = 0;
   presentViewController(detail, true);
 }
@@ -328,8 +336,8 @@ void HomeViewController::myTimeLineSelectMethod(const base::Notification& note) 
   selectedButton->setSelected(false);
   auto detail = std::make_shared<HomeDetailVC>();
   detail->setModel(record);
-  detail->isSelf = true;
-  detail->isNull = record == posted ? 0 : 1;
+  detail->isSelf = isOwnTimeline();
+  detail->isNull = record == posted && isOwnTimeline() ? 0 : 1;
   presentViewController(detail, true);
 }
 

@@ -103,15 +103,17 @@ PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, do
   add(pango_attr_foreground_new(channel(style.color.r), channel(style.color.g),
                                 channel(style.color.b)),
       0, text.text.size());
+  // Pango reads an alpha of 0 as "not set" (opaque): a clear colour gets the least alpha.
+  auto alpha = [](double a) { return std::max<guint16>(1, channel(a)); };
   if (style.color.a < 1)
-    add(pango_attr_foreground_alpha_new(channel(style.color.a)), 0, text.text.size());
+    add(pango_attr_foreground_alpha_new(alpha(style.color.a)), 0, text.text.size());
   for (const auto& run : text.runs) {
     if (run.start >= text.text.size()) continue;
     if (run.color) {
       add(pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
                                     channel(run.color->b)),
           run.start, run.length);
-      add(pango_attr_foreground_alpha_new(channel(run.color->a)), run.start, run.length);
+      add(pango_attr_foreground_alpha_new(alpha(run.color->a)), run.start, run.length);
     }
     if (run.font) {
       PangoFontDescription* fd = describe(*run.font);

@@ -16,6 +16,15 @@ void PushClient::setup(const std::string&) {
       [] { base::NotificationCenter::defaultCenter().post(kDidLogin); });
 }
 
+void PushClient::start(const std::string& appKey, const std::string& channel, bool production,
+                       const std::string& advertisingIdentifier) {
+  appKey_ = appKey;
+  channel_ = channel;
+  production_ = production;
+  advertisingIdentifier_ = advertisingIdentifier;
+  setup(appKey);
+}
+
 void PushClient::handleRemoteNotification(const base::Value& notification) {
   remote_.push_back(notification);
 }

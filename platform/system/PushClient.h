@@ -18,6 +18,12 @@ class PushClient {
   static PushClient& shared();
 
   void setup(const std::string& appKey);
+  // The start the app makes: its key, channel label, production flag and the advertising
+  // identifier; then as setup().
+  void start(const std::string& appKey, const std::string& channel, bool production,
+             const std::string& advertisingIdentifier);
+  const std::string& appKey() const { return appKey_; }
+  const std::string& channel() const { return channel_; }
   bool isSetUp() const { return setUp_; }
   void registerDeviceToken(const std::string& token) { token_ = token; }
   const std::string& deviceToken() const { return token_; }
@@ -31,6 +37,10 @@ class PushClient {
 
  private:
   bool setUp_ = false;
+  std::string appKey_;
+  std::string channel_;
+  bool production_ = false;
+  std::string advertisingIdentifier_;
   std::string token_;
   std::string alias_;
   std::vector<base::Value> remote_;

@@ -2,6 +2,8 @@
 
 #include "platform/net/FormEncoding.h"
 #include "sim/servers/AppUsers.h"
+#include "sim/servers/FriendsEndpoints.h"
+#include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/ReportEndpoints.h"
@@ -62,6 +64,8 @@ FakeAppServer::FakeAppServer() {
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
   AppUsers::install(*this);
+  FriendsEndpoints::install(*this);
+  FriendsManage::install(*this);
   ReportEndpoints::install(*this);
 }
 
