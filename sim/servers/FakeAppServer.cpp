@@ -6,6 +6,7 @@
 #include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/ReportEndpoints.h"
 #include "sim/servers/SosContactEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
 
@@ -67,6 +68,7 @@ FakeAppServer::FakeAppServer() {
   AppUsers::install(*this);
   FriendsEndpoints::install(*this);
   FriendsManage::install(*this);
+  ReportEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
@@ -107,6 +109,14 @@ base::Value FakeAppServer::state(const std::string& key) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = state_.find(key);
   return it == state_.end() ? base::Value() : *it;
+}
+
+void FakeAppServer::readState(const std::string& key,
+                              const std::function<void(const base::Value&)>& reader) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = state_.find(key);
+  static const base::Value kNone;
+  reader(it == state_.end() ? kNone : *it);
 }
 
 void FakeAppServer::setState(const std::string& key, base::Value value) {

@@ -530,6 +530,7 @@ TEST(Pictures, EveryImageNameTheCodeUsesHasAPicture) {
   base::setLogSink([&lines](std::string_view l) { lines.emplace_back(l); });
   std::vector<std::string> missing;
   for (const auto& name : scan.names) {
+    if (name.empty()) continue;  // the factories' "no picture"
     draw::Image img = draw::loadPicture(kImages, name, 2.0);
     if (!img.hasPixels() || img.size().width <= 0 || img.size().height <= 0)
       missing.push_back(name);
