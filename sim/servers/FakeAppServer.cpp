@@ -1,9 +1,10 @@
 #include "sim/servers/FakeAppServer.h"
 
 #include "platform/net/FormEncoding.h"
-#include "sim/servers/HomeRecords.h"
 #include "sim/servers/AppUsers.h"
+#include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/ReportEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
 
 namespace sim {
@@ -61,6 +62,7 @@ FakeAppServer::FakeAppServer() {
   HomeRecords::install(*this);
   SosEndpoints::install(*this);
   AppUsers::install(*this);
+  ReportEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

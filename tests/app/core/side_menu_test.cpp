@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowCase{0, 0, "Measurement_BPStr"}, RowCase{0, 1, "Measurement_ECG"},
                     RowCase{0, 2, "Measurement_HR"}, RowCase{0, 3, "Measurement_BRStr"},
                     RowCase{0, 4, "Measurement_mf"}, RowCase{0, 6, "Measurement_HC"},
-                    RowCase{1, 0, "fuc_menu_report1"}, RowCase{1, 1, "fuc_menu_persona"},
+                    RowCase{1, 0, "fuc_menu_report"}, RowCase{1, 1, "fuc_menu_persona"},
                     RowCase{1, 2, "fuc_menu_plan"}, RowCase{1, 3, "fuc_menu_care"},
                     RowCase{1, 4, "fuc_menu_sos"}, RowCase{1, 5, "fuc_menu_guardian"},
                     RowCase{1, 6, "fuc_menu_set"}),

@@ -1,0 +1,72 @@
+#include "app/charts/HR_View.h"
+
+#include <algorithm>
+
+HR_View::HR_View(const ui::Rect& frame) : ReportChartView(frame) {
+  measure();
+}
+
+void HR_View::measure() {
+  view_height = height() - xValue_height;
+}
+
+base::Value HR_View::rows() const {
+  if (!dataSource.is_object()) return nullptr;
+  auto it = dataSource.find("info");
+  return it != dataSource.end() ? *it : base::Value();
+}
+
+ui::Rect HR_View::axisLabelFrame(int64_t bucket) const {
+  return {slotCenter(bucket) - 22, view_height, 44, 20};
+}
+
+void HR_View::addScaleLabels() {
+  measure();
+  static const char* const kScale[] = {"200", "150", "100", "50", "0"};
+  double x0 = number == 7 ? 15 : 0;
+  for (int i = 0; i < 5; ++i) {
+    double y = i == 0 ? 0 : i * view_height / 4 - 10.5;
+    add_abscissa(kScale[i], {x0, y, 30, 21});
+  }
+}
+
+void HR_View::draw_Black_Ground_Line(ui::Canvas& c) {
+  measure();
+  c.save();
+  c.setStrokeColor(colorFromHex("c5c7c8"));
+  c.setLineWidth(1);
+  for (int64_t i = 0; i < number; ++i) {
+    double x = slotCenter(i);
+    c.strokeLine({x, 0}, {x, view_height});
+  }
+  c.restore();
+}
+
+void HR_View::draw_Data(ui::Canvas& c) {
+  measure();
+  if (number <= 0 || mu_arr.size() != static_cast<size_t>(number)) return;
+  ui::Color blue = colorFromHex("1c509b");
+  std::vector<ui::Point> points;
+  points.reserve(mu_arr.size());
+  for (int64_t i = 0; i < number; ++i)
+    points.push_back({slotCenter(i), yOf(static_cast<double>(intValue(mu_arr[i])))});
+  c.save();
+  c.setStrokeColor(blue);
+  c.setLineWidth(1);
+  c.beginPath();
+  c.addLines(points);
+  c.strokePath();
+  c.setFillColor(ui::Color::white());
+  for (int64_t i = 0; i < number; ++i) {
+    if (intValue(mu_arr[i]) == 0) continue;
+    ui::Rect dot{points[i].x - 3, points[i].y - 3, 6, 6};
+    c.fillEllipse(dot);
+    c.strokeEllipse(dot);
+  }
+  c.restore();
+}
+
+ui::Rect HR_View::valueLabelFrame(int64_t bucket, const std::string& text) const {
+  double y = yOf(static_cast<double>(intValue(text)));
+  return {slotCenter(bucket) - 15, std::max(y, 0.0) - 15, 30, 10};
+}

@@ -1,0 +1,85 @@
+#include "app/reports/MyReportShareView.h"
+
+#include <cmath>
+
+#include "app/core/QDBaseView.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Types.h"
+
+namespace {
+
+struct Target {
+  const char* icon;
+  const char* title;
+};
+
+const Target kTargetList[] = {
+    {"share_facebook", "share_facebook"},
+    {"share_twitter", "share_twitter"},
+    {"share_whatsapp", "share_whatsApp"},
+    {"share_line", "share_Line"},
+    {"share_instagram", "share_Instagram"},
+    {"share_wechat", "share_Wechat"},
+    {"share_wechatmoments", "share_WeChatFriend"},
+    {"share_qq", "share_QQ"},
+    {"share_email", "share_Email"},
+    {"share_shortmessage", "share_Info"},
+};
+
+}  // namespace
+
+MyReportShareView::MyReportShareView(const ui::Rect& frame) : ui::View(frame) {
+  setBackgroundColor(ui::Color::white());
+  setClipsToBounds(true);
+  initSubView();
+}
+
+double MyReportShareView::columnEdge(int k, double width) {
+  double x = 0;
+  for (int i = 0; i < k; ++i) x = std::floor(x + width / 4);
+  return x;
+}
+
+void MyReportShareView::initSubView() {
+  const double W = width();
+  const double H = ui::Screen::height();
+  const ui::Color light = ui::Color::rgb(197, 199, 200);
+  for (double y : {85.0, 170.0}) {
+    auto line = std::make_shared<ui::View>(ui::Rect{0, y, ui::Screen::width(), 0.5});
+    line->setBackgroundColor(light);
+    addSubview(line);
+  }
+  for (int k = 1; k <= 3; ++k) {
+    auto line = std::make_shared<ui::View>(ui::Rect{columnEdge(k, W), 0, 0.5, 255});
+    line->setBackgroundColor(light);
+    addSubview(line);
+  }
+  double font = H == 480 ? 8 : H == 568 ? 9 : 12;
+  for (int p = 0; p < kTargets; ++p) {
+    int row = p / 4, column = p % 4;
+    double edge = columnEdge(column, W);
+    shareBtn = std::make_shared<ui::Button>(
+        ui::Rect{(W / 4 - 60) / 2 + column * W / 4, 85.0 * row, 60, 60});
+    shareBtn->setBackgroundImage(ui::imageNamed(kTargetList[p].icon));
+    shareBtn->setContentMode(ui::ContentMode::ScaleAspectFit);
+    shareBtn->setUserInteractionEnabled(false);
+    addSubview(shareBtn);
+    titleTextLab = std::make_shared<ui::Label>(ui::Rect{edge, 50 + 85.0 * row, W / 4, 35});
+    titleTextLab->setTextAlignment(ui::TextAlign::Center);
+    titleTextLab->setFont(ui::Font::system(font));
+    titleTextLab->setText(text::localized(kTargetList[p].title));
+    titleTextLab->setUserInteractionEnabled(false);
+    addSubview(titleTextLab);
+    shareClicked = std::make_shared<ui::Button>(ui::Rect{edge, 85.0 * row, W / 4, 85});
+    shareClicked->setTag(kFirstCode + p);
+    int tag = kFirstCode + p;
+    View* raw = this;
+    shareClicked->addTarget(
+        [raw, tag](ui::Control&) { static_cast<MyReportShareView*>(raw)->shareBtnClickedd(tag); });
+    addSubview(shareClicked);
+  }
+}
+
+void MyReportShareView::shareBtnClickedd(int tag) {
+  if (auto d = delegate.lock()) d->ShareViewSheet(tag);
+}

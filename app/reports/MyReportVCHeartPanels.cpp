@@ -1,0 +1,266 @@
+// The heart-rate and ECG pages of the report screen: their fixed texts and legends, and the
+// fills that write a reply's figures into them, redraw their chart and keep the share picture.
+#include <cstdio>
+
+#include "app/charts/ECG_View.h"
+#include "app/charts/HR_View.h"
+#include "app/core/QDBaseView.h"
+#include "app/reports/MyReportVC.h"
+#include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
+#include "platform/text/Localization.h"
+
+namespace {
+
+const ui::Color kDateGrey = ui::Color::fromHex("c5c7c8");
+const ui::Color kTextGrey = ui::Color::fromHex("6f7072");
+const ui::Color kValueRed = ui::Color::fromHex("e20019");
+const char* const kNeutral = "--";
+
+std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
+                                 const ui::Color& color, ui::TextAlign align,
+                                 const std::shared_ptr<ui::View>& parent) {
+  auto l = std::make_shared<ui::Label>();
+  QDBaseView::sharedInstance()->createLabel(l, r, color, ui::Color::clear(), ui::Font::system(font),
+                                            align, text, parent);
+  return l;
+}
+
+// A reply value as the page shows it verbatim: a text as it is, a number as its decimal text.
+std::string shown(const base::Value& reply, const char* key) {
+  if (!reply.is_object()) return {};
+  auto it = reply.find(key);
+  if (it == reply.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+  if (it->is_number_float()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", it->get<double>());
+    return buf;
+  }
+  return {};
+}
+
+// The whole-number value of a key (0 when missing or not a whole number in range).
+int64_t whole(const base::Value& reply, const char* key) {
+  if (!reply.is_object()) return 0;
+  auto it = reply.find(key);
+  if (it == reply.end()) return 0;
+  return base::integerOf(*it).value_or(0);
+}
+
+std::string nowText() {
+  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
+}
+
+bool statusOne(const base::Value& reply) {
+  return reply.is_object() && base::statusIsOne(reply);
+}
+
+// The reply's "info" list when it holds rows.
+bool hasRows(const base::Value& reply) {
+  if (!reply.is_object()) return false;
+  auto it = reply.find("info");
+  return it != reply.end() && it->is_array() && !it->empty();
+}
+
+}  // namespace
+
+void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
+  const double W = ui::Screen::width();
+  const double c = (W / 2 - 50) / 2, b = (W - 30) / 6;
+  const auto center = ui::TextAlign::Center;
+  date_label_0 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, center, page);
+  auto caption =
+      label({10, 40, W / 2 - 10, 40}, text::localized("set_heart"), 20, kTextGrey, center, page);
+  caption->setAdjustsFontSizeToFitWidth(true);
+  label({W / 2, 40, c, 40}, text::localized("set_MAXIMUM"), 14, kTextGrey, ui::TextAlign::Right,
+        page);
+  maxlabel = label({W / 2 + c, 40, 40, 40}, "00", 14, kValueRed, center, page);
+  label({W / 2 + c + 40, 40, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
+        ui::TextAlign::Left, page);
+  bpmlabel =
+      label({10, 80, W / 2 - 10, 40}, text::localized("bpmlabel"), 20, kValueRed, center, page);
+  label({W / 2, 80, c, 40}, text::localized("set_MINMUN"), 14, kTextGrey, ui::TextAlign::Right,
+        page);
+  minlabel = label({W / 2 + c, 80, 40, 40}, "00", 14, kValueRed, center, page);
+  label({W / 2 + c + 40, 80, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
+        ui::TextAlign::Left, page);
+  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
+                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
+  for (int i = 0; i < 6; ++i) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * (b + 2), 130, b, 21});
+    button->setTitle(text::localized(kScaleKeys[i]));
+    button->titleLabel()->setFont(ui::Font::system(9));
+    char image[32];
+    std::snprintf(image, sizeof image, "icon_color_scale%d.png", i + 1);
+    button->setBackgroundImage(ui::imageNamed(image));
+    button->setSelected(false);
+    page->addSubview(button);
+  }
+  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  for (int i = 0; i < 5; ++i)
+    label({10 + (i + 1) * (b + 2) - b / 2, 151, b, 21}, kTicks[i], 12, kTextGrey, center, page);
+  label({0, 191, W, 21}, text::localized("set_HEART_RATE"), 17, kTextGrey, center, page);
+  label({10, 212, W - 20, 21}, text::localized("myReport_titleUnit_HR"), 10,
+        ui::Color::rgb(128, 128, 128), ui::TextAlign::Left, page);
+  firstHeight = 233;
+  myreport_HR_SecondSegmented(*second_segmentedControl);
+}
+
+void MyReportVC::draw_HR_Statistical(int64_t number, const base::Value& dataSource) {
+  const double W = ui::Screen::width();
+  const std::string unit = text::localized("Myreport_Hr_info_bpm");
+  // Only a successful reply with rows shows figures and reaches the chart; an error reply or
+  // one without data leaves the page neutral.
+  bool success = statusOne(dataSource);
+  bool rows = success && hasRows(dataSource);
+  if (rows) {
+    bpmlabel->setText(shown(dataSource, "avgHr") + " " + unit);
+    maxlabel->setText(shown(dataSource, "maxHr"));
+    minlabel->setText(shown(dataSource, "minHr"));
+    date_label_0->setText(shown(dataSource, "measuredate"));
+  } else if (success) {
+    bpmlabel->setText(std::string(kNeutral) + " " + unit);
+    maxlabel->setText(kNeutral);
+    minlabel->setText(kNeutral);
+    std::string date = shown(dataSource, "measuredate");
+    date_label_0->setText(date.empty() ? nowText() : date);
+  } else {
+    bpmlabel->setText("00 " + unit);
+    maxlabel->setText("00");
+    minlabel->setText("00");
+    date_label_0->setText(nowText());
+  }
+  if (hr_View) hr_View->removeFromSuperview();
+  hr_View = std::make_shared<HR_View>(ui::Rect{0, firstHeight, W, frame_View.height - firstHeight});
+  hr_View->setBackgroundColor(ui::Color::white());
+  hr_View->setNumber(number);
+  if (rows) hr_View->setDataSource(dataSource);
+  firstView->addSubview(hr_View);
+  shareImage = getImageFromView(firstView);
+}
+
+void MyReportVC::CreateSecondView(const std::shared_ptr<ui::View>& page) {
+  const double W = ui::Screen::width();
+  const double L = (W - 82) / 2;
+  const auto center = ui::TextAlign::Center, left = ui::TextAlign::Left;
+  auto qd = QDBaseView::sharedInstance();
+  date_label_1 = label({0, 0, W, 30}, nowText(), 13, kDateGrey, center, page);
+  state_ECG_label =
+      label({0, 30, W, 30}, text::localized("ECG_Abnormal"), 17, kTextGrey, center, page);
+  ECG_Hr_label =
+      label({0, 60, W, 30}, text::localized("ECG_Hr_label"), 15, kTextGrey, center, page);
+  max_min_label =
+      label({0, 90, W, 30}, text::localized("max_min_label"), 15, kTextGrey, center, page);
+  struct Legend {
+    std::shared_ptr<ui::ImageView>* icon;
+    std::shared_ptr<ui::Label>* text;
+    double x, y;
+    const char* key;
+  };
+  const Legend legends[] = {
+      {&first_imageView, &first_label, 20, 120, "help_Sinus"},
+      {&second_imageView, &second_label, W / 2, 120, "help_Tachycardia"},
+      {&third_imageView, &third_label, 20, 141, "help_Arrhythmia"},
+      {&four_imageView, &four_label, W / 2, 141, "help_Bradycardia"},
+  };
+  for (const auto& l : legends) {
+    *l.icon = std::make_shared<ui::ImageView>();
+    qd->createImageView(*l.icon, {l.x, l.y + 2.625, 15.75, 15.75}, ui::Color::clear(),
+                        "icon_myreport_x.png", ui::ContentMode::ScaleAspectFit, page);
+    *l.text = label({l.x + 21, l.y, L, 21}, text::localized(l.key), 17, kTextGrey, left, page);
+  }
+  myreport_ECG_SecondSegmented(*second_segmentedControl);
+}
+
+void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) {
+  const double W = ui::Screen::width();
+  if (Ecg_View) Ecg_View->removeFromSuperview();
+  Ecg_View =
+      std::make_shared<ECG_View>(ui::Rect{(W - 200) / 2, third_imageView->bottom() + 20, 200, 200});
+  Ecg_View->setBackgroundColor(ui::Color::clear());
+  secondView->addSubview(Ecg_View);
+  if (!dataSource.is_object()) {
+    Ecg_View->setPercent(0.5f);
+    shareImage = getImageFromView(secondView);
+    return;
+  }
+  bool success = statusOne(dataSource);
+  if (success) {
+    date_label_1->setText(shown(dataSource, "measuredate"));
+    ECG_Hr_label->setText(text::localized("seg_hr_average") + " : " + shown(dataSource, "avgHr") +
+                          " bpm");
+    max_min_label->setText(text::localized("seg_max_min") + ": " + shown(dataSource, "maxHr") +
+                           "/" + shown(dataSource, "minHr") + " bpm");
+  } else {
+    date_label_1->setText(nowText());
+    ECG_Hr_label->setText(text::localized("ECG_Hr_label"));
+    max_min_label->setText(text::localized("max_min_label"));
+  }
+  int64_t avg = whole(dataSource, "avgHr"), max = whole(dataSource, "maxHr"),
+          min = whole(dataSource, "minHr");
+
+  // The rows: the first element of "info" in the day report, "info" itself otherwise.
+  base::Value rows;
+  auto info = dataSource.find("info");
+  if (info != dataSource.end() && info->is_array()) {
+    if (shown(dataSource, "interface") == "getMyreportEcg") {
+      if (!info->empty()) rows = info->front();
+    } else {
+      rows = *info;
+    }
+  }
+  float normal = 0, abnormal = 0;
+  if (rows.is_array() && !rows.empty()) {
+    char buf[64];
+    for (const auto& row : rows) {
+      if (!row.is_object() || row.empty()) continue;
+      std::string verdict = shown(row, "measureData");
+      int64_t count = whole(row, "count");
+      if (verdict.size() == 8) {
+        abnormal += static_cast<float>(count);
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(abnormal));
+        Ecg_View->setAbnormal_time(buf);
+      } else if (verdict.size() == 6) {
+        normal += static_cast<float>(count);
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(normal));
+        Ecg_View->setNormal_time(buf);
+      }
+    }
+  }
+  float share = 0.5f;
+  if (normal == 0 && abnormal != 0)
+    share = 1.0f;
+  else if (normal != 0 && abnormal == 0)
+    share = 0.00001f;
+  else if (normal != 0 && abnormal != 0)
+    share = abnormal / (normal + abnormal);
+  Ecg_View->setPercent(share);
+
+  // The verdict needs a successful reply with recordings and heart-rate figures; anything
+  // else is neutral: no verdict and no legend highlighted.
+  std::shared_ptr<ui::ImageView> highlighted;
+  std::string verdict = kNeutral;
+  bool measured = normal + abnormal > 0 && (avg > 0 || max > 0 || min > 0);
+  if (success && measured) {
+    if (max - min > 69) {
+      verdict = text::localized("ECG_Abnormal");
+      highlighted = third_imageView;
+    } else if (avg >= 60 && avg <= 100) {
+      verdict = text::localized("ECG_Normal");
+      highlighted = first_imageView;
+    } else if (avg > 100) {
+      verdict = text::localized("ECG_Abnormal");
+      highlighted = second_imageView;
+    } else {
+      verdict = text::localized("ECG_Abnormal");
+      highlighted = four_imageView;
+    }
+  }
+  state_ECG_label->setText(verdict);
+  for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
+    icon->setImage(
+        ui::imageNamed(icon == highlighted ? "icon_myreport_jt.png" : "icon_myreport_x.png"));
+  shareImage = getImageFromView(secondView);
+}
