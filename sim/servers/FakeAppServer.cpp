@@ -3,6 +3,7 @@
 #include "platform/net/FormEncoding.h"
 #include "sim/servers/AppUsers.h"
 #include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasureReportEndpoints.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/ReportEndpoints.h"
 #include "sim/servers/SosEndpoints.h"
@@ -63,6 +64,7 @@ FakeAppServer::FakeAppServer() {
   SosEndpoints::install(*this);
   AppUsers::install(*this);
   ReportEndpoints::install(*this);
+  MeasureReportEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {
