@@ -153,6 +153,9 @@ void MyReportVC::SegmentedController() {
 
   ScrollView = std::make_shared<ui::ScrollView>(view()->bounds());
   ScrollView->setBackgroundColor(ui::Color::clear());
+  // The rows start one bar height above the content's origin; the top inset shows them from
+  // the scroll view's top.
+  ScrollView->setContentInset({64, 0, 0, 0});
   view()->insertSubview(ScrollView, 0);
 
   std::vector<std::string> measureTitles;
@@ -193,10 +196,11 @@ void MyReportVC::SegmentedController() {
   third_segmentedControl->setBackgroundColor(ui::Color::clear());
   ScrollView->addSubview(third_segmentedControl);
   const char* kImages[] = {"List1", "share1", "info1"};
+  const char* kTitles[] = {"list1", "share1", "info1"};
   for (int tag = 0; tag < 3; ++tag) {
     auto b = std::make_shared<ui::Button>();
     QDBaseView::createBotton(b, {tag * W / 3, 0, W / 3, 44}, kImages[tag],
-                             text::localized(kImages[tag]), kGrey, "", third_segmentedControl,
+                             text::localized(kTitles[tag]), kGrey, "", third_segmentedControl,
                              [weak, tag](ui::Control&) {
                                if (auto s = weak.lock()) s->third_segmentedControl_method(tag);
                              });
@@ -218,6 +222,7 @@ void MyReportVC::SegmentedController() {
   back->setBackgroundColor(ui::Color::white());
   back->setTag(0);
   ScrollView->bringSubviewToFront(third_segmentedControl.get());
+  four_segmentedControl->setHidden(true);
 
   frame_View = {0, 68, W, std::max(H - 196, 471.0)};
   for (auto* page : {&firstView, &secondView, &thirdView, &fourView, &fiveView, &sixView,
@@ -234,7 +239,7 @@ void MyReportVC::SegmentedController() {
   CreateSevenView(sevenView);
   CreateListView(listView);
   listView->setHidden(true);
-  ScrollView->bringSubviewToFront(firstView.get());
+  showPage(HR);
 
   qd->createLineView({0, -64, W, 0.5}, kDarkGrey, ScrollView);
   qd->createLineView({0, -20, W, 0.5}, kDarkGrey, ScrollView);
@@ -249,8 +254,17 @@ void MyReportVC::setContentHeightForPages() {
   ScrollView->setContentSize({ui::Screen::width(), 64 + (frame_View.y + frame_View.height)});
 }
 
+void MyReportVC::showPage(int measure) {
+  auto shown = pageOf(measure);
+  if (!shown) return;
+  // Only the page in front shows: the others lie under it in the same place.
+  for (int m = 0; m < kMeasureCount; ++m) pageOf(m)->setHidden(pageOf(m) != shown);
+  ScrollView->bringSubviewToFront(shown.get());
+}
+
 void MyReportVC::bringActionRowForward() {
   ScrollView->bringSubviewToFront(third_segmentedControl.get());
+  four_segmentedControl->setHidden(true);
   setContentHeightForPages();
 }
 
@@ -284,12 +298,13 @@ void MyReportVC::DissViewController() {
 void MyReportVC::first_segmentedControl_method(ui::SegmentedControl& sender) {
   bringActionRowForward();
   listView->setHidden(true);
+  showPage(static_cast<int>(first));
   if (sender.tag() == 1) {
     if (sender.selectedSegmentIndex() == first) return;
     first = sender.selectedSegmentIndex();
   }
   int measure = selectedMeasure();
-  if (auto page = pageOf(measure)) ScrollView->bringSubviewToFront(page.get());
+  showPage(measure);
   periodSwitch(measure);
 }
 
@@ -307,7 +322,9 @@ void MyReportVC::third_segmentedControl_method(int tag) {
         if (s->List_tableView) s->List_tableView->reloadData();
       });
       myreport_list_selected(1);
+      for (int m = 0; m < kMeasureCount; ++m) pageOf(m)->setHidden(true);
       ScrollView->bringSubviewToFront(listView.get());
+      four_segmentedControl->setHidden(false);
       ScrollView->bringSubviewToFront(four_segmentedControl.get());
       ScrollView->setContentSize({W, H - 64});
       break;

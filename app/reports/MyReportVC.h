@@ -220,5 +220,7 @@ class MyReportVC : public ui::ViewController,
  private:
   std::shared_ptr<MyReportVC> self();
   void bringActionRowForward();
+  // Brings the measure's page forward and hides the others.
+  void showPage(int measure);
   void setContentHeightForPages();
 };

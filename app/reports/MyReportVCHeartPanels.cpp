@@ -147,8 +147,8 @@ void MyReportVC::CreateSecondView(const std::shared_ptr<ui::View>& page) {
   const auto center = ui::TextAlign::Center, left = ui::TextAlign::Left;
   auto qd = QDBaseView::sharedInstance();
   date_label_1 = label({0, 0, W, 30}, nowText(), 13, kDateGrey, center, page);
-  state_ECG_label =
-      label({0, 30, W, 30}, text::localized("ECG_Abnormal"), 17, kTextGrey, center, page);
+  // No verdict before a report with recordings came.
+  state_ECG_label = label({0, 30, W, 30}, kNeutral, 17, kTextGrey, center, page);
   ECG_Hr_label =
       label({0, 60, W, 30}, text::localized("ECG_Hr_label"), 15, kTextGrey, center, page);
   max_min_label =

@@ -179,6 +179,19 @@ bool Driver::tap(const std::string& text) {
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](auto& a, auto& b) { return rank(a) < rank(b); });
+  // A tab of a segmented control is tapped where that tab lies, not at the control's centre.
+  if (auto tabs = std::dynamic_pointer_cast<SegmentedControl>(candidates.front())) {
+    auto win = window();
+    for (int i = 0; win && i < tabs->numberOfSegments(); ++i) {
+      if (tabs->titleForSegment(i) != text) continue;
+      win->layoutIfNeeded();
+      reveal(tabs);
+      win->layoutIfNeeded();
+      auto took = win->tapAt(tabs->convertPoint(tabs->segmentRect(i).center(), nullptr));
+      base::RunLoop::main().runUntilIdle();
+      return took && related(took.get(), tabs.get());
+    }
+  }
   return tap(candidates.front());
 }
 

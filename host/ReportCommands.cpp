@@ -1,0 +1,139 @@
+// The report screen in the host: `open MyReportVC` and the report charts and share panel as
+// views, and the demo's scene of the reports over thirty seeded days.
+#include <memory>
+#include <string>
+
+#include "app/charts/ECG_View.h"
+#include "app/charts/HR_View.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/SettingsKeys.h"
+#include "app/reports/MyReportShareView.h"
+#include "app/reports/MyReportVC.h"
+#include "host/DemoNarrator.h"
+#include "host/FoundationCommands.h"
+#include "host/HostCommands.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/Outbox.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "sim/servers/HomeRecords.h"
+#include "sim/servers/ReportEndpoints.h"
+
+namespace host {
+namespace {
+
+std::string L(const char* key) {
+  return text::localized(key);
+}
+
+// A month of heart-rate figures from thirty generated days ending now.
+base::Value sampleHeartRateMonth(HostContext& ctx) {
+  std::vector<sim::StatRecord> records;
+  for (const auto& r : sim::HomeRecords::generate(30, ctx.loop->now()))
+    records.push_back(
+        {r.value("measuredate", ""), r.value("measuretype", ""), r.value("measureData", "")});
+  std::string anchor = records.empty() ? "" : records.back().date.substr(0, 10);
+  auto stats = sim::ReportStatistics::compute(records, {"Heart Rate"}, sim::ValueForm::Number,
+                                              sim::ReportPeriod::Month, anchor);
+  return sim::ReportEndpoints::heartRateReply(stats, sim::ReportPeriod::Month);
+}
+
+ScreenRegistrar reportScreen("MyReportVC", [](HostContext&) -> std::shared_ptr<ui::ViewController> {
+  return ui::NavigationController::make(std::make_shared<MyReportVC>());
+});
+
+ViewRegistrar hrChart("HR_View", [](HostContext& ctx) -> std::shared_ptr<ui::View> {
+  auto reply = sampleHeartRateMonth(ctx);
+  auto chart = std::make_shared<HR_View>(ui::Rect{0, 100, ui::Screen::width(), 238});
+  chart->setBackgroundColor(ui::Color::white());
+  auto days = MyReportVC::monthDaysOfText(reply.value("measuredate", ""));
+  chart->setNumber(days.value_or(30));
+  chart->setDataSource(reply);
+  return chart;
+});
+
+ViewRegistrar ecgRing("ECG_View", [](HostContext&) -> std::shared_ptr<ui::View> {
+  auto ring = std::make_shared<ECG_View>(ui::Rect{(ui::Screen::width() - 200) / 2, 100, 200, 200});
+  ring->setBackgroundColor(ui::Color::clear());
+  ring->setNormal_time("24");
+  ring->setAbnormal_time("6");
+  ring->setPercent(0.2f);
+  return ring;
+});
+
+ViewRegistrar sharePanel("MyReportShareView", [](HostContext&) -> std::shared_ptr<ui::View> {
+  return std::make_shared<MyReportShareView>(
+      ui::Rect{0, ui::Screen::height() - 255, ui::Screen::width(), 255});
+});
+
+std::shared_ptr<MyReportVC> frontReport() {
+  auto delegate = AppDelegate::current();
+  if (!delegate || !delegate->window) return nullptr;
+  for (auto vc = delegate->window->frontController(); vc; vc = vc->presentingViewController()) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc))
+      if (auto r = std::dynamic_pointer_cast<MyReportVC>(nav->topViewController())) return r;
+    if (auto r = std::dynamic_pointer_cast<MyReportVC>(vc)) return r;
+  }
+  return nullptr;
+}
+
+Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
+  Demo d(ctx, "reports-", 2);
+  auto server = fakeAppServer();
+  std::string user = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
+  if (!AppDelegate::current() || !server || user.empty()) {
+    *ctx.out << "no user or no fake app server: skipped\n";
+    return;
+  }
+  size_t n = sim::HomeRecords::seed(*server, user, 30, ctx.loop->now());
+  d.say("The fake app server holds thirty days of the user's records (" + std::to_string(n) +
+        " records). The user opens My reports from the side menu.");
+  d.tap("@mainMenu2");
+  d.wait(1, "the side menu is open");
+  d.tap(L("fuc_menu_report1"));
+  d.wait(1, "the heart-rate page drew the cached day and the fresh day report arrived");
+  d.shot("heart-rate-day");
+  d.tap(L("seg_sec_week"));
+  d.wait(1, "the week report arrived and was drawn");
+  d.shot("heart-rate-week");
+  d.tap(L("seg_sec_month"));
+  d.wait(1, "the month report arrived and was drawn");
+  d.shot("heart-rate-month");
+
+  d.say("The ECG tab shows the month's normal and abnormal recordings; the history lists them.");
+  d.tap(L("seg_ecg"));
+  d.wait(2, "the ECG month report and its ring");
+  d.shot("ecg-month");
+  d.tap(L("list1"));
+  d.wait(1, "the first page of the ECG list arrived");
+  d.shot("ecg-history");
+  auto report = frontReport();
+  if (report && !report->list_m_array.empty()) {
+    ui::Driver driver;
+    driver.selectRow(report->List_tableView, {0, 0});
+    *ctx.out << "  > tap the newest ECG row\n";
+    d.wait(1, "the recording was downloaded and stored; the replay opens");
+    d.shot("ecg-replay");
+    d.tap("@leftArrow");
+    d.wait(1, "back on the list");
+  }
+  d.tap(L("trend1"));
+  d.wait(1, "back on the ECG page");
+
+  d.say("The user shares the page by e-mail.");
+  d.tap(L("share1"));
+  d.wait(1, "the share panel slid up");
+  d.shot("share-panel");
+  d.tap(L("share_Email"));
+  d.wait(1, "the mail with the page's picture went to the outbox");
+  d.shot("shared");
+  for (const auto& m : sys::Outbox::shared().messages("email"))
+    if (m.subject == "Title")
+      *ctx.out << "  outbox: email \"" << m.subject << "\" " << m.text << "\n";
+  d.tap(L("weCare_follower_confirm"));
+  d.tap("@leftArrow");
+  d.wait(1, "the report screen closed");
+});
+
+}  // namespace
+}  // namespace host
