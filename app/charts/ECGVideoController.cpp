@@ -131,7 +131,7 @@ void ECGVideoController::buildNavigationBar() {
       std::static_pointer_cast<ECGVideoController>(shared_from_this());
   navBar = std::make_shared<ui::View>(ui::Rect{0, sb, w, 44});
   auto bg = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, 44});
-  bg->setImage(ui::imageNamed("Whiteback.png"));
+  bg->setImage(ui::imageNamed("Whiteback"));
   navBar->addSubview(bg);
   auto title = std::make_shared<ui::Label>(ui::Rect{w / 2 - 100, 0, 200, 44});
   title->setText("ECG");
