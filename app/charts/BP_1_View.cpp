@@ -97,11 +97,10 @@ void BP_1_View::drawSeries(ui::Canvas& c, const std::vector<std::string>& values
   c.addLines(points);
   c.strokePath();
   c.setFillColor(fill);
-  for (const auto& p : points) {
-    const ui::Rect dot{p.x - 3, p.y - 3, 6, 6};
-    c.fillEllipse(dot);
-    c.strokeEllipse(dot);
-  }
+  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
+  c.beginPath();
+  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
+  c.fillAndStrokePath();
 }
 
 void BP_1_View::draw_Data(ui::Canvas& c) {

@@ -156,11 +156,10 @@ void HRV_View::draw_Data(ui::Canvas& c) {
     c.addLines(points);
     c.strokePath();
     c.setFillColor(fill);
-    for (const auto& p : points) {
-      const ui::Rect dot{p.x - 3, p.y - 3, 6, 6};
-      c.fillEllipse(dot);
-      c.strokeEllipse(dot);
-    }
+    // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
+    c.beginPath();
+    for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
+    c.fillAndStrokePath();
   };
   c.save();
   series(green_1_arr, "1de2a8", ui::Color::rgb(29, 226, 168));

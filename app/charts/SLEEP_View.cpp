@@ -277,11 +277,10 @@ void SLEEP_View::draw_line_chart(const std::vector<std::string>& values, int64_t
   c.addLines(points);
   c.strokePath();
   c.setFillColor(col);
-  for (const auto& p : points) {
-    const ui::Rect dot{p.x - 3, p.y - 3, 6, 6};
-    c.fillEllipse(dot);
-    c.strokeEllipse(dot);
-  }
+  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
+  c.beginPath();
+  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
+  c.fillAndStrokePath();
 }
 
 void SLEEP_View::draw_Data(ui::Canvas& c) {

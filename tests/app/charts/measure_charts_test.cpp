@@ -217,13 +217,19 @@ TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheApps
   for (const char* key : {"week_sun", "week_mon", "week_thur", "week_sat"})
     EXPECT_TRUE(hasLabel(*v, text::localized(key))) << key;
   EXPECT_FALSE(hasLabel(*v, "SUN"));
-  // Both lines run through every bucket: a dot on the baseline where there is no reading.
+  // Both lines run through every bucket: a red dot on the baseline where there is no reading.
   draw::RecordingCanvas rec({W, H});
   v->render(rec.canvas());
-  int redDots = 0;
+  std::vector<ui::Point> red;
   for (const auto& r : rec.records())
-    if (r.kind == draw::PaintRecord::Kind::Fill && r.color == ui::Color::rgb(226, 0, 25)) ++redDots;
-  EXPECT_EQ(redDots, 7);
+    if (r.kind == draw::PaintRecord::Kind::Fill && r.color == ui::Color::rgb(226, 0, 25))
+      red.insert(red.end(), r.points.begin(), r.points.end());
+  for (int64_t i = 0; i < 7; ++i) {
+    const double x = v->slotCenter(i), y = v->yOf(v->red_arr[static_cast<size_t>(i)]);
+    bool dot = false;
+    for (const auto& p : red) dot = dot || std::hypot(p.x - x, p.y - y) < 3.1;
+    EXPECT_TRUE(dot) << i;
+  }
 }
 
 TEST_F(Charts, ABloodPressureTouchWithoutDataPlacesTwoEmptyLabelsAboveTheBaseline) {
