@@ -1,6 +1,7 @@
 // Dates in the app's most used pattern, "yyyy-MM-dd HH:mm:ss", in a zone with daylight
 // saving: 100,000 instants written as local texts, the same texts read back, and the
-// measurement store's conversion of a local text to its UTC text (one read, one write).
+// measurement store's conversion of a local text to its UTC text (one read, one write). The
+// same fields with a quoted 'T' show the general reader that other patterns go through.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr const char* kPattern = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kGeneralPattern = "yyyy-MM-dd'T'HH:mm:ss";
 constexpr int kCount = 100000;
 
 // Instants an hour and a few seconds apart from 2016 on, so they cross several
@@ -28,30 +30,49 @@ std::vector<base::TimePoint> instants() {
   return out;
 }
 
-std::vector<std::string> texts(const std::vector<base::TimePoint>& ts) {
+std::vector<std::string> texts(const std::vector<base::TimePoint>& ts,
+                               const char* pattern = kPattern) {
   std::vector<std::string> out;
   out.reserve(ts.size());
-  for (auto t : ts) out.push_back(text::formatDate(kPattern, t));
+  for (auto t : ts) out.push_back(text::formatDate(pattern, t));
   return out;
 }
 
-void BM_Format100k(benchmark::State& state) {
+void formatAll(benchmark::State& state, const char* pattern) {
   auto ts = instants();
   for (auto _ : state) {
-    for (auto t : ts) benchmark::DoNotOptimize(text::formatDate(kPattern, t));
+    for (auto t : ts) benchmark::DoNotOptimize(text::formatDate(pattern, t));
   }
   state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void parseAll(benchmark::State& state, const char* pattern) {
+  auto all = texts(instants(), pattern);
+  for (auto _ : state) {
+    for (const auto& s : all) benchmark::DoNotOptimize(text::parseDate(pattern, s));
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_Format100k(benchmark::State& state) {
+  formatAll(state, kPattern);
 }
 BENCHMARK(BM_Format100k)->Unit(benchmark::kMillisecond);
 
 void BM_Parse100k(benchmark::State& state) {
-  auto all = texts(instants());
-  for (auto _ : state) {
-    for (const auto& s : all) benchmark::DoNotOptimize(text::parseDate(kPattern, s));
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  parseAll(state, kPattern);
 }
 BENCHMARK(BM_Parse100k)->Unit(benchmark::kMillisecond);
+
+void BM_Format100kGeneral(benchmark::State& state) {
+  formatAll(state, kGeneralPattern);
+}
+BENCHMARK(BM_Format100kGeneral)->Unit(benchmark::kMillisecond);
+
+void BM_Parse100kGeneral(benchmark::State& state) {
+  parseAll(state, kGeneralPattern);
+}
+BENCHMARK(BM_Parse100kGeneral)->Unit(benchmark::kMillisecond);
 
 void BM_LocalToUtcText100k(benchmark::State& state) {
   auto all = texts(instants());

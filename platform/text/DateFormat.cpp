@@ -7,10 +7,12 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/text/IcuTime.h"
@@ -111,11 +113,148 @@ class FieldDigits : public icu::NumberFormat {
   static constexpr int64_t kSaturated = 100000000000000LL;  // beyond every field's range
 };
 
+// All-numeric patterns with fixed widths (yyyy, MM, dd, HH, mm, ss and plain separators, as
+// in "yyyy-MM-dd HH:mm:ss") are written and read without the format object: the zone's offset
+// comes from ICU and the civil date from the standard library, for years where ICU's calendar
+// is the proleptic Gregorian one. Whatever this path cannot decide (other letters, quotes,
+// texts that do not fit the widths, fields out of range, far-out years) goes through ICU.
+class NumericPattern {
+ public:
+  static NumericPattern from(std::string_view pattern) {
+    NumericPattern p;
+    std::string seen;
+    for (size_t i = 0; i < pattern.size();) {
+      char c = pattern[i];
+      size_t j = i;
+      while (j < pattern.size() && pattern[j] == c) ++j;
+      bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\'' || byte < 0x20 || byte >= 0x7f) return {};
+        p.pieces_.push_back({0, c});
+        ++i;
+        continue;
+      }
+      size_t width = c == 'y' ? 4 : 2;
+      if (std::string_view("yMdHms").find(c) == std::string_view::npos || j - i != width ||
+          seen.find(c) != std::string::npos)
+        return {};
+      seen += c;
+      p.pieces_.push_back({c, 0});
+      i = j;
+    }
+    p.usable_ = true;
+    return p;
+  }
+
+  bool usable() const { return usable_; }
+
+  std::optional<std::string> format(UDate instant, const icu::TimeZone& zone) const {
+    using namespace std::chrono;
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(instant, false, raw, dst, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    sys_time<milliseconds> local{milliseconds(static_cast<int64_t>(instant) + raw + dst)};
+    auto day = floor<days>(local);
+    year_month_day date(day);
+    int year = static_cast<int>(date.year());
+    if (year < kFirstYear || year > kLastYear) return std::nullopt;
+    hh_mm_ss<seconds> time(floor<seconds>(local - day));
+    std::string out;
+    out.reserve(pieces_.size() + 8);
+    for (const Piece& piece : pieces_) {
+      switch (piece.field) {
+        case 0:
+          out += piece.literal;
+          break;
+        case 'y':
+          digits(out, year, 4);
+          break;
+        case 'M':
+          digits(out, static_cast<int>(static_cast<unsigned>(date.month())), 2);
+          break;
+        case 'd':
+          digits(out, static_cast<int>(static_cast<unsigned>(date.day())), 2);
+          break;
+        case 'H':
+          digits(out, static_cast<int>(time.hours().count()), 2);
+          break;
+        case 'm':
+          digits(out, static_cast<int>(time.minutes().count()), 2);
+          break;
+        default:
+          digits(out, static_cast<int>(time.seconds().count()), 2);
+          break;
+      }
+    }
+    return out;
+  }
+
+  // The wall time the text names, as milliseconds since 1970 in UTC; nothing when this path
+  // cannot decide. Fields left out are those of 1970-01-01 00:00:00.
+  std::optional<UDate> parseWall(std::string_view text) const {
+    using namespace std::chrono;
+    int v[6] = {1970, 1, 1, 0, 0, 0};  // y M d H m s
+    size_t i = 0;
+    for (const Piece& piece : pieces_) {
+      if (piece.field == 0) {
+        if (i >= text.size() || text[i] != piece.literal) return std::nullopt;
+        ++i;
+        continue;
+      }
+      size_t width = piece.field == 'y' ? 4 : 2;
+      if (text.size() - i < width) return std::nullopt;
+      int n = 0;
+      for (size_t k = 0; k < width; ++k) {
+        char c = text[i + k];
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+      }
+      i += width;
+      // A further digit would be read into this field by the full reader.
+      if (i < text.size() && text[i] >= '0' && text[i] <= '9') return std::nullopt;
+      v[std::string_view("yMdHms").find(piece.field)] = n;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (v[0] < kFirstYear || v[0] > kLastYear || v[3] > 23 || v[4] > 59 || v[5] > 59)
+      return std::nullopt;
+    year_month_day date{year(v[0]), month(static_cast<unsigned>(v[1])),
+                        day(static_cast<unsigned>(v[2]))};
+    if (!date.ok()) return std::nullopt;
+    auto wall = sys_days(date) + hours(v[3]) + minutes(v[4]) + seconds(v[5]);
+    return static_cast<UDate>(duration_cast<milliseconds>(wall.time_since_epoch()).count());
+  }
+
+ private:
+  // After the Julian-Gregorian change of ICU's calendar, and four-digit years only.
+  static constexpr int kFirstYear = 1600;
+  static constexpr int kLastYear = 9999;
+
+  struct Piece {
+    char field;  // 0: the literal
+    char literal;
+  };
+
+  static void digits(std::string& out, int value, int width) {
+    char buf[4];
+    for (int k = width - 1; k >= 0; --k) {
+      buf[k] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out.append(buf, static_cast<size_t>(width));
+  }
+
+  std::vector<Piece> pieces_;
+  bool usable_ = false;
+};
+
 // One pattern in one zone: a writer, and a reader with the digit reader above, each with a
 // calendar of its own (ICU copies the format's calendar on every call otherwise).
 struct Formatter {
   std::unique_ptr<icu::SimpleDateFormat> writer, reader;  // none: ICU cannot use the pattern
   std::unique_ptr<icu::Calendar> writeCalendar, readCalendar;
+  NumericPattern numeric;
   bool readsZone = false;     // a zone field: the texts carry their own offset or zone
   bool twoDigitYear = false;  // y or Y of one or two letters: two digits take a century
   UDate centuryFor = NAN;     // the "now" the two-digit-year window was last set from
@@ -186,6 +325,7 @@ Formatter makeFormatter(std::string_view pattern, const icu::TimeZone& zone) {
   f.reader = std::move(reader);
   f.readsZone = fields.readsZone;
   f.twoDigitYear = fields.twoDigitYear;
+  f.numeric = NumericPattern::from(pattern);
   return f;
 }
 
@@ -256,6 +396,10 @@ void setCentury(Formatter& f) {
 std::string formatDate(std::string_view pattern, base::TimePoint t, Zone zone) {
   Formatter& f = cache().get(pattern, zone);
   if (!f.writer) return {};
+  if (f.numeric.usable()) {
+    const icu::TimeZone& tz = zone == Zone::UTC ? icutime::utcZone() : icutime::localZone();
+    if (auto out = f.numeric.format(icutime::toUDate(t), tz)) return std::move(*out);
+  }
   UErrorCode status = U_ZERO_ERROR;
   f.writeCalendar->setTime(icutime::toUDate(t), status);
   if (U_FAILURE(status)) return {};
@@ -273,6 +417,11 @@ std::optional<base::TimePoint> parseDate(std::string_view pattern, std::string_v
   Formatter* f = &cache().get(pattern, Zone::UTC);
   if (!f->reader) return std::nullopt;
   bool placeInZone = zone == Zone::Local && !f->readsZone;
+  if (f->numeric.usable()) {
+    if (auto wall = f->numeric.parseWall(text))
+      return icutime::fromUDate(placeInZone ? icutime::wallToInstant(*wall, icutime::localZone())
+                                            : *wall);
+  }
   if (zone == Zone::Local && f->readsZone) f = &cache().get(pattern, Zone::Local);
   if (f->twoDigitYear) setCentury(*f);
   icu::UnicodeString s = toUtf16(text);

@@ -2,7 +2,10 @@
 // across clock changes in three zones, two-digit years and years far out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/text/DateFormat.h"
 #include "tests/support/TestEnv.h"
@@ -249,5 +252,65 @@ TEST(DateFormat, YearsFarOut) {
   EXPECT_EQ(text::formatDate("uuuu-MM-dd", *bc, text::Zone::UTC), "-5000-01-01");
   EXPECT_FALSE(text::parseDate("uuuu-MM-dd", "-5000-01-01", text::Zone::UTC).has_value());
 }
+
+// The app's all-numeric patterns take a shorter road than the other patterns; the quoted 'T'
+// keeps the same fields on the general one. Both must agree on every instant, and on every
+// text of the pattern's widths: across the clock changes, at midnight, around the years where
+// the short road hands over, and on texts either may refuse. (Texts of other widths are left
+// to the general reader whatever the pattern.)
+class NumericPatterns : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NumericPatterns, AgreeWithTheGeneralReader) {
+  TestEnv env(GetParam());
+  constexpr const char* kShort = "yyyy-MM-dd HH:mm:ss";
+  constexpr const char* kGeneral = "yyyy-MM-dd'T'HH:mm:ss";
+  auto general = [](std::string s) {
+    if (auto space = s.find(' '); space != std::string::npos) s[space] = 'T';
+    return s;
+  };
+  std::vector<base::TimePoint> instants;
+  for (const char* from : {"2026-03-28 22:00:00", "2026-10-24 22:00:00", "1969-12-31 20:00:00"})
+    for (int step = 0; step <= 60; ++step)
+      instants.push_back(utc(from) + std::chrono::minutes(7 * step) + std::chrono::seconds(step));
+  for (const char* edge : {"1599-12-31 23:59:59", "1600-01-01 00:00:00", "9999-12-31 23:59:59",
+                           "2024-02-29 12:00:00", "1900-03-01 00:00:00"})
+    instants.push_back(utc(edge));
+  instants.push_back(utc("9999-12-31 23:59:59") + std::chrono::hours(30));
+  instants.push_back(utc("2026-05-01 10:00:00") + std::chrono::microseconds(999999));
+  instants.push_back(utc("1960-05-01 10:00:00") - std::chrono::microseconds(1));
+  for (text::Zone zone : {text::Zone::Local, text::Zone::UTC}) {
+    for (base::TimePoint t : instants) {
+      std::string written = text::formatDate(kShort, t, zone);
+      SCOPED_TRACE(written);
+      EXPECT_EQ(general(written), text::formatDate(kGeneral, t, zone));
+      if (written.size() != 19) continue;
+      EXPECT_EQ(text::parseDate(kShort, written, zone),
+                text::parseDate(kGeneral, general(written), zone));
+    }
+    for (const char* text :
+         {"2026-03-29 02:30:00", "2026-10-25 02:30:00", "2026-02-29 10:00:00",
+          "2024-02-29 24:00:00", "2026-13-01 00:00:00", "2026-00-10 00:00:00",
+          "2026-04-31 00:00:00", "2026-04-30 23:60:00", "2026-4-30 23:00:00", "2026-04-30 23:00:5",
+          "02026-04-30 23:00:00", "2026-04-30 23:00:00 ", "2026-04-30  23:00:00",
+          "1599-06-01 00:00:00", "0000-01-01 00:00:00"}) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(text::parseDate(kShort, text, zone),
+                text::parseDate(kGeneral, general(text), zone));
+    }
+  }
+  // The parts of the pattern that the app uses alone.
+  base::TimePoint t = utc("2026-10-25 00:30:00");
+  EXPECT_EQ(text::formatDate("yyyy-MM-dd", t), text::formatDate("yyyy-MM-dd''", t).substr(0, 10));
+  EXPECT_EQ(text::parseDate("yyyy-MM-dd", "2026-10-25"),
+            text::parseDate("yyyy-MM-dd'T'", "2026-10-25T"));
+  EXPECT_EQ(text::parseDate("HH:mm", "02:30"), text::parseDate("'T'HH:mm", "T02:30"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, NumericPatterns,
+                         ::testing::Values("UTC", "Asia/Shanghai", "Europe/Rome",
+                                           "CET-1CEST,M3.5.0,M10.5.0/3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return testing_support::paramName(info.param);
+                         });
 
 }  // namespace
