@@ -26,6 +26,15 @@ const Target kTargetList[] = {
     {"share_shortmessage", "share_Info"},
 };
 
+// A target's tap area: found and listed by the title shown over it.
+class TapArea : public ui::Button {
+ public:
+  explicit TapArea(const ui::Rect& frame) : ui::Button(frame) {}
+  std::string title;
+  std::vector<std::string> matchTexts() const override { return {title}; }
+  std::string dumpText() const override { return "[" + title + "]"; }
+};
+
 }  // namespace
 
 MyReportShareView::MyReportShareView(const ui::Rect& frame) : ui::View(frame) {
@@ -64,19 +73,23 @@ void MyReportShareView::initSubView() {
     shareBtn->setContentMode(ui::ContentMode::ScaleAspectFit);
     shareBtn->setUserInteractionEnabled(false);
     addSubview(shareBtn);
-    titleTextLab = std::make_shared<ui::Label>(ui::Rect{edge, 50 + 85.0 * row, W / 4, 35});
-    titleTextLab->setTextAlignment(ui::TextAlign::Center);
-    titleTextLab->setFont(ui::Font::system(font));
-    titleTextLab->setText(text::localized(kTargetList[p].title));
-    titleTextLab->setUserInteractionEnabled(false);
-    addSubview(titleTextLab);
-    shareClicked = std::make_shared<ui::Button>(ui::Rect{edge, 85.0 * row, W / 4, 85});
+    auto area = std::make_shared<TapArea>(ui::Rect{edge, 85.0 * row, W / 4, 85});
+    area->title = text::localized(kTargetList[p].title);
+    shareClicked = area;
     shareClicked->setTag(kFirstCode + p);
     int tag = kFirstCode + p;
     View* raw = this;
     shareClicked->addTarget(
         [raw, tag](ui::Control&) { static_cast<MyReportShareView*>(raw)->shareBtnClickedd(tag); });
     addSubview(shareClicked);
+    // The title lies over the tap area's lower part (inside it, so a tap on the title is a
+    // tap on the target).
+    titleTextLab = std::make_shared<ui::Label>(ui::Rect{0, 50, W / 4, 35});
+    titleTextLab->setTextAlignment(ui::TextAlign::Center);
+    titleTextLab->setFont(ui::Font::system(font));
+    titleTextLab->setText(text::localized(kTargetList[p].title));
+    titleTextLab->setUserInteractionEnabled(false);
+    shareClicked->addSubview(titleTextLab);
   }
 }
 

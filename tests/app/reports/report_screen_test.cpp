@@ -1,0 +1,570 @@
+// The report screen on the harness: opening and its requests, period switching from the cache
+// and the fresh reply, which notification redraws which page, the observers' lifetime, the
+// heart-rate and ECG pages' texts and verdicts from fixed replies, the history list's merge and
+// paging, the ECG recording download and sharing to the outbox.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/charts/ECG_View.h"
+#include "app/charts/HR_View.h"
+#include "app/charts/HelpVC.h"
+#include "app/core/NetworkService.h"
+#include "app/core/ZuvoLeftViewController.h"
+#include "app/reports/MyReportVC.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/store/Sandbox.h"
+#include "platform/system/Outbox.h"
+#include "platform/text/DateFormat.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Overlays.h"
+#include "sim/servers/HomeRecords.h"
+#include "sim/servers/ReportStatistics.h"
+#include "tests/support/AppHarness.h"
+
+namespace {
+
+using base::Value;
+using testing_support::AppHarness;
+
+std::string L(const char* key) {
+  return text::localized(key);
+}
+
+Value rec(const std::string& type, const std::string& date, const std::string& data) {
+  return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
+}
+
+class ReportScreen : public testing_support::EnvTest {
+ protected:
+  void SetUp() override {
+    app.wearable().setInRange(false);
+    app.server().setState(sim::ReportStatistics::kTodayKey, "2026-12-17");
+    sim::HomeRecords::add(app.server(), AppHarness::kUserId,
+                          {rec("Heart Rate", "2026-12-17 08:10:00", "60"),
+                           rec("Heart Rate", "2026-12-17 21:00:00", "100"),
+                           rec("Heart Rate", "2026-12-14 09:00:00", "70"),
+                           rec("ECG", "2026-12-17 11:00:00", "Normal"),
+                           rec("ECG", "2026-12-16 11:00:00", "Abnormal")});
+    app.launch();
+    env.advance(1);
+  }
+
+  std::shared_ptr<ZuvoLeftViewController> menu() {
+    return std::dynamic_pointer_cast<ZuvoLeftViewController>(
+        app.app()->sideMenuViewController->leftMenuViewController());
+  }
+
+  // Opens My reports from the side menu and lets the first replies arrive.
+  std::shared_ptr<MyReportVC> open() {
+    if (app.home()->dd->isShown()) app.driver().tap(L("btn_close"));
+    EXPECT_TRUE(app.driver().tap("@mainMenu2"));
+    env.advance(1);
+    EXPECT_TRUE(app.driver().tap(L("fuc_menu_report1")));
+    env.advance(1);
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(menu()->presentedViewController());
+    return nav ? std::dynamic_pointer_cast<MyReportVC>(nav->topViewController()) : nullptr;
+  }
+
+  size_t sent(const std::string& path) { return app.server().requestsTo(path).size(); }
+
+  // A reply put in the cache and announced, as the server client does.
+  void announce(const std::string& path, const Value& reply) {
+    NetworkService::shareServeUtil()->writeLocalfile(reply, path);
+    base::NotificationCenter::defaultCenter().post(path, reply);
+  }
+
+  AppHarness app{env};
+};
+
+TEST_F(ReportScreen, OpensOnTheHeartRateDayAndAsksForTheFourDayReports) {
+  auto report = open();
+  ASSERT_TRUE(report) << app.screen();
+  EXPECT_EQ(report->title(), L("fuc_menu_report"));
+  for (const char* path : {"myreportHr.do", "getMyreportEcg.do", "myrepotBp.do",
+                           "getBreathMyreport.do", "getHrList.do"})
+    EXPECT_EQ(sent(path), 1u) << path;
+  for (int m = 0; m < MyReportVC::kMeasureCount; ++m)
+    for (int p = 0; p < MyReportVC::kPeriodCount; ++p)
+      if (p != 0 || m > MyReportVC::BR) {
+        EXPECT_EQ(sent(MyReportVC::statisticsPath(m, p)), 0u);
+      }
+  // Every report path has the screen as its one observer.
+  for (const auto& path : MyReportVC::reportPaths())
+    EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount(path), 1u) << path;
+  EXPECT_EQ(report->bpmlabel->text(), "80 " + L("Myreport_Hr_info_bpm"));
+  EXPECT_EQ(report->maxlabel->text(), "100");
+  EXPECT_EQ(report->minlabel->text(), "60");
+  EXPECT_EQ(report->hr_View->number, 24);
+  EXPECT_EQ(report->hr_View->mu_arr[8], "60");
+  EXPECT_FALSE(report->firstView->isHidden());
+  EXPECT_TRUE(report->secondView->isHidden());
+  EXPECT_TRUE(app.driver().screenContains(L("seg_sec_month")));
+}
+
+TEST_F(ReportScreen, PeriodsDrawTheCacheAtOnceAndTheFreshReplyWhenItComes) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("seg_sec_month")));
+  EXPECT_EQ(report->hr_View->number, 31);  // no cache yet: the current month's days
+  env.advance(1);
+  EXPECT_EQ(report->hr_View->number, 31);
+  EXPECT_EQ(report->bpmlabel->text(), "77 " + L("Myreport_Hr_info_bpm"));
+  EXPECT_EQ(sent("getMouthHrMyreport.do"), 1u);
+  EXPECT_EQ(app.server().requestsTo("getMouthHrMyreport.do")[0].field("page"), "0");
+
+  // A newer measurement: the month is drawn from the cache first, then from the new reply.
+  sim::HomeRecords::add(app.server(), AppHarness::kUserId,
+                        {rec("Heart Rate", "2026-12-17 22:00:00", "200")});
+  ASSERT_TRUE(app.driver().tap(L("seg_sec_week")));
+  env.advance(1);
+  EXPECT_EQ(report->hr_View->number, 7);
+  auto& periods = *report->second_segmentedControl;
+  periods.setSelectedSegmentIndex(MyReportVC::Month);
+  report->first_segmentedControl_method(periods);
+  EXPECT_EQ(report->maxlabel->text(), "100");
+  env.advance(1);
+  EXPECT_EQ(report->maxlabel->text(), "200");
+  EXPECT_EQ(sent("getMouthHrMyreport.do"), 2u);
+
+  // Leaving the month before its reply comes: the reply is cached, the week stays.
+  periods.setSelectedSegmentIndex(MyReportVC::Week);
+  report->first_segmentedControl_method(periods);
+  periods.setSelectedSegmentIndex(MyReportVC::Month);
+  report->first_segmentedControl_method(periods);
+  periods.setSelectedSegmentIndex(MyReportVC::Week);
+  report->first_segmentedControl_method(periods);
+  sim::HomeRecords::add(app.server(), AppHarness::kUserId,
+                        {rec("Heart Rate", "2026-12-17 23:00:00", "40")});
+  env.advance(1);
+  EXPECT_EQ(report->hr_View->number, 7);
+  EXPECT_EQ(sent("getMouthHrMyreport.do"), 3u);
+  auto cachedMonth =
+      NetworkService::shareServeUtil()->read_Localfile_with_dataName("getMouthHrMyreport.do");
+  EXPECT_EQ(cachedMonth["minHr"], 40);
+}
+
+TEST_F(ReportScreen, EachReplyRedrawsOnlyItsOwnPageWhileItShows) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  auto chart = report->hr_View;
+  auto ring = report->Ecg_View;
+  // The week reply while the day is on display: cached, not drawn.
+  announce("getWeekHrMyreport.do",
+           {{"statusCode", 1}, {"avgHr", 99}, {"info", Value::array({{{"date", "2026-12-14"}}})}});
+  env.runUntilIdle();
+  EXPECT_EQ(report->hr_View, chart);
+  // The ECG day reply while heart rate shows: cached, not drawn; the ECG tab draws it from
+  // the cache, a failed status as the neutral page.
+  announce("getMyreportEcg.do", {{"statusCode", 0}});
+  env.runUntilIdle();
+  EXPECT_EQ(report->Ecg_View, ring);
+  EXPECT_EQ(report->hr_View, chart);
+  app.server().failPath("getMyreportEcg.do");
+  ASSERT_TRUE(app.driver().tap(L("seg_ecg")));
+  EXPECT_NE(report->Ecg_View, ring);
+  EXPECT_EQ(report->state_ECG_label->text(), "--");
+  // With the ECG on display its day reply is drawn whatever its status.
+  ring = report->Ecg_View;
+  announce("getMyreportEcg.do", {{"statusCode", 0}});
+  env.runUntilIdle();
+  EXPECT_NE(report->Ecg_View, ring);
+  app.server().clearFailures();
+  ASSERT_TRUE(app.driver().tap(L("seg_hr")));
+  env.advance(1);
+  chart = report->hr_View;
+  // A heart-rate day reply with a failed status is cached but not drawn.
+  announce("myreportHr.do", {{"statusCode", 0}, {"avgHr", 1}});
+  env.runUntilIdle();
+  EXPECT_EQ(report->hr_View, chart);
+  // A good one is drawn after the handler returns.
+  announce("myreportHr.do",
+           {{"statusCode", 1},
+            {"avgHr", 64},
+            {"maxHr", 64},
+            {"minHr", 64},
+            {"measuredate", "2026-12-17 08:00:00"},
+            {"info", Value::array({{{"measuredate", "2026-12-17 08:00:00"}, {"avgHr", 64}}})}});
+  EXPECT_EQ(report->hr_View, chart);
+  env.runUntilIdle();
+  EXPECT_NE(report->hr_View, chart);
+  EXPECT_EQ(report->maxlabel->text(), "64");
+  // A month reply with a date too short to name a month does not redraw.
+  ASSERT_TRUE(app.driver().tap(L("seg_sec_month")));
+  env.advance(1);
+  chart = report->hr_View;
+  announce("getMouthHrMyreport.do", {{"statusCode", 1}, {"measuredate", "2026-1"}});
+  env.runUntilIdle();
+  EXPECT_EQ(report->hr_View, chart);
+}
+
+TEST_F(ReportScreen, ObserversLastWhileTheScreenLivesAndEndWhenItCloses) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("info1")));
+  env.advance(1);
+  auto help = std::dynamic_pointer_cast<HelpVC>(report->presentedViewController());
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->selectedControl, 0);
+  EXPECT_EQ(help->max_str, "100");
+  help->dismissViewController(true);
+  env.advance(1);
+  // A reply after the help page still reaches the page.
+  auto chart = report->hr_View;
+  ASSERT_TRUE(app.driver().tap(L("seg_sec_day")));
+  env.advance(1);
+  EXPECT_NE(report->hr_View, chart);
+  EXPECT_TRUE(report->myTimer.isValid());
+
+  ASSERT_TRUE(app.driver().tap("@leftArrow"));
+  env.advance(1);
+  EXPECT_FALSE(menu()->presentedViewController());
+  for (const auto& path : MyReportVC::reportPaths())
+    EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount(path), 0u) << path;
+  EXPECT_FALSE(report->myTimer.isValid());
+}
+
+// ---- Pages from fixed replies ----
+
+class ReportPages : public ReportScreen {};
+
+TEST_F(ReportPages, HeartRatePageShowsFiguresOnlyForASuccessfulReplyWithRows) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  const std::string bpm = " " + L("Myreport_Hr_info_bpm");
+  struct Case {
+    const char* name;
+    Value reply;
+    std::string avg, max;
+    bool chartData;
+  };
+  Value row = Value::array({{{"measuredate", "2026-12-17 08:00:00"}, {"avgHr", 70}}});
+  const Case cases[] = {
+      {"no reply", nullptr, "00", "00", false},
+      {"status 0",
+       {{"statusCode", 0}, {"avgHr", 70}, {"maxHr", 90}, {"info", row}},
+       "00",
+       "00",
+       false},
+      {"status 1 without rows",
+       {{"statusCode", 1}, {"avgHr", 0}, {"info", Value::array()}},
+       "--",
+       "--",
+       false},
+      {"status 1 without info", {{"statusCode", 1}}, "--", "--", false},
+      {"status as text",
+       {{"statusCode", "1"}, {"avgHr", "70"}, {"maxHr", 90}, {"info", row}},
+       "70",
+       "90",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report->draw_HR_Statistical(24, c.reply);
+    EXPECT_EQ(report->bpmlabel->text(), c.avg + bpm);
+    EXPECT_EQ(report->maxlabel->text(), c.max);
+    EXPECT_EQ(!report->hr_View->dataSource.is_null(), c.chartData);
+    EXPECT_TRUE(report->shareImage.hasPixels());
+  }
+}
+
+TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  auto rows = [](int normal, int abnormal) {
+    Value r = Value::array();
+    if (normal) r.push_back({{"measureData", "Normal"}, {"count", normal}});
+    if (abnormal) r.push_back({{"measureData", "Abnormal"}, {"count", abnormal}});
+    return r;
+  };
+  auto week = [&](int avg, int max, int min, const Value& info, int status = 1) {
+    return Value{{"statusCode", status}, {"interface", "getMyreportEcgWeek"},
+                 {"avgHr", avg},         {"maxHr", max},
+                 {"minHr", min},         {"measuredate", "2026-12-17 11:00:00"},
+                 {"info", info}};
+  };
+  struct Case {
+    const char* name;
+    Value reply;
+    std::string verdict;
+    int icon;  // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
+    float share;
+  };
+  Value day = week(70, 80, 60, Value::array({rows(2, 0)}));
+  day["interface"] = "getMyreportEcg";
+  const Case cases[] = {
+      {"spread 69 average 72", week(72, 100, 31, rows(300, 100)), "ECG_Normal", 1, 0.25f},
+      {"spread 70", week(72, 101, 31, rows(300, 100)), "ECG_Abnormal", 3, 0.25f},
+      {"average 60", week(60, 70, 50, rows(1, 0)), "ECG_Normal", 1, 0.00001f},
+      {"average 100", week(100, 110, 90, rows(0, 75)), "ECG_Normal", 1, 1.0f},
+      {"average 59", week(59, 70, 50, rows(1, 1)), "ECG_Abnormal", 4, 0.5f},
+      {"average 101", week(101, 110, 95, rows(1, 1)), "ECG_Abnormal", 2, 0.5f},
+      {"day rows in the first element", day, "ECG_Normal", 1, 0.00001f},
+      {"failed status", week(70, 80, 60, rows(1, 1), 0), "--", 0, 0.5f},
+      {"no recordings", week(70, 80, 60, Value::array()), "--", 0, 0.5f},
+      {"recordings without heart-rate figures", week(0, 0, 0, rows(2, 1)), "--", 0, 1.0f / 3},
+      {"a seven-letter verdict counts for neither",
+       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "--", 0, 0.5f},
+  };
+  std::shared_ptr<ui::ImageView> icons[] = {nullptr, report->first_imageView,
+                                            report->second_imageView, report->third_imageView,
+                                            report->four_imageView};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report->draw_ECG_Statistical_dataSource(c.reply);
+    std::string want = c.verdict == "--" ? "--" : L(c.verdict.c_str());
+    EXPECT_EQ(report->state_ECG_label->text(), want);
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(icons[i]->image().name(),
+                i == c.icon ? "icon_myreport_jt.png" : "icon_myreport_x.png")
+          << i;
+    EXPECT_NEAR(report->Ecg_View->percent, c.share, 1e-6);
+  }
+  // Two abnormal rows: the abnormal time is their sum, the normal time stays unset.
+  report->draw_ECG_Statistical_dataSource(
+      week(70, 80, 60,
+           Value::array({{{"measureData", "Abnormal"}, {"count", 30}},
+                         {{"measureData", "Abnormal"}, {"count", 45}}})));
+  EXPECT_EQ(report->Ecg_View->Abnormal_time, "75");
+  EXPECT_EQ(report->Ecg_View->normal_time, "");
+  // No reply: an even ring, the texts kept.
+  report->draw_ECG_Statistical_dataSource(nullptr);
+  EXPECT_FLOAT_EQ(report->Ecg_View->percent, 0.5f);
+  EXPECT_EQ(report->ECG_Hr_label->text(), L("seg_hr_average") + " : 70 bpm");
+}
+
+TEST(ReportUtilities, MonthLengthsAndTwoColourTexts) {
+  testing_support::TestEnv env;
+  auto day = [](const char* d) { return *text::parseDate("yyyy-MM-dd", d); };
+  EXPECT_EQ(MyReportVC::get_one_month_days_count(day("2016-02-10")), 29);
+  EXPECT_EQ(MyReportVC::get_one_month_days_count(day("2015-02-28")), 28);
+  EXPECT_EQ(MyReportVC::get_one_month_days_count(day("2017-04-05")), 30);
+  EXPECT_EQ(MyReportVC::monthDaysOfText("2016-02-10 08:00:00"), 29);
+  EXPECT_FALSE(MyReportVC::monthDaysOfText("2016-02"));
+  EXPECT_FALSE(MyReportVC::monthDaysOfText("2016-13-01"));
+  auto text = MyReportVC::illuminatedString("7 h 30 min");
+  ASSERT_EQ(text.runs.size(), 4u);
+  EXPECT_EQ(text.runs[0].color, ui::Color::rgb(10, 113, 180));
+  EXPECT_EQ(text.runs[1].color, ui::Color::rgb(123, 124, 127));
+  EXPECT_EQ(text.runs[2].start, 4u);
+  EXPECT_EQ(text.runs[3].length, 3u);
+  EXPECT_TRUE(MyReportVC::illuminatedString("").runs.empty());
+  EXPECT_EQ(MyReportVC::illuminatedString("42").runs.size(), 1u);
+}
+
+// ---- History list ----
+
+TEST(ReportListRules, FilterAndSortNewestFirst) {
+  std::vector<Value> steps = {
+      {{"highbp", "0"}, {"lowbp", "0"}, {"measureData", "120/80"}, {"measuredate", "x"}},
+      {{"highbp", "0"}, {"lowbp", "0"}, {"measureData", 500}, {"measuredate", "x"}},
+      {{"measureData", "1"}}};
+  EXPECT_EQ(MyReportVC::deleteData(steps, MyReportVC::STEP).size(), 1u);
+  EXPECT_TRUE(MyReportVC::deleteData({}, MyReportVC::HR).empty());
+  EXPECT_TRUE(MyReportVC::deleteData(steps, 9).empty());
+
+  auto row = [](const char* date) { return Value{{"measuredate", date}}; };
+  auto sorted =
+      MyReportVC::sorting({row("2026-12-01 08:00:00"), row("2026-12-03 08:00:00"), row("short"),
+                           row("2026-12-02 08:00:00"), row("2026-12-05 08:00:00")},
+                          121);
+  std::vector<std::string> order;
+  for (auto& r : sorted) order.push_back(r["measuredate"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"2026-12-03 08:00:00", "2026-12-01 08:00:00", "short",
+                                             "2026-12-05 08:00:00", "2026-12-02 08:00:00"}));
+  // The sleep code reads only the first 19 characters; a missing key keeps its place.
+  auto sleep =
+      MyReportVC::sorting({Value{{"stopSleepTime", "2026-12-01 07:00:00.5"}},
+                           Value{{"stopSleepTime", "2026-12-02 07:00:00.1"}}, Value::object()},
+                          122);
+  EXPECT_EQ(sleep[0]["stopSleepTime"], "2026-12-02 07:00:00.1");
+  EXPECT_TRUE(MyReportVC::sorting({}, 121).empty());
+}
+
+class ReportList : public ReportScreen {
+ protected:
+  void addSteps(int from, int count, bool withPressureRow) {
+    std::vector<Value> rows;
+    for (int i = from; i < from + count; ++i) {
+      char date[32];
+      std::snprintf(date, sizeof date, "2026-11-%02d 08:00:00", i);
+      rows.push_back(rec("Steps", date, std::to_string(1000 + i)));
+    }
+    if (withPressureRow) rows.push_back(rec("Steps", "2026-11-30 09:00:00", "120/80"));
+    sim::HomeRecords::add(app.server(), AppHarness::kUserId, rows);
+  }
+  std::vector<std::string> shownDates(MyReportVC& r) {
+    std::vector<std::string> out;
+    for (auto& row : r.list_m_array) out.push_back(row.value("measuredate", ""));
+    return out;
+  }
+};
+
+TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
+  addSteps(1, 14, true);  // page 0 holds the pressure row and nine steps rows
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("seg_step")));
+  env.advance(1);
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  EXPECT_FALSE(report->listView->isHidden());
+  EXPECT_EQ(report->ListTitleLable_2->text(), L("seg_steps"));
+  ASSERT_EQ(report->list_m_array.size(), 9u);
+  EXPECT_EQ(shownDates(*report).front(), "2026-11-14 08:00:00");
+  EXPECT_TRUE(app.driver().screenContains("2026-11-14 08:00:00"));
+
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  auto asked = app.server().requestsTo("getStepsList.do");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().field("page"), "1");
+  ASSERT_EQ(report->list_m_array.size(), 14u);
+  auto dates = shownDates(*report);
+  EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+  EXPECT_EQ(dates.back(), "2026-11-01 08:00:00");
+  // Pulling down asks for the first page again; nothing is doubled.
+  report->List_tableView->refreshHeader()->beginRefreshing();
+  env.advance(1);
+  EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "0");
+  EXPECT_EQ(report->list_m_array.size(), 14u);
+  // The merged list is what the cache now holds: reopening shows it at once.
+  ASSERT_TRUE(app.driver().tap(L("trend1")));
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.runUntilIdle();
+  EXPECT_EQ(report->list_m_array.size(), 14u);
+  EXPECT_TRUE(report->listView->isHidden() == false);
+  // The spinners end with the timer.
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  EXPECT_FALSE(report->List_tableView->refreshFooter()->isRefreshing());
+}
+
+struct DownloadCase {
+  const char* name;
+  int status;
+  const char* contentType;
+  std::string body;
+  bool kept;
+};
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EcgDownload : public ReportList, public testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(EcgDownload, OnlyARecordingIsKeptAndReplayed) {
+  const auto& c = GetParam();
+  app.server().route("ecg/ecgVedioDownload.action",
+                     [c](const net::ServerRequest&, sim::FakeAppServer&) {
+                       net::ServerResponse r;
+                       r.status = c.status;
+                       r.contentType = c.contentType;
+                       r.body = c.body;
+                       return r;
+                     });
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("seg_ecg")));
+  env.advance(1);
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  ASSERT_EQ(report->list_m_array.size(), 2u);
+  ASSERT_TRUE(app.driver().selectRow(report->List_tableView, {0, 0}));
+  env.advance(1);
+  auto requests = app.server().requestsTo("ecg/ecgVedioDownload.action");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].field("ecgId"), "20261217110000");
+  EXPECT_EQ(requests[0].field("userId"), AppHarness::kUserId);
+  auto stored = NetworkService::shareServeUtil()->readECGDataStringFileName("2026-12-17 11:00:00");
+  EXPECT_EQ(stored.has_value(), c.kept);
+  EXPECT_EQ(report->presentedViewController() != nullptr, c.kept);
+  if (c.kept) {
+    EXPECT_EQ(*stored, c.body);
+    // The second tap replays the stored recording without a download.
+    report->presentedViewController()->dismissViewController(false);
+    env.advance(1);
+    ASSERT_TRUE(app.driver().selectRow(report->List_tableView, {0, 0}));
+    env.advance(1);
+    EXPECT_EQ(app.server().requestsTo("ecg/ecgVedioDownload.action").size(), 1u);
+    EXPECT_TRUE(report->presentedViewController());
+  } else {
+    EXPECT_EQ(ui::ProgressHUD::status(), L("net_network_request_ailed"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, EcgDownload,
+    testing::Values(DownloadCase{"csv", 200, "text/csv", "12,-5,300\n", true},
+                    DownloadCase{"html_error_page", 200, "text/html",
+                                 "<html><body>Server error</body></html>", false},
+                    DownloadCase{"empty", 200, "text/csv", "", false},
+                    DownloadCase{"not_found", 404, "text/html", "<html></html>", false},
+                    DownloadCase{"half_numbers", 200, "text/csv", "1,2,x", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportList, AnEcgRowWhoseDateCannotNameAFileIsNotFetched) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  report->ecgVedioNetworking({{"id", "1"}, {"measuredate", "../../evil"}});
+  env.advance(1);
+  EXPECT_TRUE(app.server().requestsTo("ecg/ecgVedioDownload.action").empty());
+  EXPECT_FALSE(report->presentedViewController());
+}
+
+// ---- Sharing ----
+
+TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
+  sys::Outbox::shared().clear();
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("share1")));
+  env.advance(1);
+  EXPECT_EQ(report->myReportShareView->frame(),
+            (ui::Rect{0, ui::Screen::height() - 255, ui::Screen::width(), 255}));
+  // The backdrop covers the screen: a touch on it slides the panel away; the next share
+  // reuses the same panel.
+  auto panel = report->myReportShareView;
+  EXPECT_FALSE(app.driver().tap(L("share1")));
+  ASSERT_TRUE(app.driver().tapAt({10, 200}));
+  EXPECT_TRUE(report->bgImageView->isHidden());
+  EXPECT_EQ(panel->frame().height, 0);
+  ASSERT_TRUE(app.driver().tap(L("share1")));
+  EXPECT_EQ(report->myReportShareView, panel);
+  ASSERT_TRUE(app.driver().tap(L("share_Email")));
+  env.advance(1);
+  auto mails = sys::Outbox::shared().messages("email");
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].subject, "Title");
+  EXPECT_NE(mails[0].text.find("shareView.png (image/png"), std::string::npos);
+  std::string path = mails[0].text.substr(mails[0].text.rfind(' ') + 1);
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  auto alert = std::dynamic_pointer_cast<ui::AlertController>(report->presentedViewController());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), L("share_mail_success"));
+  alert->pressAction(0);
+  env.advance(1);
+
+  report->ShareViewSheet(675);
+  auto texts = sys::Outbox::shared().messages("sms");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].text.find("res.png (image/png"), std::string::npos);
+  // A touch outside the panel slides it away.
+  report->touchesBegan();
+  EXPECT_TRUE(report->bgImageView->isHidden());
+  EXPECT_EQ(report->myReportShareView->frame().height, 0);
+  // Codes outside the panel do nothing.
+  env.advance(1);
+  report->ShareViewSheet(700);
+  EXPECT_EQ(sys::Outbox::shared().messages().size(), 2u);
+}
+
+}  // namespace
