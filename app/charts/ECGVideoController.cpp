@@ -263,5 +263,8 @@ void ECGVideoController::left() {
 }
 
 void ECGVideoController::rightMenth() {
-  presentViewController(std::make_shared<HelpVC>(), true);
+  // The page explains the ECG, whose help is page 1.
+  auto help = std::make_shared<HelpVC>();
+  help->selectedControl = 1;
+  presentViewController(help, true);
 }

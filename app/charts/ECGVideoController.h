@@ -42,7 +42,7 @@ class ECGVideoController : public ui::ViewController {
   void moveViewToLeft();
   // Back button: stops playback and closes the page.
   void left();
-  // Info button: the help page.
+  // Info button: the help page of the ECG.
   void rightMenth();
   // The end alert's buttons: 0 closes the page, 1 stays on the last frame.
   void alertView_clickedButtonAtIndex(int64_t index);

@@ -33,12 +33,12 @@ HRV_View::HRV_View(const ui::Rect& frame) : ReportChartView(frame) {}
 
 void HRV_View::setFatigue_arr(const base::Value& list) {
   fatigue_arr = list;
-  fold();
+  blue_1_arr = foldLevels(fatigue_arr, number, &fatigueLevel);
 }
 
 void HRV_View::setMood_arr(const base::Value& list) {
   mood_arr = list;
-  fold();
+  green_1_arr = foldLevels(mood_arr, number, &moodLevel);
 }
 
 void HRV_View::setNumber(int64_t n) {
@@ -70,21 +70,20 @@ std::vector<std::string> HRV_View::foldLevels(const base::Value& groups, int64_t
   for (const auto& group : groups) {
     if (!group.is_array()) continue;
     std::vector<std::string> A = out, C = out;
+    // Only the buckets the group's rows reach change: elsewhere A and C hold the level, which is
+    // below 1, so the division by 1 gives it back.
+    std::vector<bool> touched(out.size(), false);
     for (const auto& row : group) {
       auto b = bucketOf(row, n, rule);
       if (!b) continue;
+      touched[static_cast<size_t>(*b)] = true;
       auto& a = A[static_cast<size_t>(*b)];
       a = f(floatValue(a) + level(wordOf(row)) * dataOf(row, true));
-    }
-    if (!group.empty()) {
-      for (const auto& row : group) {
-        auto b = bucketOf(row, n, rule);
-        if (!b) continue;
-        auto& c = C[static_cast<size_t>(*b)];
-        c = f(floatValue(c) + dataOf(row, false));
-      }
+      auto& c = C[static_cast<size_t>(*b)];
+      c = f(floatValue(c) + dataOf(row, false));
     }
     for (size_t k = 0; k < out.size(); ++k) {
+      if (!touched[k]) continue;
       float d = std::trunc(floatValue(C[k]));
       if (d == 0) d = 1;
       out[k] = f(floatValue(A[k]) / d);

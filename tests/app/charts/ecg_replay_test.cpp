@@ -261,13 +261,13 @@ TEST_F(EcgReplay, TheAlertsSecondButtonStaysOnTheLastFrameUntilBack) {
   EXPECT_FALSE(home->presentedViewController());
 }
 
-TEST_F(EcgReplay, TheInfoButtonOpensTheHelpPageWhilePlaybackGoesOn) {
+TEST_F(EcgReplay, TheInfoButtonOpensTheEcgHelpWhilePlaybackGoesOn) {
   auto page = openWith(10000);
   EXPECT_TRUE(driver.tap(page->infoButton));
   env.advance(1);
   auto help = std::dynamic_pointer_cast<HelpVC>(page->presentedViewController());
   ASSERT_TRUE(help);
-  EXPECT_EQ(help->selectedControl, 0);
+  EXPECT_EQ(help->selectedControl, 1);  // the ECG help
   EXPECT_GT(page->num, 200);
   EXPECT_TRUE(page->ecgTimer.isValid());
 }
