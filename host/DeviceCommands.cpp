@@ -104,7 +104,8 @@ Registrar wearableCmd("wearable", "wearable on|off|battery N|sos   the simulated
                                    << ": " << (w->inRange() ? "in range" : "out of range") << ", "
                                    << (w->isConnected() ? "connected" : "not connected")
                                    << ", battery " << w->battery() << "%, "
-                                   << (w->boundPhone() ? "bound" : "not bound") << "\n";
+                                   << (w->boundPhone() ? "bound" : "not bound") << ", firmware "
+                                   << w->firmwareVersion() << "\n";
                           return;
                         }
                         if (args[0] == "on" || args[0] == "off") {

@@ -1,5 +1,6 @@
 #include "app/dashboard/HomeViewController.h"
 
+#include "app/account/UserInfoModel.h"
 #include "app/core/AppConfig.h"
 #include "app/core/BatteryBarItem.h"
 #include "app/core/NetworkService.h"
@@ -152,6 +153,7 @@ void HomeViewController::createNotofication() {
   observe(N::bind_request, &HomeViewController::parsing_Request_Binding_Data);
   observe(N::bind_mesage_result, &HomeViewController::parsing_unbundling_Data);
   observe(N::battery_state_result, &HomeViewController::parsingBatteryStateData);
+  observe(N::device_version_match_result, &HomeViewController::parsing_Firmware_Version_Match_Data);
   std::weak_ptr<HomeViewController> weak = self();
   observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
       N::ZuvoIsNotMobileBindingEq, [weak](const base::Notification&) {
@@ -180,7 +182,7 @@ void HomeViewController::addPersonalInfo() {
                         {"UserIDZuvo", defaults.stringForKey(SettingsKey::PlenzUserID)}};
   std::weak_ptr<HomeViewController> weak = self();
   NetworkService::requestWithUrl(
-      AppConfig::shared()->productionSettings().accountPage, "POST", params, std::nullopt,
+      UserInfoModel::profilePage(), "POST", params, std::nullopt,
       [weak](const base::Value& reply) {
         if (!reply.is_object() || !reply.contains("success") || textOf(reply["success"]) != "1")
           return;

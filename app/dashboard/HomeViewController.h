@@ -27,7 +27,8 @@
 // Its operations are spread over files by area: HomeViewController.cpp (set-up, views,
 // appearing), HomeViewControllerDevice.cpp (the wearable's events and the bind answer),
 // HomeViewControllerTimeline.cpp (summary tiles, middle banner, the three-day timeline, the
-// app-version notice).
+// app-version notice), HomeViewControllerFirmware.cpp (the firmware version report and the
+// firmware update offer).
 //
 // The scan timer and the observers are handles owned by the screen: a home screen that is
 // replaced by a newer one (after "loginHomePage") stops scanning and answering device events
@@ -78,6 +79,14 @@ class HomeViewController : public ui::ViewController,
   void parsing_unbundling_Data(const base::Notification& note);
   void parsingBatteryStateData(const base::Notification& note);
   void sendCalibrationData();
+  // ---- firmware (HomeViewControllerFirmware.cpp) ----
+  // The wearable's version report: the version code, the update check while bound, and the
+  // stored "oldVersionCode".
+  void parsing_Firmware_Version_Match_Data(const base::Notification& note);
+  // The update check ("getFirmwarepath.do") with the manager's version; an offered update
+  // runs with this screen's dialogs. The argument is not read.
+  void uploadDeviceVersion(const std::string& unused = "");
+
   // CustomViewDelegate: the bind question (tag 1254).
   void customViewDidDismiss(CustomAlertView& view, long index) override;
 

@@ -32,6 +32,7 @@ void uploadDeviceVersion(FirmwareUpdate::Listener listener, std::function<void()
         std::string status = code.is_string()           ? code.get<std::string>()
                              : code.is_number_integer() ? std::to_string(code.get<int64_t>())
                                                         : std::string();
+        base::log("firmware: update check answered ", status.empty() ? "(no status)" : status);
         if (status != kNewer) {
           t->haveShowFirewareUpdateAlerm = false;
           return;

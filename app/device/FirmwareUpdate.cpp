@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/net/JsonSession.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
@@ -211,6 +213,7 @@ void FirmwareUpdate::confirmOffer() {
     if (auto self = weak.lock()) self->onConnection(n);
   }));
   state_ = State::Downloading;
+  startedAt_ = base::RunLoop::main().now();
   if (listener_.progress) listener_.progress(0);
   download(url);
 }
@@ -393,7 +396,10 @@ void FirmwareUpdate::onVersion(const base::Notification& note) {
     auto tool = ZuvoBLETool::shareInstance();
     tool->SendFirewareFileOver = false;
     tool->haveShowFirewareUpdateAlerm = false;
-    base::log("firmware: update complete, version ", oldVersion_, " -> ", newVersion_);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(base::RunLoop::main().now() -
+                                                                      startedAt_);
+    base::log("firmware: update complete, version ", oldVersion_, " -> ", newVersion_, " in ",
+              took.count() / 1000.0, " s");
     auto listener = listener_;
     finish(State::Completed);
     if (listener.completed) listener.completed(version.value());

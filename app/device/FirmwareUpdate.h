@@ -119,6 +119,7 @@ class FirmwareUpdate : public std::enable_shared_from_this<FirmwareUpdate> {
   base::Timer workTimer_;
   base::Timer countdown_;
   int secondsLeft_ = 0;
+  base::TimePoint startedAt_{};
   std::vector<base::Observation> observers_;
   std::shared_ptr<void> downloadTask_;
 };

@@ -1,4 +1,5 @@
 // Firmware transfer hooks of the BLE manager; the run itself is FirmwareUpdate.
+#include "app/core/CustomAlertView.h"
 #include "app/device/FirmwareUpdate.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
@@ -13,4 +14,7 @@ void ZuvoBLETool::deviceUpdataWriteAcknowledged() {
   if (firmwareRun && firmwareRun->awaitingAcknowledgement()) firmwareRun->acknowledged();
 }
 
-void ZuvoBLETool::hideFirewareProgressAlerm() {}
+// With Bluetooth off the transfer or restart dialog goes; the run itself ends on the lost link.
+void ZuvoBLETool::hideFirewareProgressAlerm() {
+  if (FirewareProgressAlerm) FirewareProgressAlerm->hide();
+}
