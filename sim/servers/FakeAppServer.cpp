@@ -107,6 +107,14 @@ base::Value FakeAppServer::state(const std::string& key) const {
   return it == state_.end() ? base::Value() : *it;
 }
 
+void FakeAppServer::readState(const std::string& key,
+                              const std::function<void(const base::Value&)>& reader) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = state_.find(key);
+  static const base::Value kNone;
+  reader(it == state_.end() ? kNone : *it);
+}
+
 void FakeAppServer::setState(const std::string& key, base::Value value) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   state_[key] = std::move(value);

@@ -55,6 +55,9 @@ class FakeAppServer : public net::HttpHandler {
   // The shared state; handlers reach it through the server they are given.
   base::Value state(const std::string& key) const;
   void setState(const std::string& key, base::Value value);
+  // Reads a state value in place (no copy), under the server's lock.
+  void readState(const std::string& key,
+                 const std::function<void(const base::Value&)>& reader) const;
 
   std::vector<RequestRecord> requestLog() const;
   std::vector<RequestRecord> requestsTo(const std::string& path) const;

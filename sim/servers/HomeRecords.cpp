@@ -178,6 +178,29 @@ std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
   return out;
 }
 
+void HomeRecords::forEachRecord(
+    const FakeAppServer& server, const std::string& userId,
+    const std::function<void(const std::string&, const std::string&, const std::string&)>& visit) {
+  for (const auto& r : MeasurementUploads::records(server)) {
+    if (field(r, "userID") != userId) continue;
+    base::Value rec = fromUpload(r);
+    if (!rec.is_null())
+      visit(field(rec, "measuretype"), field(rec, "measuredate"), field(rec, "measureData"));
+  }
+  static const std::string kEmpty;
+  auto text = [](const base::Value& r, const char* key) -> const std::string& {
+    auto it = r.find(key);
+    return it != r.end() && it->is_string() ? it->get_ref<const std::string&>() : kEmpty;
+  };
+  server.readState(kSeededKey, [&](const base::Value& seeded) {
+    if (!seeded.is_array()) return;
+    for (const auto& r : seeded) {
+      if (!r.is_object() || text(r, "userID") != userId) continue;
+      visit(text(r, "measuretype"), text(r, "measuredate"), text(r, "measureData"));
+    }
+  });
+}
+
 net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeAppServer& server) {
   std::string user = request.field("userID");
   if (user.empty()) return FakeAppServer::json({{"statusCode", 0}, {"message", "no userID"}});

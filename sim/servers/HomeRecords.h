@@ -8,6 +8,7 @@
 // details) read the same store through records().
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class HomeRecords {
   // gives. An uploaded record's "time" (milliseconds of the UTC wall-clock time read as local
   // time, as the app sends it) becomes the local date and time again.
   static std::vector<base::Value> records(const FakeAppServer& server, const std::string& userId);
+  // The same records as type, date and data texts, in store order (uploaded ones first), for
+  // readers of many records.
+  static void forEachRecord(
+      const FakeAppServer& server, const std::string& userId,
+      const std::function<void(const std::string& type, const std::string& date,
+                               const std::string& data)>& visit);
 
   // The reply: {"statusCode": 1, "info": [[record, ...] per day], "date": [day, ...]} of the
   // user's records on the three calendar days ending with the newest day that has records,

@@ -14,7 +14,7 @@ namespace sim {
 
 namespace {
 
-std::string stringField(const base::Value& r, const char* key) {
+[[maybe_unused]] std::string stringField(const base::Value& r, const char* key) {
   auto it = r.find(key);
   return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -171,11 +171,14 @@ bool ReportStatistics::readValue(const std::string& data, ValueForm form, double
 std::vector<StatRecord> ReportStatistics::storedRecords(const FakeAppServer& server,
                                                         const std::string& userId) {
   std::vector<StatRecord> out;
-  auto all = HomeRecords::records(server, userId);
-  out.reserve(all.size());
-  for (const auto& r : all)
-    out.push_back({stringField(r, "measuredate"), stringField(r, "measuretype"),
-                   stringField(r, "measureData")});
+  HomeRecords::forEachRecord(
+      server, userId,
+      [&](const std::string& type, const std::string& date, const std::string& data) {
+        out.push_back({date, type, data});
+      });
+  auto byDate = [](const StatRecord& a, const StatRecord& b) { return a.date < b.date; };
+  if (!std::is_sorted(out.begin(), out.end(), byDate))
+    std::stable_sort(out.begin(), out.end(), byDate);
   return out;
 }
 
