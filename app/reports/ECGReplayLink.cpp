@@ -1,9 +1,9 @@
 #include "app/reports/ECGReplayLink.h"
 
-#include "app/core/StandInScreen.h"
-#include "platform/ui/NavigationController.h"
+#include "app/charts/ECGVideoController.h"
 
-// Until the replay screen is built: a stand-in with its title and close button.
-std::shared_ptr<ui::ViewController> makeECGReplay(const base::Value&) {
-  return ui::NavigationController::make(std::make_shared<StandInScreen>("seg_ecg"));
+std::shared_ptr<ui::ViewController> makeECGReplay(const base::Value& row) {
+  auto page = std::make_shared<ECGVideoController>();
+  page->setAry(row);
+  return page;
 }

@@ -5,6 +5,7 @@
 #include "sim/servers/FriendsEndpoints.h"
 #include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasureReportEndpoints.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/ReportEndpoints.h"
 #include "sim/servers/SosContactEndpoints.h"
@@ -69,6 +70,7 @@ FakeAppServer::FakeAppServer() {
   FriendsEndpoints::install(*this);
   FriendsManage::install(*this);
   ReportEndpoints::install(*this);
+  MeasureReportEndpoints::install(*this);
 }
 
 void FakeAppServer::route(const std::string& path, Route handler) {

@@ -486,8 +486,9 @@ TEST_P(EcgDownload, OnlyARecordingIsKeptAndReplayed) {
   EXPECT_EQ(report->presentedViewController() != nullptr, c.kept);
   if (c.kept) {
     EXPECT_EQ(*stored, c.body);
-    // The second tap replays the stored recording without a download.
-    report->presentedViewController()->dismissViewController(false);
+    // The second tap replays the stored recording without a download. (The short recording has
+    // played to its end alert: closing from the report closes the replay with its alert.)
+    report->dismissViewController(false);
     env.advance(1);
     ASSERT_TRUE(app.driver().selectRow(report->List_tableView, {0, 0}));
     env.advance(1);

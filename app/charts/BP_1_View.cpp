@@ -1,0 +1,141 @@
+#include "app/charts/BP_1_View.h"
+
+#include "platform/text/Localization.h"
+
+BP_1_View::BP_1_View(const ui::Rect& frame) : ReportChartView(frame) {
+  yArray = {"200", "150", "100", "50", "0"};
+}
+
+void BP_1_View::setNumber(int64_t n) {
+  ReportChartView::setNumber(n);
+  fillPairs();
+}
+
+void BP_1_View::setDataSource(const base::Value& source) {
+  ReportChartView::setDataSource(source);
+  fillPairs();
+}
+
+int64_t BP_1_View::get_week_count(const std::string& text) {
+  return weekdayIndex(text).value_or(7);
+}
+
+std::optional<std::pair<std::string, std::string>> BP_1_View::splitReading(
+    const std::string& data) {
+  const auto slash = data.find('/');
+  if (slash == std::string::npos || data.find('/', slash + 1) != std::string::npos)
+    return std::nullopt;
+  std::string a = data.substr(0, slash), b = data.substr(slash + 1);
+  if (intValue(a) < intValue(b)) return std::make_pair(b, a);
+  return std::make_pair(a, b);
+}
+
+void BP_1_View::fillPairs() {
+  red_arr.clear();
+  blue_arr.clear();
+  if (number <= 0) return;
+  red_arr.assign(static_cast<size_t>(number), "0");
+  blue_arr.assign(static_cast<size_t>(number), "0");
+  if (!dataSource.is_array()) return;
+  const BucketRule rule = bucketRule();
+  for (const auto& row : dataSource) {
+    auto bucket = bucketOf(row, number, rule);
+    if (!bucket) continue;
+    auto it = row.find("measureData");
+    auto pair = splitReading(it != row.end() ? valueText(*it) : std::string());
+    if (!pair) continue;
+    red_arr[static_cast<size_t>(*bucket)] = pair->first;
+    blue_arr[static_cast<size_t>(*bucket)] = pair->second;
+  }
+}
+
+double BP_1_View::yOf(const std::string& text) const {
+  const double base = height() - 30;
+  const float scale = static_cast<float>(intValue(text)) / floatValue(yArray.front());
+  return base - static_cast<double>(scale) * base;
+}
+
+void BP_1_View::addScaleLabels() {
+  // The week's time axis names the days in the app's language.
+  if (number == 7) {
+    static const char* const kKeys[] = {"week_sun",  "week_mon", "week_tue", "week_wed",
+                                        "week_thur", "week_fri", "week_sat"};
+    const auto& labels = axisLabelViews();
+    for (size_t i = 0; i < labels.size() && i < 7; ++i)
+      labels[i]->setText(text::localized(kKeys[i]));
+  }
+  yArray = {"200", "150", "100", "50", "0"};
+  const double h = height();
+  for (int i = 0; i < 5; ++i) {
+    auto l = add_abscissa(yArray[static_cast<size_t>(i)], {0, i * (h - 40) / 4, 40, 20});
+    l->setFont(ui::Font::system(10));
+    l->setTextAlignment(ui::TextAlign::Left);
+  }
+}
+
+void BP_1_View::draw_Black_Ground_Line(ui::Canvas& c) {
+  const double h = height();
+  c.save();
+  c.setStrokeColor(colorFromHex("c5c7c8"));
+  c.setLineWidth(1);
+  for (int64_t i = 0; i < number; ++i) {
+    const double x = slotCenter(i);
+    c.strokeLine({x, 0}, {x, h - 30});
+  }
+  c.restore();
+}
+
+void BP_1_View::drawSeries(ui::Canvas& c, const std::vector<std::string>& values, const char* line,
+                           const ui::Color& fill) {
+  std::vector<ui::Point> points;
+  points.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    points.push_back({slotCenter(static_cast<int64_t>(i)), yOf(values[i])});
+  c.setStrokeColor(colorFromHex(line));
+  c.setLineWidth(1);
+  c.beginPath();
+  c.addLines(points);
+  c.strokePath();
+  c.setFillColor(fill);
+  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
+  c.beginPath();
+  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
+  c.fillAndStrokePath();
+}
+
+void BP_1_View::draw_Data(ui::Canvas& c) {
+  if (number <= 0 || red_arr.size() != static_cast<size_t>(number)) return;
+  c.save();
+  drawSeries(c, red_arr, "e20019", ui::Color::rgb(226, 0, 25));
+  drawSeries(c, blue_arr, "1c509b", ui::Color::rgb(28, 80, 155));
+  c.restore();
+}
+
+ui::Rect BP_1_View::valueLabelFrame(int64_t bucket, const std::string& text) const {
+  return {slotCenter(bucket) - 15, yOf(text) - 15, 30, 10};
+}
+
+std::shared_ptr<ui::Label> BP_1_View::valueLabel(int64_t bucket, const std::string& text,
+                                                 const ui::Color& color) {
+  auto l = std::make_shared<ui::Label>(valueLabelFrame(bucket, text));
+  l->setText(text);
+  l->setBackgroundColor(ui::Color::clear());
+  l->setFont(ui::Font::system(10));
+  l->setTextAlignment(ui::TextAlign::Center);
+  l->setTextColor(color);
+  l->setUserInteractionEnabled(false);
+  addSubview(l);
+  return l;
+}
+
+void BP_1_View::touchesBegan(ui::Point p) {
+  auto bucket = bucketAtX(p.x);
+  if (!bucket) return;
+  const auto i = static_cast<size_t>(*bucket);
+  const std::string red = i < red_arr.size() && !dataSource.is_null() ? red_arr[i] : "";
+  const std::string blue = i < blue_arr.size() && !dataSource.is_null() ? blue_arr[i] : "";
+  if (red_label) red_label->removeFromSuperview();
+  red_label = valueLabel(*bucket, red, ui::Color::rgb(226, 0, 25));
+  if (blue_label) blue_label->removeFromSuperview();
+  blue_label = valueLabel(*bucket, blue, ui::Color::rgb(28, 80, 155));
+}

@@ -1,0 +1,153 @@
+#include "app/reports/ReportPanelText.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+std::string format(const char* pattern, double v) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, pattern, v);
+  return buf;
+}
+
+// A double truncated toward zero to a whole number, held inside the 64-bit range.
+int64_t truncated(double v) {
+  if (!std::isfinite(v)) return 0;
+  constexpr double kLimit = 9.2e18;
+  if (v >= kLimit) return static_cast<int64_t>(kLimit);
+  if (v <= -kLimit) return -static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(std::trunc(v));
+}
+
+std::string member(const base::Value& row, const char* key) {
+  if (!row.is_object()) return {};
+  auto it = row.find(key);
+  return it == row.end() ? std::string() : ReportPanelText::verbatim(*it);
+}
+
+}  // namespace
+
+std::string ReportPanelText::verbatim(const base::Value& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+  if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    return std::isfinite(d) ? format("%.15g", d) : std::string();
+  }
+  return {};
+}
+
+double ReportPanelText::floatOf(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  const float v = std::strtof(s, &end);
+  if (end == s || !std::isfinite(v)) return 0;
+  return static_cast<double>(v);
+}
+
+int64_t ReportPanelText::intOf(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s, &end, 10);
+  if (end == s) return 0;
+  return v;  // out of range saturates at the 64-bit limits
+}
+
+std::optional<std::pair<std::string, std::string>> ReportPanelText::readingParts(
+    const std::string& text) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos)
+    return std::nullopt;
+  return std::make_pair(text.substr(0, slash), text.substr(slash + 1));
+}
+
+ReportPanelText::Level ReportPanelText::fatigueLevel(const std::string& w) {
+  if (w == "Normal") return {1.0f / 3, "Fatigue_normal", "25", "qingxin"};
+  if (w == "Tired") return {2.0f / 3, "Fatigue_tired", "50", "tired"};
+  if (w == "Very tired") return {1.0f, "Fatigue_verytired", "75", "verytired"};
+  return {};
+}
+
+ReportPanelText::Level ReportPanelText::moodLevel(const std::string& w) {
+  if (w == "Calm") return {2.0f / 3, "Mood_Calm", "50", "clam"};
+  if (w == "Depression" || w == "Low") return {1.0f / 3, "groud_depression", "25", "Depression"};
+  if (w == "Excitement") return {1.0f, "Mood_Excitement", "75", "happy"};
+  return {};
+}
+
+ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsText) {
+  StepLines out;
+  out.steps = stepsText;
+  // A total that is no finite number counts as 0 steps.
+  const float S = static_cast<float>(floatOf(stepsText));
+  const std::string metresText = format("%.1f", static_cast<double>(S) * 0.762);
+  const float M = static_cast<float>(floatOf(metresText));
+  if (M < 1000) {
+    out.distance1 = std::to_string(truncated(static_cast<double>(M)));
+    out.unit1 = "step_m";
+    out.distance2 = std::to_string(truncated(static_cast<double>(M) * 3.280839895013123));
+    out.unit2 = "step_ft";
+  } else {
+    out.distance1 = format("%.1f", static_cast<double>(M / 1000));
+    out.unit1 = "step_km";
+    out.distance2 = format("%.1f", static_cast<double>(M) * 0.000621371192237);
+    out.unit2 = "step_miles";
+  }
+  const int64_t C = truncated(static_cast<double>(S) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
+  if (C >= 1000) {
+    out.calories = std::to_string(C / 1000);
+    out.calorieUnit = "kcal_str";
+  } else {
+    out.calories = std::to_string(C);
+    out.calorieUnit = "cal_str";
+  }
+  return out;
+}
+
+ReportPanelText::SleepLines ReportPanelText::sleepNoData(const std::string& hour,
+                                                         const std::string& minute,
+                                                         const std::string& times) {
+  const std::string none = "-- " + hour + " -- " + minute;
+  return {none, none, none, "-- " + times};
+}
+
+std::optional<std::string> ReportPanelText::hoursAndMinutes(const std::string& text,
+                                                            const std::string& hour,
+                                                            const std::string& minute) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.2lld", static_cast<long long>(intOf(text.substr(0, colon))));
+  std::string out = buf;
+  out += " " + hour + " ";
+  std::snprintf(buf, sizeof buf, "%.2lld", static_cast<long long>(intOf(text.substr(colon + 1))));
+  out += buf;
+  return out + " " + minute;
+}
+
+ReportPanelText::SleepLines ReportPanelText::sleepLines(const base::Value& summary,
+                                                        const std::string& hour,
+                                                        const std::string& minute,
+                                                        const std::string& times) {
+  const SleepLines none = sleepNoData(hour, minute, times);
+  const std::string duration = member(summary, "measureData");
+  const auto colon = duration.find(':');
+  // A duration that is not "h:m" cannot be read, and 0:0 is no sleep: both show no data.
+  if (colon == std::string::npos) return none;
+  if (intOf(duration.substr(0, colon)) == 0 && intOf(duration.substr(colon + 1)) == 0) return none;
+  SleepLines out;
+  out.duration = *hoursAndMinutes(duration, hour, minute);
+  out.deep = hoursAndMinutes(member(summary, "deepSleepTime"), hour, minute).value_or(none.deep);
+  out.light = hoursAndMinutes(member(summary, "lightSleepTime"), hour, minute).value_or(none.light);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld ",
+                static_cast<long long>(intOf(member(summary, "wakeupTimes"))));
+  out.wakeups = buf + times;
+  return out;
+}

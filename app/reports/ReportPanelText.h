@@ -1,0 +1,60 @@
+#pragma once
+
+// The texts the report pages of blood pressure, mood and fatigue, steps and sleep derive from a
+// reply: reply values shown as they came, the reading's two parts, the level rows of a mood or
+// fatigue word, the distance and calories of a step total and the sleep summary lines.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/base/Value.h"
+
+class ReportPanelText {
+ public:
+  // A reply value as shown verbatim: a text as it is, a number in decimal, anything else "".
+  static std::string verbatim(const base::Value& value);
+  // The single-precision value of a text widened to double (0 when it is not a number).
+  static double floatOf(const std::string& text);
+  // The leading whole number of a text (0 when there is none).
+  static int64_t intOf(const std::string& text);
+  // The two parts of a reading "128/85", as written; nothing unless there are exactly two.
+  static std::optional<std::pair<std::string, std::string>> readingParts(const std::string& text);
+
+  // What a level word sets on the mood and fatigue page.
+  struct Level {
+    float progress = 0;
+    const char* key = "tired_label";
+    const char* number = "0";
+    const char* icon = "wuxiao";
+  };
+  static Level fatigueLevel(const std::string& word);
+  static Level moodLevel(const std::string& word);
+
+  // The steps page's lines: the numbers and the unit keys.
+  struct StepLines {
+    std::string steps = "--";
+    std::string distance1 = "--";
+    const char* unit1 = "step_m";
+    std::string distance2 = "--";
+    const char* unit2 = "step_ft";
+    std::string calories = "--";
+    const char* calorieUnit = "kcal_str";
+  };
+  // The lines of a step total text (0.762 m a step; about 0.041 calories a step).
+  static StepLines stepLines(const std::string& stepsText);
+
+  // The sleep page's four value texts.
+  struct SleepLines {
+    std::string duration, deep, light, wakeups;
+  };
+  static SleepLines sleepNoData(const std::string& hour, const std::string& minute,
+                                const std::string& times);
+  // The lines of a period's summary; the no-data form when the duration is 0:0 or unreadable.
+  static SleepLines sleepLines(const base::Value& summary, const std::string& hour,
+                               const std::string& minute, const std::string& times);
+  // "07 h 05 min" of an "h:m" text, or nothing when it holds no ":".
+  static std::optional<std::string> hoursAndMinutes(const std::string& text,
+                                                    const std::string& hour,
+                                                    const std::string& minute);
+};
