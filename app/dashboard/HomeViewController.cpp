@@ -1,5 +1,6 @@
 #include "app/dashboard/HomeViewController.h"
 
+#include "app/account/UserInfoModel.h"
 #include "app/core/AppConfig.h"
 #include "app/core/BatteryBarItem.h"
 #include "app/core/NetworkService.h"
@@ -181,7 +182,7 @@ void HomeViewController::addPersonalInfo() {
                         {"UserIDZuvo", defaults.stringForKey(SettingsKey::PlenzUserID)}};
   std::weak_ptr<HomeViewController> weak = self();
   NetworkService::requestWithUrl(
-      AppConfig::shared()->productionSettings().accountPage, "POST", params, std::nullopt,
+      UserInfoModel::profilePage(), "POST", params, std::nullopt,
       [weak](const base::Value& reply) {
         if (!reply.is_object() || !reply.contains("success") || textOf(reply["success"]) != "1")
           return;

@@ -1,12 +1,14 @@
 #include "sim/servers/FakeAccountServer.h"
 
 #include "platform/text/Digest.h"
+#include "sim/servers/AccountProfiles.h"
 #include "sim/servers/AccountRegistration.h"
 
 namespace sim {
 
 FakeAccountServer::FakeAccountServer() {
   AccountRegistration::install(*this);
+  AccountProfiles::install(*this);
 }
 
 void FakeAccountServer::action(const std::string& name, Action handler) {

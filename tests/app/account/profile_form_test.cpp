@@ -1,0 +1,477 @@
+// The profile form: how it shows a record, its unit conversions in both directions and round
+// trips, the pick lists with the systolic-over-diastolic check, and the save (its fields, the
+// blood-pressure reference sent to a bound wearable, the outcomes, a second tap meanwhile).
+#include <gtest/gtest.h>
+
+#include "app/account/UserInfoView.h"
+#include "app/core/AppConfig.h"
+#include "app/core/QDBaseView.h"
+#include "app/core/SettingsKeys.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/UI.h"
+#include "sim/servers/AccountProfiles.h"
+#include "tests/support/AppHarness.h"
+
+namespace {
+
+using sim::AccountProfiles;
+using sim::FakeAccountServer;
+using testing_support::AppHarness;
+
+std::string L(const char* key) {
+  return text::localized(key);
+}
+
+class ProfileForm : public testing_support::EnvTest {
+ protected:
+  void SetUp() override {
+    app.wearable().setInRange(false);
+    app.launch();
+    env.advance(1);
+    app.accountServer().clearLog();
+    app.clearPosted();
+  }
+  store::UserDefaults& defaults() { return store::UserDefaults::standard(); }
+  // A form showing this stored record.
+  std::shared_ptr<UserInfoView> formWith(const base::Value& record) {
+    defaults().setObject(SettingsKey::PersonInfomation, record);
+    return UserInfoView::initWithFrame({0, 0, 375, 750});
+  }
+  static void tap(const std::shared_ptr<ui::Button>& b) {
+    b->sendActionsForControlEvents(ui::TouchUpInside);
+  }
+  // Opens the selector's list and picks the row holding the text.
+  static bool pick(UserInfoView& form, const std::shared_ptr<ui::Button>& selector,
+                   const std::string& entry) {
+    tap(selector);
+    for (size_t r = 0; r < form.countryList.size(); ++r) {
+      if (form.countryList[r] == entry) {
+        form.tableView_didSelectRowAtIndexPath(*form.tableView, {0, static_cast<int>(r)});
+        return true;
+      }
+    }
+    return false;
+  }
+  void bind() {
+    app.wearable().setInRange(true);
+    ASSERT_TRUE(app.bindWearable());
+    env.advance(2);
+  }
+  // How many times the wearable received this frame since the first `from` writes.
+  size_t framesSince(size_t from, const std::vector<uint8_t>& frame) {
+    const auto& all = app.wearable().received();
+    size_t n = 0;
+    for (size_t i = from; i < all.size(); ++i) n += all[i].bytes == frame ? 1 : 0;
+    return n;
+  }
+
+  AppHarness app{env};
+};
+
+// ---- Units ----
+
+struct UnitCase {
+  const char* name;
+  bool weight;       // the weight row, else the height row
+  bool startMetric;  // the record's unit
+  const char* text;  // the number in the field
+  int tapped;        // the unit button
+  const char* expected;
+  const char* labelKey;
+};
+void PrintTo(const UnitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProfileUnits : public ProfileForm, public testing::WithParamInterface<UnitCase> {};
+
+TEST_P(ProfileUnits, ConvertsTheShownNumberToTheTappedUnit) {
+  const auto& c = GetParam();
+  auto form = formWith({{"weight", "1"},
+                        {"height", "1"},
+                        {"um_weight", L(c.startMetric ? "info_kg" : "info_lb")},
+                        {"um_height", L(c.startMetric ? "info_cm" : "info_ft")}});
+  auto field = c.weight ? form->weightNumber : form->heightNumber;
+  field->setText(c.text);
+  tap(form->buttonWithTag(c.tapped));
+  EXPECT_EQ(field->text(), c.expected);
+  EXPECT_EQ((c.weight ? form->weightLabel : form->heightLabel)->text(), L(c.labelKey));
+  bool toFirst = c.tapped == UserInfoView::kKg || c.tapped == UserInfoView::kCm;
+  auto first = form->buttonWithTag(c.weight ? UserInfoView::kKg : UserInfoView::kCm);
+  auto second = form->buttonWithTag(c.weight ? UserInfoView::kLb : UserInfoView::kFt);
+  EXPECT_EQ(first->isSelected(), toFirst);
+  EXPECT_EQ(second->isSelected(), !toFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileUnits,
+    testing::Values(
+        UnitCase{"KilogramsToPounds", true, true, "70", UserInfoView::kLb, "154.32", "info_lb"},
+        UnitCase{"KilogramsWithAFractionKeepTheFraction", true, true, "70.9", UserInfoView::kLb,
+                 "156.31", "info_lb"},
+        UnitCase{"PoundsToKilograms", true, false, "154.32", UserInfoView::kKg, "70.00", "info_kg"},
+        UnitCase{"PoundsWithAFractionToKilograms", true, false, "154.9", UserInfoView::kKg, "70.26",
+                 "info_kg"},
+        UnitCase{"EmptyWeightBecomesZero", true, true, "", UserInfoView::kLb, "0.00", "info_lb"},
+        UnitCase{"TrailingLettersAreNotRead", true, true, "70kg", UserInfoView::kLb, "154.32",
+                 "info_lb"},
+        UnitCase{"PoundsTappedAgainStay", true, false, "154.32", UserInfoView::kLb, "154.32",
+                 "info_lb"},
+        UnitCase{"CentimetresToInches", false, true, "170", UserInfoView::kFt, "66.93", "info_ft"},
+        UnitCase{"CentimetresWithAFractionToInches", false, true, "170.5", UserInfoView::kFt,
+                 "67.13", "info_ft"},
+        UnitCase{"InchesToCentimetres", false, false, "66.93", UserInfoView::kCm, "170.00",
+                 "info_cm"},
+        UnitCase{"CentimetresTappedAgainStay", false, true, "170", UserInfoView::kCm, "170",
+                 "info_cm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileForm, RoundTripsConvertFromTheKeptMetricValue) {
+  struct Case {
+    const char* what;
+    bool weight;
+    const char* start;
+    const char* imperial;
+    const char* metric;
+  };
+  const Case cases[] = {{"weight", true, "70.9", "156.31", "70.90"},
+                        {"height", false, "170", "66.93", "170.00"},
+                        {"height with a fraction", false, "181.3", "71.38", "181.30"}};
+  for (const auto& c : cases) {
+    auto form = formWith({{"weight", c.weight ? c.start : "1"},
+                          {"height", c.weight ? "1" : c.start},
+                          {"um_weight", L("info_kg")},
+                          {"um_height", L("info_cm")}});
+    auto field = c.weight ? form->weightNumber : form->heightNumber;
+    auto toImperial = form->buttonWithTag(c.weight ? UserInfoView::kLb : UserInfoView::kFt);
+    auto toMetric = form->buttonWithTag(c.weight ? UserInfoView::kKg : UserInfoView::kCm);
+    for (int round = 0; round < 5; ++round) {
+      tap(toImperial);
+      EXPECT_EQ(field->text(), c.imperial) << c.what << ", round " << round;
+      tap(toMetric);
+      EXPECT_EQ(field->text(), c.metric) << c.what << ", round " << round;
+    }
+  }
+}
+
+TEST_F(ProfileForm, ANumberTypedInTheOtherUnitIsConvertedFromWhatWasTyped) {
+  auto form = formWith({{"weight", "70"},
+                        {"height", "170"},
+                        {"um_weight", L("info_kg")},
+                        {"um_height", L("info_cm")}});
+  tap(form->ftBtn);
+  ASSERT_EQ(form->heightNumber->text(), "66.93");
+  form->heightNumber->setText("70");
+  tap(form->cmBtn);
+  EXPECT_EQ(form->heightNumber->text(), "177.80");
+  tap(form->ftBtn);
+  EXPECT_EQ(form->heightNumber->text(), "70.00");
+}
+
+// ---- Showing a record ----
+
+TEST_F(ProfileForm, ShowsTheRecordsFieldsSwitchesAndSelectors) {
+  auto countries = UserInfoView::countryNames();
+  auto prefixes = UserInfoView::prefixNames();
+  ASSERT_GT(countries.size(), 5u);
+  ASSERT_GT(prefixes.size(), 5u);
+  auto form = formWith({{"name", "Ada"},
+                        {"surname", "Rossi"},
+                        {"datebirth", "1984-05-17"},
+                        {"weight", "150"},
+                        {"height", "65"},
+                        {"um_weight", L("info_lb")},
+                        {"um_height", L("info_ft")},
+                        {"country", "4"},
+                        {"gender", L("user_gender")},
+                        {"hand", L("user_hand")},
+                        {"email", "ada@example.com"},
+                        {"intPhonePrefix", 3},
+                        {"phoneNumber", "333"},
+                        {"bloodGroup", "AB-"},
+                        {"bloodPressureMax", "124"},
+                        {"bloodPressureMin", "0"}});
+  EXPECT_EQ(form->userNameTF->text(), "Ada");
+  EXPECT_EQ(form->surNameTF->text(), "Rossi");
+  EXPECT_EQ(form->brithdayTF->text(), "1984-05-17");
+  EXPECT_EQ(form->weightNumber->text(), "150");
+  EXPECT_EQ(form->heightNumber->text(), "65");
+  EXPECT_TRUE(form->lbBtn->isSelected());
+  EXPECT_FALSE(form->kgBtn->isSelected());
+  EXPECT_TRUE(form->ftBtn->isSelected());
+  EXPECT_TRUE(form->maleBtn->isSelected());
+  EXPECT_FALSE(form->femaleBtn->isSelected());
+  EXPECT_TRUE(form->leftBtn->isSelected());
+  EXPECT_EQ(form->countryButton->titleForState(ui::Normal), countries[4]);
+  EXPECT_EQ(form->prefixButton->titleForState(ui::Normal), prefixes[2]);
+  EXPECT_EQ(form->prefix, "3");
+  EXPECT_EQ(form->groupButton->titleForState(ui::Normal), "AB-");
+  EXPECT_EQ(form->give->text(), "AB+,AB-");
+  EXPECT_EQ(form->receive->text(), "AB-,A-,B-,O-");
+  EXPECT_EQ(form->sysmaxButton->titleForState(ui::Normal), "124");
+  EXPECT_EQ(form->diaminButton->titleForState(ui::Normal), L("dismin"));
+}
+
+TEST_F(ProfileForm, EdgesOfARecord) {
+  // No date, a nulled country, a prefix of 0, a weight without a height, O-, no gender or hand.
+  auto form = formWith({{"datebirth", "0000-00-00"},
+                        {"country", "<null>"},
+                        {"intPhonePrefix", "0"},
+                        {"weight", "70"},
+                        {"bloodGroup", "O-"},
+                        {"um_weight", "KG"},
+                        {"um_height", "cm"}});
+  EXPECT_EQ(form->brithdayTF->text(), "");
+  EXPECT_EQ(form->countryButton->titleForState(ui::Normal), L("but_select_country"));
+  EXPECT_EQ(form->prefixButton->titleForState(ui::Normal), L("but_select_prefix"));
+  EXPECT_EQ(form->prefix, "1");
+  EXPECT_EQ(form->weightNumber->text(), "");
+  EXPECT_EQ(form->heightNumber->text(), "");
+  EXPECT_EQ(form->give->text(), L("everyone"));
+  EXPECT_EQ(form->receive->text(), "O-");
+  EXPECT_TRUE(form->kgBtn->isSelected());
+  EXPECT_TRUE(form->cmBtn->isSelected());
+  EXPECT_TRUE(form->femaleBtn->isSelected());
+  EXPECT_TRUE(form->rightBtn->isSelected());
+  EXPECT_EQ(form->genderStr, L("user_gender"));  // the value to save keeps its default
+  // A country row outside the list, or a blood group outside the table.
+  form = formWith({{"country", "9999"}, {"intPhonePrefix", "2"}, {"bloodGroup", "C+"}});
+  EXPECT_EQ(form->countryButton->titleForState(ui::Normal), L("but_select_country"));
+  EXPECT_EQ(form->prefixButton->titleForState(ui::Normal), L("but_select_prefix"));
+  EXPECT_EQ(form->groupButton->titleForState(ui::Normal), "C+");
+  EXPECT_EQ(form->give->text(), "");
+}
+
+// ---- Pick lists ----
+
+TEST_F(ProfileForm, ASystolicBelowTheDiastolicIsRefusedAndTheListStaysOpen) {
+  auto form = formWith({{"bloodPressureMin", "110"}});
+  ASSERT_TRUE(pick(*form, form->sysmaxButton, "100"));
+  EXPECT_EQ(form->sysmaxButton->titleForState(ui::Normal), L("sysmax"));
+  EXPECT_TRUE(form->popoverView->isShown());
+  EXPECT_EQ(ui::ProgressHUD::status(), L("judgeSYSandDIA"));
+  ASSERT_TRUE(pick(*form, form->sysmaxButton, "110"));
+  EXPECT_EQ(form->sysmaxButton->titleForState(ui::Normal), "110");
+  EXPECT_FALSE(form->popoverView->isShown());
+  // Any value while the other selector shows its placeholder.
+  form = formWith(base::Value::object());
+  ASSERT_TRUE(pick(*form, form->diaminButton, "120"));
+  EXPECT_EQ(form->diaminButton->titleForState(ui::Normal), "120");
+  ASSERT_TRUE(pick(*form, form->sysmaxButton, "118"));
+  EXPECT_EQ(form->sysmaxButton->titleForState(ui::Normal), L("sysmax"));
+}
+
+TEST_F(ProfileForm, PicksSetTheRowsTheSaveSends) {
+  auto form = formWith(base::Value::object());
+  auto countries = UserInfoView::countryNames();
+  auto prefixes = UserInfoView::prefixNames();
+  ASSERT_TRUE(pick(*form, form->countryButton, countries[6]));
+  ASSERT_TRUE(pick(*form, form->prefixButton, prefixes[6]));
+  ASSERT_TRUE(pick(*form, form->groupButton, "B+"));
+  EXPECT_EQ(form->countryID, "6");
+  EXPECT_EQ(form->prefix, "7");
+  EXPECT_EQ(form->give->text(), "B+,AB+");
+  EXPECT_EQ(form->receive->text(), "B+,B-,O+,O-");
+  EXPECT_EQ(form->sysmaxArray.front(), "80");
+  EXPECT_EQ(form->sysmaxArray.back(), "180");
+  EXPECT_EQ(form->sysmaxArray.size(), 51u);
+  EXPECT_EQ(form->diaArray.front(), "50");
+  EXPECT_EQ(form->diaArray.back(), "120");
+  EXPECT_EQ(form->diaArray.size(), 36u);
+}
+
+// ---- Save ----
+
+TEST_F(ProfileForm, SaveSendsTheFormsValuesAndTheRaceTheProfileHolds) {
+  auto form = formWith({{"name", "Ada"},
+                        {"weight", "70"},
+                        {"height", "170"},
+                        {"um_weight", L("info_kg")},
+                        {"um_height", L("info_cm")},
+                        {"race", "asian"},
+                        {"gender", L("user_gender_female")},
+                        {"hand", L("user_hand_right")},
+                        {"orientation", "2"},
+                        {"country", "3"},
+                        {"intPhonePrefix", "4"},
+                        {"datebirth", "1990-01-02"},
+                        {"email", "a@b.example"},
+                        {"phoneNumber", "123"}});
+  tap(form->maleBtn);
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  auto sent = app.accountServer().requestsFor("personal_info");
+  ASSERT_EQ(sent.size(), 1u);
+  const std::pair<const char*, std::string> expected[] = {
+      {"key_check", defaults().stringForKey(SettingsKey::orig_token)},
+      {"deviceid", AppHarness::kVendorIdentifier},
+      {"UserIDZuvo", AppHarness::kMakerId},
+      {"name", "Ada"},
+      {"surname", ""},
+      {"datebirth", "1990-01-02"},
+      {"weight", "70"},
+      {"um_weight", "KG"},
+      {"height", "170"},
+      {"um_height", "CM"},
+      {"country", "3"},
+      {"race", "asian"},
+      {"gender", L("user_gender")},
+      {"orientation", "2"},
+      {"hand", L("user_hand_right")},
+      {"email", "a@b.example"},
+      {"intPhonePrefix", "4"},
+      {"phoneNumber", "123"},
+      {"bloodGroup", ""},
+      {"bloodPressureMax", "120"},
+      {"bloodPressureMin", "80"}};
+  for (const auto& [field, value] : expected) EXPECT_EQ(sent[0].field(field), value) << field;
+  EXPECT_EQ(sent[0].fields.size(), 22u);
+  // Stored: exactly what was sent.
+  auto stored = defaults().objectForKey(SettingsKey::PersonInfomation);
+  EXPECT_EQ(stored.size(), 22u);
+  EXPECT_EQ(stored["action"], "personal_info");
+  EXPECT_EQ(stored["race"], "asian");
+  // A profile that never named a race sends the one the server has always been given.
+  form = formWith({{"name", "Ada"}});
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  EXPECT_EQ(app.accountServer().requestsFor("personal_info").back().field("race"), "white");
+}
+
+TEST_F(ProfileForm, TheReferenceGoesToABoundWearableAndIsKeptOnlyThen) {
+  auto form = formWith(base::Value::object());
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  EXPECT_FALSE(defaults().has(SettingsKey::CalibrationDict));
+  EXPECT_FALSE(defaults().has(SettingsKey::Calibration));
+
+  bind();
+  struct Case {
+    const char* sys;
+    const char* dia;
+    int64_t sentSys, sentDia;
+  };
+  for (const auto& c : {Case{nullptr, nullptr, 120, 80}, Case{"130", "84", 130, 84}}) {
+    form = formWith(base::Value::object());
+    if (c.sys) {
+      ASSERT_TRUE(pick(*form, form->sysmaxButton, c.sys));
+    }
+    if (c.dia) {
+      ASSERT_TRUE(pick(*form, form->diaminButton, c.dia));
+    }
+    size_t before = app.wearable().received().size();
+    form->commpletedAction(*form->completedButton);
+    env.advance(1);
+    auto frame = QDBaseView::CalibrationData({{"Systolic", c.sentSys}, {"Diastolic", c.sentDia}});
+    EXPECT_EQ(defaults().bytesForKey(SettingsKey::CalibrationDict), frame);
+    EXPECT_EQ(defaults().stringForKey(SettingsKey::Calibration), "1");
+    EXPECT_EQ(framesSince(before, frame), 1u);
+    auto sent = app.accountServer().requestsFor("personal_info").back();
+    EXPECT_EQ(sent.field("bloodPressureMax"), std::to_string(c.sentSys));
+    EXPECT_EQ(sent.field("bloodPressureMin"), std::to_string(c.sentDia));
+  }
+}
+
+TEST_F(ProfileForm, OutcomesOfTheSave) {
+  struct Case {
+    const char* what;
+    bool refuse;
+    bool fail;
+    const char* flg;
+    const char* posted;  // nullptr: none
+  };
+  const Case cases[] = {{"menu, success", false, false, UserInfoView::kFromMenu, "JUNPLEFTCONTROL"},
+                        {"sign-up, success", false, false, "", "loginHomePage"},
+                        {"refused", true, false, UserInfoView::kFromMenu, nullptr},
+                        {"failed call", false, true, UserInfoView::kFromMenu, nullptr}};
+  for (const auto& c : cases) {
+    app.accountServer().clearFailures();
+    if (c.refuse) {
+      app.accountServer().action("personal_info",
+                                 [](const net::ServerRequest&, FakeAccountServer&) {
+                                   return FakeAccountServer::json({{"success", 0}});
+                                 });
+    } else {
+      AccountProfiles::install(app.accountServer());
+    }
+    if (c.fail) app.accountServer().failAction("personal_info");
+    base::Value before = {{"name", "Before"}};
+    auto form = formWith(before);
+    form->flg = c.flg;
+    int blocks = 0;
+    form->dismissBlock = [&blocks] { ++blocks; };
+    form->userNameTF->setText("After");
+    app.clearPosted();
+    form->commpletedAction(*form->completedButton);
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Waiting) << c.what;
+    env.advance(1);
+    bool ok = c.posted != nullptr;
+    EXPECT_EQ(blocks, ok ? 1 : 0) << c.what;
+    EXPECT_EQ(app.count("JUNPLEFTCONTROL"),
+              ok && std::string(c.posted) == "JUNPLEFTCONTROL" ? 1u : 0u)
+        << c.what;
+    EXPECT_EQ(app.count("loginHomePage"), ok && std::string(c.posted) == "loginHomePage" ? 1u : 0u)
+        << c.what;
+    auto stored = defaults().objectForKey(SettingsKey::PersonInfomation);
+    EXPECT_EQ(stored["name"], ok ? "After" : "Before") << c.what;
+    if (!ok) {
+      EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error) << c.what;
+      EXPECT_EQ(ui::ProgressHUD::status(), L("net_faile")) << c.what;
+    }
+    EXPECT_FALSE(form->isSaving()) << c.what;
+  }
+}
+
+TEST_F(ProfileForm, ASecondTapWhileTheSaveIsUnderWaySendsNothing) {
+  bind();
+  auto form = formWith(base::Value::object());
+  app.httpClient().setLatency(base::seconds(5));
+  auto frame = QDBaseView::CalibrationData({{"Systolic", 120}, {"Diastolic", 80}});
+  size_t before = app.wearable().received().size();
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  form->commpletedAction(*form->completedButton);
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  EXPECT_TRUE(form->isSaving());
+  EXPECT_EQ(framesSince(before, frame), 1u);
+  env.advance(5);
+  EXPECT_FALSE(form->isSaving());
+  EXPECT_EQ(app.accountServer().requestsFor("personal_info").size(), 1u);
+  // Once the reply is in, a tap saves again.
+  form->commpletedAction(*form->completedButton);
+  env.advance(6);
+  EXPECT_EQ(app.accountServer().requestsFor("personal_info").size(), 2u);
+}
+
+TEST_F(ProfileForm, SaveGoesToTheAccountPageOfTheStoredEnvironment) {
+  defaults().setString(SettingsKey::URL,
+                       testing_support::AppHarness::kAppBase);  // production
+  auto form = formWith(base::Value::object());
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  defaults().setString(SettingsKey::URL, AppConfig::shared()->environmentBaseURL("STAGING"));
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  auto sent = app.accountServer().requestsFor("personal_info");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].path, FakeAccountServer::kProductionPage);
+  EXPECT_EQ(sent[1].path, FakeAccountServer::kTestPage);
+}
+
+TEST_F(ProfileForm, VerifyInputNamesTheFirstEmptyFieldThenChecksTheAddress) {
+  auto form = formWith({{"name", "A"}, {"surname", " "}, {"weight", "1"}, {"height", "1"}});
+  EXPECT_FALSE(form->verifyInput());
+  EXPECT_EQ(ui::ProgressHUD::status(), L("not_null") + " " + L("error_surname"));
+  form->surNameTF->setText("B");
+  form->brithdayTF->setText("2000-01-01");
+  form->emailTF->setText("not-an-address");
+  form->phoneNumTF->setText("1");
+  EXPECT_FALSE(form->verifyInput());
+  EXPECT_EQ(ui::ProgressHUD::status(), L("error_show_emailInfo"));
+  form->emailTF->setText("a@b.example");
+  EXPECT_TRUE(form->verifyInput());
+}
+
+}  // namespace
