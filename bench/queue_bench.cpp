@@ -7,42 +7,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include "app/core/NetworkService.h"
-#include "app/core/SettingsKeys.h"
-#include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
-#include "platform/base/SingletonRegistry.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/InProcessHttpClient.h"
+#include "bench/BenchFixtures.h"
 #include "platform/store/AtomicFile.h"
-#include "platform/store/Sandbox.h"
-#include "platform/store/UserDefaults.h"
-#include "sim/servers/FakeAppServer.h"
 #include "sim/servers/MeasurementUploads.h"
 
 namespace {
 
-constexpr const char* kBase = "http://app.bench/zuvo/";
-
-// A fresh app in a temporary sandbox on a virtual clock, with the fake app server in-process.
-// The server counts the records it takes (it keeps none, so the process's memory is the app's).
-class World {
+// The app starts offline, so every measurement goes to the offline queue. The server counts
+// the records it takes (it keeps none, so the process's memory is the app's).
+class World : public bench::AppWorld {
  public:
-  World() {
-    base::setLogSink([](std::string_view) {});
-    base::SingletonRegistry::resetAll();
-    loop_ = std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>());
-    base::RunLoop::setMain(loop_);
-    std::random_device rd;
-    home_ = std::filesystem::temp_directory_path() / ("zuvo-bench-" + std::to_string(rd()));
-    store::Sandbox::setHome(home_);
-    app_ = std::make_shared<sim::FakeAppServer>();
-    app_->route(sim::MeasurementUploads::kPath,
+  World() : AppWorld(/*offline=*/true) {
+    app().route(sim::MeasurementUploads::kPath,
                 [this](const net::ServerRequest& r, sim::FakeAppServer&) {
                   base::Value data;
                   if (!sim::MeasurementUploads::checkForm(r, data).empty())
@@ -50,50 +29,21 @@ class World {
                   taken_ += data.size();
                   return sim::FakeAppServer::status(1);
                 });
-    client_ = std::make_shared<net::InProcessHttpClient>();
-    client_->mount(kBase, app_);
-    net::HttpClient::setShared(client_);
-    auto& d = store::UserDefaults::standard();
-    d.setString(SettingsKey::URL, kBase);
-    d.setString(SettingsKey::UserIDZuvo, "7");
-    net()->netType = 0;
   }
-  ~World() {
-    base::SingletonRegistry::resetAll();
-    base::RunLoop::setMain(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    base::setLogSink(nullptr);
-  }
-  std::shared_ptr<NetworkService> net() { return NetworkService::shareServeUtil(); }
-  base::RunLoop& loop() { return *loop_; }
   size_t taken() const { return taken_; }
 
   // The queue file with n records, written at once (as n enqueues would leave it).
   void writeQueue(int n) {
     std::string text = "[\n";
     for (int i = 0; i < n; ++i) {
-      text += record(i).dump(2);
+      text += bench::heartRateRecord(i).dump(2);
       text += i + 1 < n ? ",\n" : "\n]";
     }
     store::writeFileAtomically(NetworkService::perUserFilePath(UserFile::offLineDataArray).value(),
                                text);
   }
 
-  static base::Value record(int i) {
-    return base::Value{{"cmd", "Heart Rate"},
-                       {"time", std::to_string(1456759800000LL + i * 60000LL)},
-                       {"value", std::to_string(60 + i % 40)},
-                       {"rating", "100"},
-                       {"latitude", "45.4642"},
-                       {"longitude", "9.1900"}};
-  }
-
  private:
-  std::shared_ptr<base::RunLoop> loop_;
-  std::filesystem::path home_;
-  std::shared_ptr<sim::FakeAppServer> app_;
-  std::shared_ptr<net::InProcessHttpClient> client_;
   size_t taken_ = 0;
 };
 
@@ -115,7 +65,7 @@ void BM_EnqueueWhileQueued(benchmark::State& state) {
   w.writeQueue(queued);
   w.net()->reloadOffLineData();
   int i = queued;
-  for (auto _ : state) w.net()->addOffLineData(World::record(i++));
+  for (auto _ : state) w.net()->addOffLineData(bench::heartRateRecord(i++));
   state.counters["queued"] = static_cast<double>(i);
 }
 // A fixed number of iterations keeps the queue near its starting length.

@@ -9,81 +9,28 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <random>
+#include <cstdio>
 
 #include "app/core/EachModel.h"
-#include "app/core/NetworkService.h"
-#include "app/core/SettingsKeys.h"
-#include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
-#include "platform/base/SingletonRegistry.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/InProcessHttpClient.h"
-#include "platform/store/Sandbox.h"
-#include "platform/store/UserDefaults.h"
-#include "sim/servers/FakeAppServer.h"
+#include "bench/BenchFixtures.h"
 #include "sim/servers/MeasurementUploads.h"
 
 namespace {
 
-constexpr const char* kBase = "http://app.bench/zuvo/";
-
-// A fresh app in a temporary sandbox on a virtual clock, with the fake app server in-process.
-class World {
+// The app starts offline, so every measurement goes to the offline queue.
+class World : public bench::AppWorld {
  public:
-  World() {
-    base::setLogSink([](std::string_view) {});
-    base::SingletonRegistry::resetAll();
-    clock_ = std::make_shared<base::VirtualClock>();
-    loop_ = std::make_shared<base::RunLoop>(clock_);
-    base::RunLoop::setMain(loop_);
-    std::random_device rd;
-    home_ = std::filesystem::temp_directory_path() / ("zuvo-bench-" + std::to_string(rd()));
-    store::Sandbox::setHome(home_);
-    app_ = std::make_shared<sim::FakeAppServer>();
-    client_ = std::make_shared<net::InProcessHttpClient>();
-    client_->mount(kBase, app_);
-    net::HttpClient::setShared(client_);
-    auto& d = store::UserDefaults::standard();
-    d.setString(SettingsKey::URL, kBase);
-    d.setString(SettingsKey::UserIDZuvo, "7");
-    net()->netType = 0;
-  }
-  ~World() {
-    base::SingletonRegistry::resetAll();
-    base::RunLoop::setMain(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    base::setLogSink(nullptr);
-  }
-  std::shared_ptr<NetworkService> net() { return NetworkService::shareServeUtil(); }
-  base::RunLoop& loop() { return *loop_; }
-  sim::FakeAppServer& app() { return *app_; }
-
- private:
-  std::shared_ptr<base::VirtualClock> clock_;
-  std::shared_ptr<base::RunLoop> loop_;
-  std::filesystem::path home_;
-  std::shared_ptr<sim::FakeAppServer> app_;
-  std::shared_ptr<net::InProcessHttpClient> client_;
+  World() : AppWorld(/*offline=*/true) {}
 };
 
-base::Value record(int i) {
-  return base::Value{{"cmd", "Heart Rate"},
-                     {"time", std::to_string(1456759800000LL + i * 60000LL)},
-                     {"value", std::to_string(60 + i % 40)},
-                     {"rating", "100"},
-                     {"latitude", "45.4642"},
-                     {"longitude", "9.1900"}};
-}
+using bench::heartRateRecord;
 
 void BM_EnqueueWhileQueued(benchmark::State& state) {
   World w;
   const int queued = static_cast<int>(state.range(0));
-  for (int i = 0; i < queued; ++i) w.net()->addOffLineData(record(i));
+  for (int i = 0; i < queued; ++i) w.net()->addOffLineData(heartRateRecord(i));
   int i = queued;
-  for (auto _ : state) w.net()->addOffLineData(record(i++));
+  for (auto _ : state) w.net()->addOffLineData(heartRateRecord(i++));
   state.counters["queued"] = static_cast<double>(w.net()->offLineDataArray().size());
 }
 // A fixed number of iterations keeps the queue near its starting length.
@@ -98,7 +45,7 @@ void BM_QueueTenThousandThenFlush(benchmark::State& state) {
   for (auto _ : state) {
     World w;
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRecords; ++i) w.net()->addOffLineData(record(kRecords - i));
+    for (int i = 0; i < kRecords; ++i) w.net()->addOffLineData(heartRateRecord(kRecords - i));
     auto t1 = std::chrono::steady_clock::now();
     w.net()->updateNetType(1);
     w.loop().advance(base::seconds(1));

@@ -387,10 +387,7 @@ void RegisterController::customViewDidDismiss(CustomAlertView&, long index) {
 
 void RegisterController::registerAction(ui::Control&) {
   view()->endEditing(true);
-  if (requesting_) {
-    base::log("register: a registration is under way; the press is ignored");
-    return;
-  }
+  if (!request_.idle()) return;
   AccountRequest::Identity identity = AccountRequest::storeRegistrationToken();
   auto& defaults = store::UserDefaults::standard();
   auto emailTab = tab(kEmailTab);
@@ -444,7 +441,7 @@ void RegisterController::registerAction(ui::Control&) {
 
 void RegisterController::sendRegistration(const std::string& page, const base::Value& fields,
                                           bool byPhone) {
-  requesting_ = true;
+  request_.hold();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   AccountRequest::post(
       page, fields,
@@ -456,12 +453,8 @@ void RegisterController::sendRegistration(const std::string& page, const base::V
         ui::ProgressHUD::dismiss();
         showError("net_faile");
         if (auto self = std::static_pointer_cast<RegisterController>(weak.lock()))
-          self->requestEnded();
+          self->request_.end();
       });
-}
-
-void RegisterController::requestEnded() {
-  requesting_ = false;
 }
 
 void RegisterController::registrationReplied(const base::Value& reply, bool byPhone,
@@ -474,7 +467,7 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
     base::log("registration reply: ",
               reply.dump(-1, ' ', false, base::Value::error_handler_t::replace));
   if (outcome == "1") {
-    requestEnded();
+    request_.end();
     if (makerId) {
       store::UserDefaults::standard().setString(SettingsKey::PlenzUserID, *makerId);
     } else {
@@ -495,7 +488,7 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
   if (outcome == "2") {
     if (!makerId) {
       base::log("registration reply: an existing account without its id (UserIDZuvo)");
-      requestEnded();
+      request_.end();
       showError("net_faile");
       return;
     }
@@ -503,34 +496,18 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
     return;
   }
   base::log("registration refused: success = \"", outcome, "\"");
-  requestEnded();
+  request_.end();
   showError("net_faile");
 }
 
 void RegisterController::updateUserIDToService(const std::string& userId) {
-  auto& defaults = store::UserDefaults::standard();
-  defaults.setString(SettingsKey::PlenzUserID, userId);
-  requesting_ = true;
+  request_.hold();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto ended = [weak] {
-    if (auto self = std::static_pointer_cast<RegisterController>(weak.lock())) self->requestEnded();
-  };
-  NetworkService::requestWithUrl(
-      defaults.stringForKey(SettingsKey::URL) + kAddUserPath, "POST", {{"userID", userId}},
-      std::nullopt,
-      [ended](const base::Value& reply) {
-        ended();
-        auto appUserId = AccountRequest::text(reply, "id");
-        if (AccountRequest::text(reply, "statusCode").value_or("") != "1" || !appUserId) {
-          showError("net_faile");
-          return;
-        }
-        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
-        ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage);
+  AppUserRegistration::send(
+      userId,
+      [weak] {
+        if (auto self = std::static_pointer_cast<RegisterController>(weak.lock()))
+          self->request_.end();
       },
-      [ended](const net::NetError& error) {
-        ended();
-        showError("net_faile");
-        base::log("addUser.do failed: ", error.reason);
-      });
+      [] { ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage); });
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/account/AccountRequest.h"
+#include "app/account/AppUserRegistration.h"
 #include "app/account/RegisterPhoneView.h"
+#include "app/account/RequestGuard.h"
 #include "app/account/SCBaseViewController.h"
 #include "app/core/CustomAlertView.h"
 #include "platform/ui/Button.h"
@@ -38,7 +40,7 @@ class RegisterController : public SCBaseViewController,
   static constexpr int kPhoneFieldTag = 2003;
   static constexpr int kRepeatPhoneFieldTag = 2004;
   static constexpr const char* kCellId = "cell";
-  static constexpr const char* kAddUserPath = "addUser.do";
+  static constexpr const char* kAddUserPath = AppUserRegistration::kAddUserPath;
 
   // One entry of "country.plist": the country's name and its dialling-code text as stored.
   struct Country {
@@ -93,7 +95,7 @@ class RegisterController : public SCBaseViewController,
 
   // True from a registration request until its road ends; register presses meanwhile are
   // dropped.
-  bool isRequesting() const { return requesting_; }
+  bool isRequesting() const { return request_.active(); }
 
  private:
   std::shared_ptr<ui::Button> tab(int tag);
@@ -102,8 +104,7 @@ class RegisterController : public SCBaseViewController,
   static void forget(std::shared_ptr<ui::Popover>& hint);
   void sendRegistration(const std::string& page, const base::Value& fields, bool byPhone);
   void registrationReplied(const base::Value& reply, bool byPhone, const std::string& page);
-  void requestEnded();
 
   std::optional<std::vector<Country>> countries_;
-  bool requesting_ = false;
+  RequestGuard request_{"register: a registration is under way; the press is ignored"};
 };

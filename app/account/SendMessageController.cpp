@@ -195,22 +195,13 @@ void SendMessageController::returnBack(ui::GestureRecognizer&) {
   dismissViewController(true);
 }
 
-bool SendMessageController::beginRequest() {
-  if (requesting_) {
-    base::log("PIN screen: a request is under way; the press is ignored");
-    return false;
-  }
-  requesting_ = true;
-  return true;
-}
-
 // ---- Confirm ----
 
 void SendMessageController::commitAction(ui::Control&) {
   view()->endEditing(true);
   std::string pin = msgTF->text();
   if (pin.empty()) return;
-  if (!beginRequest()) return;
+  if (!request_.begin()) return;
   ui::ProgressHUD::show();
   std::weak_ptr<SendMessageController> weak =
       std::static_pointer_cast<SendMessageController>(shared_from_this());
@@ -221,7 +212,7 @@ void SendMessageController::commitAction(ui::Control&) {
       },
       [weak](const net::NetError&) {
         showError("net_faile");
-        if (auto self = weak.lock()) self->endRequest();
+        if (auto self = weak.lock()) self->request_.end();
       });
 }
 
@@ -230,14 +221,14 @@ void SendMessageController::confirmReplied(const base::Value& reply) {
   bool confirmed = AccountRequest::succeeded(reply);
   bool existing = updateStr == "1" || updateStr == "2";
   if (!confirmed || (updateStr != "0" && !existing)) {
-    endRequest();
+    request_.end();
     showError("reg_pin_wrong");
     return;
   }
   auto makerId = AccountRequest::text(reply, "UserIDZuvo");
   if (!makerId) {
     base::log("PIN confirmation reply: no maker-account id (UserIDZuvo)");
-    endRequest();
+    request_.end();
     showError("net_faile");
     return;
   }
@@ -252,68 +243,42 @@ void SendMessageController::confirmReplied(const base::Value& reply) {
 
 void SendMessageController::UserIDToService(const std::string& userId) {
   base::log("maker-account id: ", userId);
-  auto& defaults = store::UserDefaults::standard();
-  defaults.setString(SettingsKey::PlenzUserID, userId);
-  requesting_ = true;
+  request_.hold();
   std::weak_ptr<SendMessageController> weak =
       std::static_pointer_cast<SendMessageController>(shared_from_this());
-  NetworkService::requestWithUrl(
-      defaults.stringForKey(SettingsKey::URL) + kAddUserPath, "POST", {{"userID", userId}},
-      std::nullopt,
-      [weak](const base::Value& reply) {
+  AppUserRegistration::send(
+      userId,
+      [weak] {
+        // The waiting overlay goes before any error shows; confirming again repeats both
+        // requests.
         ui::ProgressHUD::dismiss();
+        if (auto self = weak.lock()) self->request_.end();
+      },
+      [weak] {
         auto self = weak.lock();
-        if (self) self->endRequest();
-        auto appUserId = AccountRequest::text(reply, "id");
-        if (AccountRequest::text(reply, "statusCode").value_or("") != "1" || !appUserId) {
-          showError("net_faile");
-          return;
-        }
-        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
         if (!self) return;
         auto link = std::make_shared<KZRAcountvc>();
         link->setIsModal(true);
         self->presentViewController(ui::NavigationController::make(link), true);
-      },
-      [weak](const net::NetError& error) {
-        // The waiting overlay goes and the error shows; confirming again repeats both requests.
-        base::log("addUser.do failed: ", error.reason);
-        ui::ProgressHUD::dismiss();
-        showError("net_faile");
-        if (auto self = weak.lock()) self->endRequest();
       });
 }
 
 void SendMessageController::updateUserIDToService(const std::string& userId) {
-  auto& defaults = store::UserDefaults::standard();
-  defaults.setString(SettingsKey::PlenzUserID, userId);
-  requesting_ = true;
+  request_.hold();
   std::weak_ptr<SendMessageController> weak =
       std::static_pointer_cast<SendMessageController>(shared_from_this());
-  NetworkService::requestWithUrl(
-      defaults.stringForKey(SettingsKey::URL) + kAddUserPath, "POST", {{"userID", userId}},
-      std::nullopt,
-      [weak](const base::Value& reply) {
-        if (auto self = weak.lock()) self->endRequest();
-        auto appUserId = AccountRequest::text(reply, "id");
-        if (AccountRequest::text(reply, "statusCode").value_or("") != "1" || !appUserId) {
-          showError("net_faile");
-          return;
-        }
-        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
-        ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage);
+  AppUserRegistration::send(
+      userId,
+      [weak] {
+        if (auto self = weak.lock()) self->request_.end();
       },
-      [weak](const net::NetError& error) {
-        base::log("addUser.do failed: ", error.reason);
-        showError("net_faile");
-        if (auto self = weak.lock()) self->endRequest();
-      });
+      [] { ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage); });
 }
 
 // ---- Resend ----
 
 void SendMessageController::reSendMsgAction() {
-  if (!beginRequest()) return;
+  if (!request_.begin()) return;
   ui::ProgressHUD::show();
   base::Value f =
       isPhoneMode()
@@ -324,7 +289,7 @@ void SendMessageController::reSendMsgAction() {
   AccountRequest::post(
       pinPage(), f,
       [weak](const base::Value& reply) {
-        if (auto self = weak.lock()) self->endRequest();
+        if (auto self = weak.lock()) self->request_.end();
         if (AccountRequest::succeeded(reply)) {
           ui::ProgressHUD::showSuccessWithStatus(L("net_success"));
         } else {
@@ -333,7 +298,7 @@ void SendMessageController::reSendMsgAction() {
         }
       },
       [weak](const net::NetError&) {
-        if (auto self = weak.lock()) self->endRequest();
+        if (auto self = weak.lock()) self->request_.end();
         showError("net_faile");
       });
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AppUserRegistration.h"
+#include "app/account/RequestGuard.h"
 #include "app/account/SCBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -19,7 +21,7 @@ class SendMessageController : public SCBaseViewController,
                               public ui::TextFieldDelegate,
                               public ui::GestureRecognizerDelegate {
  public:
-  static constexpr const char* kAddUserPath = "addUser.do";
+  static constexpr const char* kAddUserPath = AppUserRegistration::kAddUserPath;
   static constexpr const char* kAnimationKey = "secondImgViewAnimation";
 
   void viewDidLoad() override;
@@ -56,12 +58,10 @@ class SendMessageController : public SCBaseViewController,
   bool isFirst = false;
 
   // True while a request of this screen is under way; presses meanwhile send nothing.
-  bool isRequesting() const { return requesting_; }
+  bool isRequesting() const { return request_.active(); }
 
  private:
-  bool beginRequest();
-  void endRequest() { requesting_ = false; }
   void confirmReplied(const base::Value& reply);
 
-  bool requesting_ = false;
+  RequestGuard request_{"PIN screen: a request is under way; the press is ignored"};
 };

@@ -80,6 +80,30 @@ std::optional<Bytes> asManufacturerData(GVariant* v) {
   return out;
 }
 
+// Calls fn(key, value) for each entry of an a{sv} property dictionary.
+template <typename Fn>
+void forEachProperty(GVariant* props, Fn&& fn) {
+  GVariantIter it;
+  g_variant_iter_init(&it, props);
+  const char* key = nullptr;
+  GVariant* value = nullptr;
+  while (g_variant_iter_next(&it, "{&sv}", &key, &value)) {
+    VariantRef r(value);
+    fn(std::string(key), value);
+  }
+}
+
+// A GATT object's "UUID" and the object path under `ownerKey` (the device of a service, the
+// service of a characteristic); nothing when either is missing, of another type or unparsable.
+std::optional<std::pair<Uuid, std::string>> uuidAndOwner(GVariant* props, const char* ownerKey) {
+  GVariant* uuid = g_variant_lookup_value(props, "UUID", G_VARIANT_TYPE_STRING);
+  GVariant* owner = g_variant_lookup_value(props, ownerKey, G_VARIANT_TYPE_OBJECT_PATH);
+  VariantRef u(uuid), o(owner);
+  auto parsed = uuid ? Uuid::parse(g_variant_get_string(uuid, nullptr)) : std::nullopt;
+  if (!parsed || !owner) return std::nullopt;
+  return std::make_pair(*parsed, std::string(g_variant_get_string(owner, nullptr)));
+}
+
 uint8_t propertiesFromFlags(const std::vector<std::string>& flags) {
   uint8_t p = 0;
   for (const auto& f : flags) {
@@ -508,13 +532,7 @@ struct BluezRadio::Worker {
   }
 
   void applyAdapter(GVariant* props) {
-    GVariantIter it;
-    g_variant_iter_init(&it, props);
-    const char* key = nullptr;
-    GVariant* value = nullptr;
-    while (g_variant_iter_next(&it, "{&sv}", &key, &value)) {
-      VariantRef r(value);
-      std::string k = key;
+    forEachProperty(props, [this](const std::string& k, GVariant* value) {
       if (k == "Powered") {
         if (auto b = asBool(value)) {
           powered = *b;
@@ -526,7 +544,7 @@ struct BluezRadio::Worker {
       } else if (k == "Discovering") {
         if (auto b = asBool(value); b && !*b) discovering = false;
       }
-    }
+    });
     refreshState();
   }
 
@@ -539,14 +557,16 @@ struct BluezRadio::Worker {
     Device& d = devices[path];
     d.path = path;
     bool wasConnected = d.connected, wasResolved = d.resolved;
-    GVariantIter it;
-    g_variant_iter_init(&it, props);
-    const char* key = nullptr;
-    GVariant* value = nullptr;
-    while (g_variant_iter_next(&it, "{&sv}", &key, &value)) {
-      VariantRef r(value);
-      std::string k = key;
+    forEachProperty(props, [this, &d, &path](const std::string& k, GVariant* value) {
       bool ok = true;
+      // A value of the expected type goes into its field; another type is reported below.
+      auto take = [&ok](const auto& read, auto& field) {
+        if (read) {
+          field = *read;
+        } else {
+          ok = false;
+        }
+      };
       if (k == "Address") {
         auto s = asString(value);
         auto id = s ? peerIdFor(*s) : std::nullopt;
@@ -557,12 +577,7 @@ struct BluezRadio::Worker {
           ok = false;
         }
       } else if (k == "Name") {
-        auto s = asString(value);
-        if (s) {
-          d.name = s;
-        } else {
-          ok = false;
-        }
+        take(asString(value), d.name);
       } else if (k == "RSSI") {
         if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT16)) {
           d.rssi = g_variant_get_int16(value);
@@ -586,22 +601,12 @@ struct BluezRadio::Worker {
           ok = false;
         }
       } else if (k == "Connected") {
-        auto b = asBool(value);
-        if (b) {
-          d.connected = *b;
-        } else {
-          ok = false;
-        }
+        take(asBool(value), d.connected);
       } else if (k == "ServicesResolved") {
-        auto b = asBool(value);
-        if (b) {
-          d.resolved = *b;
-        } else {
-          ok = false;
-        }
+        take(asBool(value), d.resolved);
       }
       if (!ok) malformed(path, k, value);
-    }
+    });
     if (invalidated) {
       for (const auto& k : asStrings(invalidated).value_or(std::vector<std::string>{})) {
         if (k == "RSSI") d.rssi.reset();
@@ -639,33 +644,25 @@ struct BluezRadio::Worker {
   }
 
   void serviceAdded(const std::string& path, GVariant* props) {
-    Service s;
-    GVariant* uuid = g_variant_lookup_value(props, "UUID", G_VARIANT_TYPE_STRING);
-    GVariant* device = g_variant_lookup_value(props, "Device", G_VARIANT_TYPE_OBJECT_PATH);
-    VariantRef u(uuid), d(device);
-    auto parsed = uuid ? Uuid::parse(g_variant_get_string(uuid, nullptr)) : std::nullopt;
-    if (!parsed || !device) {
+    auto read = uuidAndOwner(props, "Device");
+    if (!read) {
       logLine("ble: BlueZ service " + path + " without a usable UUID or device; ignored");
       return;
     }
-    s.uuid = *parsed;
-    s.device = g_variant_get_string(device, nullptr);
-    services[path] = s;
+    services[path] = Service{read->second, read->first};
   }
 
   void characteristicAdded(const std::string& path, GVariant* props) {
-    Characteristic c;
-    GVariant* uuid = g_variant_lookup_value(props, "UUID", G_VARIANT_TYPE_STRING);
-    GVariant* service = g_variant_lookup_value(props, "Service", G_VARIANT_TYPE_OBJECT_PATH);
-    GVariant* flags = g_variant_lookup_value(props, "Flags", G_VARIANT_TYPE_STRING_ARRAY);
-    VariantRef u(uuid), s(service), f(flags);
-    auto parsed = uuid ? Uuid::parse(g_variant_get_string(uuid, nullptr)) : std::nullopt;
-    if (!parsed || !service) {
+    auto read = uuidAndOwner(props, "Service");
+    if (!read) {
       logLine("ble: BlueZ characteristic " + path + " without a usable UUID or service; ignored");
       return;
     }
-    c.uuid = *parsed;
-    c.service = g_variant_get_string(service, nullptr);
+    Characteristic c;
+    c.uuid = read->first;
+    c.service = read->second;
+    GVariant* flags = g_variant_lookup_value(props, "Flags", G_VARIANT_TYPE_STRING_ARRAY);
+    VariantRef f(flags);
     if (flags) c.properties = propertiesFromFlags(*asStrings(flags));
     characteristics[path] = c;
   }
