@@ -1,5 +1,8 @@
 #include "app/account/AccountScreens.h"
 
+#include "app/account/SettingsViewController.h"
+#include "app/account/UserInfoController.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -29,6 +32,25 @@ void addBackArrow(ui::ViewController& screen) {
     if (auto nav = self ? self->navigationController() : nullptr) nav->popViewController(true);
   });
   screen.navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+}
+
+void leaveMakerAccountScreen(ui::ViewController& screen, bool onboarding) {
+  if (onboarding) {
+    auto profile = std::make_shared<UserInfoController>();
+    profile->setIsModal(true);
+    screen.presentViewController(ui::NavigationController::make(profile), true);
+    return;
+  }
+  auto nav = screen.navigationController();
+  if (!nav) return;
+  const auto& stack = nav->viewControllers();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (std::dynamic_pointer_cast<SettingsViewController>(*it)) {
+      nav->popToViewController(*it, true);
+      return;
+    }
+  }
+  nav->popViewController(true);
 }
 
 }  // namespace account_screens

@@ -14,4 +14,9 @@ void addNavigationLogo(ui::ViewController& screen);
 // A back arrow (30 x 30, "leftArrow") as the left item, popping the screen.
 void addBackArrow(ui::ViewController& screen);
 
+// Leaving a maker-account screen: in onboarding the profile screen (sign-up mode) is presented
+// over it; otherwise the navigation stack returns to the last settings screen in it (or one
+// screen back when there is none).
+void leaveMakerAccountScreen(ui::ViewController& screen, bool onboarding);
+
 }  // namespace account_screens

@@ -1,11 +1,10 @@
 #include "app/account/KZRAcountvc.h"
 
+#include "app/account/AccountScreens.h"
 #include "app/account/KZRKoView.h"
 #include "app/account/KZROkVIew.h"
 #include "app/account/MakerAccount.h"
 #include "app/account/ServerEnvironment.h"
-#include "app/account/SettingsViewController.h"
-#include "app/account/UserInfoController.h"
 #include "app/account/kzrUnlinkController.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -68,22 +67,7 @@ void KZRAcountvc::linkReplied(const base::Value& reply, const std::string& email
 }
 
 void KZRAcountvc::dismissblack() {
-  if (isModal) {
-    auto profile = std::make_shared<UserInfoController>();
-    profile->setIsModal(true);
-    presentViewController(ui::NavigationController::make(profile), true);
-    return;
-  }
-  auto nav = navigationController();
-  if (!nav) return;
-  const auto& stack = nav->viewControllers();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    if (std::dynamic_pointer_cast<SettingsViewController>(*it)) {
-      nav->popToViewController(*it, true);
-      return;
-    }
-  }
-  nav->popViewController(true);
+  account_screens::leaveMakerAccountScreen(*this, isModal);
 }
 
 void KZRAcountvc::notice(const base::Notification&) {

@@ -1,8 +1,6 @@
 #include "app/account/kzrUnlinkController.h"
-#include "app/account/AccountScreens.h"
 
-#include "app/account/SettingsViewController.h"
-#include "app/account/UserInfoController.h"
+#include "app/account/AccountScreens.h"
 #include "app/account/kzrPasswordView.h"
 #include "app/core/SettingsKeys.h"
 #include "platform/store/UserDefaults.h"
@@ -94,20 +92,5 @@ void kzrUnlinkController::jumpToAccountNotice(const base::Notification&) {
 }
 
 void kzrUnlinkController::dismissViewBlack() {
-  if (isKzrAcount) {
-    auto profile = std::make_shared<UserInfoController>();
-    profile->setIsModal(true);
-    presentViewController(ui::NavigationController::make(profile), true);
-    return;
-  }
-  auto nav = navigationController();
-  if (!nav) return;
-  const auto& stack = nav->viewControllers();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    if (std::dynamic_pointer_cast<SettingsViewController>(*it)) {
-      nav->popToViewController(*it, true);
-      return;
-    }
-  }
-  nav->popViewController(true);
+  account_screens::leaveMakerAccountScreen(*this, isKzrAcount);
 }

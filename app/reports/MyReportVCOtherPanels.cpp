@@ -4,6 +4,8 @@
 // opening the screen asks for those day reports too.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "app/charts/BP_1_View.h"
 #include "app/charts/BR_View.h"
@@ -20,6 +22,14 @@
 #include "platform/ui/Slider.h"
 
 namespace {
+
+// Sets the picture of a mood or fatigue level; every level picture is named here.
+void setLevelIcon(ui::ImageView& view, const char* icon) {
+  static const char* const kLevelIcons[] = {"wuxiao", "qingxin", "tired",     "verytired",
+                                            "clam",   "happy",   "Depression"};
+  for (size_t i = 0; i < std::size(kLevelIcons); ++i)
+    if (std::string_view(kLevelIcons[i]) == icon) view.setImage(ui::imageNamed(kLevelIcons[i]));
+}
 
 const ui::Color kDateGrey = ui::Color::fromHex("c5c7c8");
 const ui::Color kDarkGrey = ui::Color::fromHex("575759");
@@ -195,13 +205,13 @@ void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, 
           fatigue_PV->setProgress(level.progress);
           tired_label->setText(L(level.key));
           fatigue_label->setText(level.number);
-          image_View_1->setImage(ui::imageNamed(level.icon));
+          setLevelIcon(*image_View_1, level.icon);
         } else if (type == "Mood") {
           const auto level = ReportPanelText::moodLevel(word);
           mood_PV->setProgress(level.progress);
           general_label->setText(L(level.key));
           mood_label->setText(level.number);
-          image_View_2->setImage(ui::imageNamed(level.icon));
+          setLevelIcon(*image_View_2, level.icon);
         }
       }
     }

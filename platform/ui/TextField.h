@@ -81,9 +81,7 @@ class TextField : public Control {
   std::string dumpText() const override;
   bool dumpsSubviews() const override { return false; }
   // The text, the placeholder, or the field as the screen dump shows it ("{}" when empty).
-  std::vector<std::string> matchTexts() const override {
-    return {text_, placeholder_, dumpText()};
-  }
+  std::vector<std::string> matchTexts() const override { return {text_, placeholder_, dumpText()}; }
   std::string kindName() const override { return "TextField"; }
 
  private:

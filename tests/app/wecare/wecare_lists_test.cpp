@@ -5,8 +5,8 @@
 
 #include "app/core/SettingsKeys.h"
 #include "app/wecare/UserCell.h"
-#include "app/wecare/careFindController.h"
 #include "app/wecare/UserCellFollower.h"
+#include "app/wecare/careFindController.h"
 #include "platform/store/UserDefaults.h"
 #include "tests/app/wecare/WeCareWorld.h"
 
