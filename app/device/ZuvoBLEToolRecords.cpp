@@ -271,11 +271,8 @@ void ZuvoBLETool::AddSleepDataToHomePage() {
   auto batch = sleepModelArray;
   sleepModelArray.clear();
   canAddToTimeLine = false;
-  auto started = std::chrono::steady_clock::now();
   addSleepDataToTimeLine(batch);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  started);
-  base::log("sleep: ", batch.size(), " record(s) summed in ", ms.count(), " ms");
+  base::log("sleep: ", batch.size(), " record(s) summed");
 }
 
 void ZuvoBLETool::addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachModel>>& batch) {
