@@ -173,9 +173,12 @@ void careFindController::buildTopView() {
   ui::Rect fieldFrame{85, row1, W() - 105, 40};
   counteyButton = std::make_shared<ui::Button>(fieldFrame);
   counteyButton->addTarget(me, &careFindController::countryButtonMenth);
+  counteyButton->setTag(kCountryButtonTag);
   sv->addSubview(counteyButton);
+  // The field only shows the name: a tap on it goes to the country button beneath.
   countTextFeild = inputField(fieldFrame);
   countTextFeild->setEnabled(false);
+  countTextFeild->setUserInteractionEnabled(false);
   countTextFeild->setPlaceholder(L("but_select_country"));
   sv->addSubview(countTextFeild);
 

@@ -65,9 +65,10 @@ class careFindController : public ui::ViewController,
   static constexpr const char* kFindUserInfoPath = "/friends/finduserinfobyclientuserid.action";
   static constexpr const char* kSaveRequestPath = "/friends/saveuserrequestinfo.action";
   static constexpr int kCountryTableTag = 10;
-  // Tags of the two fields, so that they can be found and tapped.
+  // Tags of the two fields and the country button, so that they can be found and tapped.
   static constexpr int kNumberFieldTag = 5110;
   static constexpr int kMailFieldTag = 5111;
+  static constexpr int kCountryButtonTag = 5112;
   static constexpr double kLeaveDelay = 1.0;
   // The navigation bar over the body: its top inset, and its offset at rest.
   static constexpr double kBarHeight = 64;

@@ -288,6 +288,16 @@ TEST_F(DeviceListKeyboardTest, OnlyTheShownScreenFollowsTheKeyboard) {
   env.runUntilIdle();
   rename(3);
   EXPECT_DOUBLE_EQ(offset(), 137);
+  // Finishing the rename with the same button sends it; the reload ends the editing.
+  auto cell = std::dynamic_pointer_cast<ZuvoCell>(
+      screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, 3}));
+  app.driver().tap(cell->editButton);
+  env.advance(1);
+  screen->view()->window()->layoutIfNeeded();  // the next frame lays the list out again
+  env.runUntilIdle();
+  EXPECT_EQ(account().requestsFor("update_info_deviceid").size(), 1u);
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_DOUBLE_EQ(offset(), -PairZuvoVC::statusBarHight);
 }
 
 }  // namespace

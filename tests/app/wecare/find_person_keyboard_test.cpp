@@ -110,8 +110,8 @@ TEST_F(FindPersonKeyboard, LeavingTheCountryListWithoutAPickTakesTheDiallingCode
   EXPECT_EQ(find->searchPeople->text(), "3331234567");
   EXPECT_EQ(find->prefix->text(), "+39");
 
-  // The list is opened again and closed by a tap outside it.
-  find->countryButtonMenth();
+  // The list is opened again (a tap on the country field) and closed by a tap outside it.
+  ASSERT_TRUE(driver.tapTag(careFindController::kCountryButtonTag));
   ASSERT_TRUE(find->popoverView->isShown());
   tapBody();
   EXPECT_FALSE(find->popoverView->isShown());
