@@ -25,11 +25,13 @@ class KeyboardAvoidance {
     std::vector<base::Observation> handles;
     auto& center = base::NotificationCenter::defaultCenter();
     std::weak_ptr<Screen> weak = screen;
-    for (auto [name, handler] : {std::pair{ui::Keyboard::kWillShow, willShow},
-                                 std::pair{ui::Keyboard::kWillHide, willHide}})
-      handles.push_back(center.addObserver(name, [weak, handler](const base::Notification& n) {
+    auto call = [weak](void (Screen::*handler)(const base::Notification&)) {
+      return [weak, handler](const base::Notification& n) {
         if (auto s = weak.lock()) ((*s).*handler)(n);
-      }));
+      };
+    };
+    handles.push_back(center.addObserver(ui::Keyboard::kWillShow, call(willShow)));
+    handles.push_back(center.addObserver(ui::Keyboard::kWillHide, call(willHide)));
     return handles;
   }
 };
