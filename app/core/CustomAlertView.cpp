@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/core/PopupPresentation.h"
+
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/draw/Text.h"
@@ -329,24 +331,13 @@ void CustomAlertView::show() {
     base::log("alert dialog not shown: no key window");
     return;
   }
-  bgView_ = std::make_shared<ui::View>(win->bounds());
-  bgView_->setBackgroundColor(Color::white(0.3, 0.5));
-  win->addSubview(bgView_);
-  win->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.keyTimes = {0, 0.2, 0.4, 0.6, 0.8, 1.0};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  bgView_ = popup::makeCover(win->bounds(), 0.3);
+  popup::present(*win, bgView_, shared_from_this(), true);
 }
 
 void CustomAlertView::hide() {
   if (!bgView_) return;
-  auto keep = shared_from_this();
-  bgView_->removeFromSuperview();
-  bgView_.reset();
-  removeFromSuperview();
+  popup::dismiss(*this, bgView_);
 }
 
 void CustomAlertView::report(long index) {
