@@ -2,6 +2,7 @@
 
 #include "app/account/SettingsViewController.h"
 #include "app/account/UserInfoController.h"
+#include "app/core/NavigationBarItems.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -13,13 +14,7 @@ namespace account_screens {
 void addNavigationLogo(ui::ViewController& screen) {
   auto nav = screen.navigationController();
   if (!nav) return;
-  double w = ui::Screen::width();
-  double s = ui::Application::shared()->statusBarHeight();
-  auto logo =
-      std::make_shared<ui::ImageView>(ui::Rect{w / 2 - w / 8, s == 40 ? 10.0 : 0.0, w / 4, 64 - s});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  nav->navigationBar()->addSubview(logo);
+  nav->navigationBar()->addSubview(navigation_bar::makeLogo());
 }
 
 void addBackArrow(ui::ViewController& screen) {

@@ -1,6 +1,7 @@
 #include "app/account/UserInfoController.h"
 
 #include "app/core/AppDelegate.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -55,13 +56,7 @@ void UserInfoController::viewDidLoad() {
 void UserInfoController::buildUI() {
   view()->setBackgroundColor(ui::Color::white());
   setTitle(text::localized("fuc_menu_persona"));
-  double w = ui::Screen::width();
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{0.375 * w, statusBar == 40 ? 10.0 : 0.0, 0.25 * w, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setLogoTitle(*this);
 }
 
 void UserInfoController::leftBarButton() {

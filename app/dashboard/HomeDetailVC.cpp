@@ -5,6 +5,7 @@
 
 #include "app/charts/HelpVC.h"
 #include "app/core/BatteryBarItem.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/dashboard/BPView.h"
@@ -146,8 +147,6 @@ void HomeDetailVC::createNavBar() {
 }
 
 void HomeDetailVC::createNavBarLeft() {
-  const double w = ui::Screen::width();
-  const double sb = ui::Application::shared()->statusBarHeight();
   navBar = makeBar();
   view()->addSubview(navBar);
   navItem = std::make_shared<ui::NavigationItem>();
@@ -159,11 +158,7 @@ void HomeDetailVC::createNavBarLeft() {
   });
   navBar->addSubview(backButton);
   navItem->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
-  auto logo =
-      std::make_shared<ui::ImageView>(ui::Rect{3 * w / 8, sb == 40 ? 10.0 : 0.0, w / 4, 64 - sb});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navBar->addSubview(logo);
+  navBar->addSubview(navigation_bar::makeLogo());
 }
 
 void HomeDetailVC::rightBarButton() {

@@ -4,6 +4,7 @@
 #include "app/account/RegisterController.h"
 #include "app/core/BatteryBarItem.h"
 #include "app/core/NSStringRegix.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -123,17 +124,8 @@ void AddSosPeopleVC::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::white());
   tableArray.clear();
 
-  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
-  back->setImage(ui::imageNamed("leftArrow"));
-  back->addTarget(me, &AddSosPeopleVC::leftMethod);
-  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
-
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{W() * 3 / 8, statusBar == 40 ? 10.0 : 0.0, W() / 4, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setBackArrow(*this)->addTarget(me, &AddSosPeopleVC::leftMethod);
+  navigation_bar::setLogoTitle(*this);
 
   peopleArray =
       NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSViewController::kFileName);

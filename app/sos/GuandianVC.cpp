@@ -1,6 +1,7 @@
 #include "app/sos/GuandianVC.h"
 
 #include "app/core/BatteryBarItem.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -127,16 +128,8 @@ void GuandianVC::viewDidLoad() {
   InitData();
   batteryItem = BatteryBarItem::attach(me, BatteryBarItem::optionsForScreen("GuandianVC"));
 
-  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
-  back->setImage(ui::imageNamed("leftArrow"));
-  back->addTarget(me, &GuandianVC::presentHomeViewController);
-  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{W() * 3 / 8, statusBar == 40 ? 10.0 : 0.0, W() / 4, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setBackArrow(*this)->addTarget(me, &GuandianVC::presentHomeViewController);
+  navigation_bar::setLogoTitle(*this);
 
   buildContent();
   DownLoadGuardian();
