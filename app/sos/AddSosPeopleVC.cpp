@@ -11,6 +11,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
 #include "app/sos/SOSViewController.h"
+#include "app/sos/SosScreenLayout.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Text.h"
@@ -24,19 +25,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 const ui::Color kFieldGrey = ui::Color::rgb(236, 236, 237);
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {

@@ -6,6 +6,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/GuardianSettings.h"
+#include "app/sos/SosScreenLayout.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Text.h"
 #include "platform/store/UserDefaults.h"
@@ -17,19 +18,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 constexpr const char* kOnImage = "xuanze_gouxuan.png";
 constexpr const char* kOffImage = "xuanze_weigouxuan.png";
 

@@ -6,6 +6,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/AddSosPeopleVC.h"
+#include "app/sos/SosScreenLayout.h"
 #include "app/sos/TableViewCell.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
@@ -18,19 +19,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 const ui::Color kRule = ui::Color::rgb(87, 87, 89);
 
 std::shared_ptr<ui::Label> label(const ui::Rect& frame, const std::string& text, double size,
