@@ -90,7 +90,10 @@ void SOSViewController::viewDidLoad() {
 void SOSViewController::viewWillAppear(bool animated) {
   DismissViewController::viewWillAppear(animated);
   SOSUrgentList list = NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName);
-  if (list.empty()) return;
+  if (!list.empty()) showContacts(list);
+}
+
+void SOSViewController::showContacts(const SOSUrgentList& list) {
   urgentArray = list;
   tableArray = list;
   std::weak_ptr<SOSViewController> weak = self();
@@ -281,14 +284,5 @@ void SOSViewController::jumpToAddSosPeopleVC(const base::Notification& n) {
 
 void SOSViewController::reloadTableView(const base::Notification& n) {
   if (!(n.userInfo.is_string() && n.userInfo.get<std::string>() == "dele")) return;
-  SOSUrgentList list = NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName);
-  urgentArray = list;
-  tableArray = list;
-  std::weak_ptr<SOSViewController> weak = self();
-  base::DispatchQueue::main().async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->moreLabel) s->moreLabel->setText(freeSlotText(s->urgentArray.size()));
-    if (s->myTableView) s->myTableView->reloadData();
-  });
+  showContacts(NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName));
 }
