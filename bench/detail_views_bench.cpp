@@ -14,26 +14,14 @@
 #include "app/dashboard/MoodView.h"
 #include "app/dashboard/SleepView.h"
 #include "app/dashboard/StepsView.h"
-#include "platform/base/RunLoop.h"
-#include "platform/base/SingletonRegistry.h"
-#include "platform/text/Localization.h"
+#include "bench/RenderFixture.h"
 
 namespace {
 
-using Maker = std::function<std::shared_ptr<ui::View>()>;
+using Maker = bench::ViewMaker;
 
 void renderLoop(benchmark::State& state, const Maker& make) {
-  base::SingletonRegistry::resetAll();
-  auto loop = std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>());
-  base::RunLoop::setMain(loop);
-  text::localized("groud_normal");  // the string table is read once, outside the loop
-  for (auto _ : state) {
-    auto v = make();
-    auto png = v->snapshot(2.0).pngData();
-    benchmark::DoNotOptimize(png.data());
-  }
-  base::SingletonRegistry::resetAll();
-  base::RunLoop::setMain(nullptr);
+  bench::renderLoop(state, make, "groud_normal");
 }
 
 template <class G>

@@ -12,10 +12,8 @@
 #include "app/charts/LocationView.h"
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
+#include "bench/RenderFixture.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
-#include "platform/base/SingletonRegistry.h"
-#include "platform/text/Localization.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasureReportEndpoints.h"
 
@@ -41,19 +39,9 @@ base::Value member(const base::Value& v, const char* key) {
 
 const ui::Rect kFrame{0, 0, 375, 220};
 
-void render(benchmark::State& state, const std::function<std::shared_ptr<ui::View>()>& make) {
+void render(benchmark::State& state, const bench::ViewMaker& make) {
   base::setLogSink([](std::string_view) {});
-  base::SingletonRegistry::resetAll();
-  auto loop = std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>());
-  base::RunLoop::setMain(loop);
-  text::localized("week_sun");  // the string table is read once, outside the loop
-  for (auto _ : state) {
-    auto v = make();
-    auto png = v->snapshot(2.0).pngData();
-    benchmark::DoNotOptimize(png.data());
-  }
-  base::SingletonRegistry::resetAll();
-  base::RunLoop::setMain(nullptr);
+  bench::renderLoop(state, make, "week_sun");
 }
 
 void BM_BloodPressureMonth(benchmark::State& state) {

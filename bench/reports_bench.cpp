@@ -12,62 +12,16 @@
 
 #include "app/charts/ECG_View.h"
 #include "app/charts/HR_View.h"
-#include "app/core/NetworkService.h"
-#include "app/core/SettingsKeys.h"
 #include "app/reports/MyReportVC.h"
+#include "bench/BenchFixtures.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
-#include "platform/base/SingletonRegistry.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/InProcessHttpClient.h"
-#include "platform/store/Sandbox.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/ui/UI.h"
-#include "sim/servers/FakeAppServer.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/ReportEndpoints.h"
 
 namespace {
 
-constexpr const char* kBase = "http://app.bench/zuvo/";
-
-class World {
- public:
-  World() {
-    base::setLogSink([](std::string_view) {});
-    base::SingletonRegistry::resetAll();
-    clock_ = std::make_shared<base::VirtualClock>();
-    loop_ = std::make_shared<base::RunLoop>(clock_);
-    base::RunLoop::setMain(loop_);
-    std::random_device rd;
-    home_ = std::filesystem::temp_directory_path() / ("zuvo-bench-" + std::to_string(rd()));
-    store::Sandbox::setHome(home_);
-    app_ = std::make_shared<sim::FakeAppServer>();
-    client_ = std::make_shared<net::InProcessHttpClient>();
-    client_->mount(kBase, app_);
-    net::HttpClient::setShared(client_);
-    auto& d = store::UserDefaults::standard();
-    d.setString(SettingsKey::URL, kBase);
-    d.setString(SettingsKey::UserIDZuvo, "7");
-  }
-  ~World() {
-    net::HttpClient::setShared(nullptr);
-    base::SingletonRegistry::resetAll();
-    base::RunLoop::setMain(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    base::setLogSink(nullptr);
-  }
-  base::RunLoop& loop() { return *loop_; }
-  sim::FakeAppServer& app() { return *app_; }
-
- private:
-  std::shared_ptr<base::VirtualClock> clock_;
-  std::shared_ptr<base::RunLoop> loop_;
-  std::filesystem::path home_;
-  std::shared_ptr<sim::FakeAppServer> app_;
-  std::shared_ptr<net::InProcessHttpClient> client_;
-};
+using World = bench::AppWorld;
 
 // `count` records of every kind spread over December 2026, oldest first.
 std::vector<base::Value> records(int count) {

@@ -128,25 +128,7 @@ Registrar profileScene("Profile from the side menu", 84, [](HostContext& ctx) {
   if (makerId().empty()) writeRegistration("1", "1");
   auto& out = *ctx.out;
   d.say("The account server holds the user's profile; the phone has no copy yet.");
-  sim::AccountProfiles::setProfile(*account, profilePageFile(), makerId(),
-                                   {{"name", "Anna"},
-                                    {"surname", "Rossi"},
-                                    {"datebirth", "1984-05-17"},
-                                    {"weight", "70.9"},
-                                    {"um_weight", L("info_kg")},
-                                    {"height", "170"},
-                                    {"um_height", L("info_cm")},
-                                    {"country", "13"},
-                                    {"race", "white"},
-                                    {"gender", L("user_gender_female")},
-                                    {"orientation", "0"},
-                                    {"hand", L("user_hand_right")},
-                                    {"email", "anna@zuvo.example"},
-                                    {"intPhonePrefix", "14"},
-                                    {"phoneNumber", "3331234567"},
-                                    {"bloodGroup", "A+"},
-                                    {"bloodPressureMax", "124"},
-                                    {"bloodPressureMin", "80"}});
+  sim::AccountProfiles::setProfile(*account, profilePageFile(), makerId(), sampleProfile());
   printProfile(out, sim::AccountProfiles::profile(*account, profilePageFile(), makerId()));
   store::UserDefaults::standard().removeObjectForKey(SettingsKey::PersonInfomation);
   account->clearLog();

@@ -5,14 +5,12 @@
 
 #include "app/charts/ECG_View.h"
 #include "app/charts/HR_View.h"
-#include "app/core/AppDelegate.h"
-#include "app/core/SettingsKeys.h"
 #include "app/reports/MyReportShareView.h"
 #include "app/reports/MyReportVC.h"
 #include "host/DemoNarrator.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
-#include "platform/store/UserDefaults.h"
+#include "host/ReportHost.h"
 #include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -28,13 +26,9 @@ std::string L(const char* key) {
 
 // A month of heart-rate figures from thirty generated days ending now.
 base::Value sampleHeartRateMonth(HostContext& ctx) {
-  std::vector<sim::StatRecord> records;
-  for (const auto& r : sim::HomeRecords::generate(30, ctx.loop->now()))
-    records.push_back(
-        {r.value("measuredate", ""), r.value("measuretype", ""), r.value("measureData", "")});
-  std::string anchor = records.empty() ? "" : records.back().date.substr(0, 10);
-  auto stats = sim::ReportStatistics::compute(records, {"Heart Rate"}, sim::ValueForm::Number,
-                                              sim::ReportPeriod::Month, anchor);
+  auto month = report_host::sampleMonth(ctx);
+  auto stats = sim::ReportStatistics::compute(month.records, {"Heart Rate"}, sim::ValueForm::Number,
+                                              sim::ReportPeriod::Month, month.anchor);
   return sim::ReportEndpoints::heartRateReply(stats, sim::ReportPeriod::Month);
 }
 
@@ -66,26 +60,11 @@ ViewRegistrar sharePanel("MyReportShareView", [](HostContext&) -> std::shared_pt
       ui::Rect{0, ui::Screen::height() - 255, ui::Screen::width(), 255});
 });
 
-std::shared_ptr<MyReportVC> frontReport() {
-  auto delegate = AppDelegate::current();
-  if (!delegate || !delegate->window) return nullptr;
-  for (auto vc = delegate->window->frontController(); vc; vc = vc->presentingViewController()) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc))
-      if (auto r = std::dynamic_pointer_cast<MyReportVC>(nav->topViewController())) return r;
-    if (auto r = std::dynamic_pointer_cast<MyReportVC>(vc)) return r;
-  }
-  return nullptr;
-}
-
 Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
   Demo d(ctx, "reports-", 2);
-  auto server = fakeAppServer();
-  std::string user = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
-  if (!AppDelegate::current() || !server || user.empty()) {
-    *ctx.out << "no user or no fake app server: skipped\n";
-    return;
-  }
-  size_t n = sim::HomeRecords::seed(*server, user, 30, ctx.loop->now());
+  auto world = report_host::reportSceneWorld(ctx);
+  if (!world) return;
+  size_t n = sim::HomeRecords::seed(*world->server, world->user, 30, ctx.loop->now());
   d.say("The fake app server holds thirty days of the user's records (" + std::to_string(n) +
         " records). The user opens My reports from the side menu.");
   d.tap("@mainMenu2");
@@ -93,12 +72,8 @@ Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
   d.tap(L("fuc_menu_report1"));
   d.wait(1, "the heart-rate page drew the cached day and the fresh day report arrived");
   d.shot("heart-rate-day");
-  d.tap(L("seg_sec_week"));
-  d.wait(1, "the week report arrived and was drawn");
-  d.shot("heart-rate-week");
-  d.tap(L("seg_sec_month"));
-  d.wait(1, "the month report arrived and was drawn");
-  d.shot("heart-rate-month");
+  report_host::showPeriod(d, "seg_sec_week", "week", "heart-rate-week");
+  report_host::showPeriod(d, "seg_sec_month", "month", "heart-rate-month");
 
   d.say("The ECG tab shows the month's normal and abnormal recordings; the history lists them.");
   d.tap(L("seg_ecg"));
@@ -107,7 +82,7 @@ Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
   d.tap(L("list1"));
   d.wait(1, "the first page of the ECG list arrived");
   d.shot("ecg-history");
-  auto report = frontReport();
+  auto report = report_host::frontReport();
   if (report && !report->list_m_array.empty()) {
     ui::Driver driver;
     driver.selectRow(report->List_tableView, {0, 0});

@@ -11,14 +11,12 @@
 #include "app/charts/LocationView.h"
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
-#include "app/core/SettingsKeys.h"
 #include "app/reports/MyReportVC.h"
 #include "host/DemoNarrator.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
-#include "platform/store/UserDefaults.h"
+#include "host/ReportHost.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -38,13 +36,9 @@ using Reply = base::Value (*)(const std::vector<sim::StatRecord>&, const std::st
 
 // A month's reply over thirty generated days ending now, and its day count.
 base::Value sampleMonth(HostContext& ctx, Reply reply, int64_t& days) {
-  std::vector<sim::StatRecord> records;
-  for (const auto& r : sim::HomeRecords::generate(30, ctx.loop->now()))
-    records.push_back(
-        {r.value("measuredate", ""), r.value("measuretype", ""), r.value("measureData", "")});
-  std::string anchor = records.empty() ? "" : records.back().date.substr(0, 10);
-  days = MyReportVC::monthDaysOfText(anchor).value_or(30);
-  return reply(records, anchor, sim::ReportPeriod::Month);
+  auto month = report_host::sampleMonth(ctx);
+  days = MyReportVC::monthDaysOfText(month.anchor).value_or(30);
+  return reply(month.records, month.anchor, sim::ReportPeriod::Month);
 }
 
 ui::Rect chartFrame() {
@@ -125,28 +119,13 @@ ScreenRegistrar replayScreen(
       return page;
     });
 
-std::shared_ptr<MyReportVC> frontReport() {
-  auto delegate = AppDelegate::current();
-  if (!delegate || !delegate->window) return nullptr;
-  for (auto vc = delegate->window->frontController(); vc; vc = vc->presentingViewController()) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc))
-      if (auto r = std::dynamic_pointer_cast<MyReportVC>(nav->topViewController())) return r;
-    if (auto r = std::dynamic_pointer_cast<MyReportVC>(vc)) return r;
-  }
-  return nullptr;
-}
-
 Registrar panelsScene("My reports: the other measures and an ECG replay", 82, [](HostContext& ctx) {
   Demo d(ctx, "panels-", 2);
-  auto server = fakeAppServer();
-  std::string user = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
-  if (!AppDelegate::current() || !server || user.empty()) {
-    *ctx.out << "no user or no fake app server: skipped\n";
-    return;
-  }
-  if (sim::HomeRecords::records(*server, user).empty())
-    sim::HomeRecords::seed(*server, user, 30, ctx.loop->now());
-  if (!frontReport()) {
+  auto world = report_host::reportSceneWorld(ctx);
+  if (!world) return;
+  if (sim::HomeRecords::records(*world->server, world->user).empty())
+    sim::HomeRecords::seed(*world->server, world->user, 30, ctx.loop->now());
+  if (!report_host::frontReport()) {
     d.say("The user opens My reports from the side menu.");
     d.tap("@mainMenu2");
     d.wait(1, "the side menu is open");
@@ -168,19 +147,15 @@ Registrar panelsScene("My reports: the other measures and an ECG replay", 82, []
   for (const auto& p : pages) {
     d.say(std::string("The ") + p.name + " tab: " + p.what + ".");
     d.tap(L(p.tab));
-    d.tap(L("seg_sec_day"));
-    d.wait(1, "the day report arrived and was drawn");
-    d.shot(std::string(p.name) + "-day");
-    d.tap(L("seg_sec_month"));
-    d.wait(1, "the month report arrived and was drawn");
-    d.shot(std::string(p.name) + "-month");
+    report_host::showPeriod(d, "seg_sec_day", "day", std::string(p.name) + "-day");
+    report_host::showPeriod(d, "seg_sec_month", "month", std::string(p.name) + "-month");
   }
 
   d.say("On the ECG tab's history the user opens the newest recording and watches it play.");
   d.tap(L("seg_ecg"));
   d.tap(L("list1"));
   d.wait(1, "the first page of the ECG list arrived");
-  auto report = frontReport();
+  auto report = report_host::frontReport();
   if (!report || report->list_m_array.empty()) {
     *ctx.out << "  no ECG recordings: the replay is skipped\n";
     return;

@@ -53,12 +53,16 @@ ViewRegistrar chooserView("GuandianAlermView", [](HostContext&) -> std::shared_p
   return v;
 });
 
-void printContacts(HostContext& ctx) {
+// The session's fake app server; none, said on the output, when the session runs without one.
+std::shared_ptr<sim::FakeAppServer> appServerOrSay(HostContext& ctx) {
   auto server = fakeAppServer();
-  if (!server) {
-    *ctx.out << "no fake app server in this session (--server)\n";
-    return;
-  }
+  if (!server) *ctx.out << "no fake app server in this session (--server)\n";
+  return server;
+}
+
+void printContacts(HostContext& ctx) {
+  auto server = appServerOrSay(ctx);
+  if (!server) return;
   std::string user = userOf(ctx);
   base::Value all = sim::SosEndpoints::contacts(*server, user);
   if (all.empty()) *ctx.out << "(user " << user << " has no urgent contacts)\n";
@@ -77,11 +81,8 @@ Registrar contactsCmd("server", "contacts",
 Registrar guardianCmd("server", "guardian",
                       "server guardian       the user's guardian settings and guardians saved",
                       [](HostContext& ctx, const auto&) {
-                        auto server = fakeAppServer();
-                        if (!server) {
-                          *ctx.out << "no fake app server in this session (--server)\n";
-                          return;
-                        }
+                        auto server = appServerOrSay(ctx);
+                        if (!server) return;
                         std::string user = userOf(ctx);
                         base::Value g = sim::SosContactEndpoints::guardian(*server, user);
                         *ctx.out << "guardian settings: " << (g.is_null() ? "(none)" : g.dump())
@@ -120,6 +121,28 @@ void tapInRow(Demo& d, const std::shared_ptr<ui::View>& v, const std::string& wh
   if (!v || !v->superview()) return;
   ui::Rect r = v->superview()->convertRect(v->frame(), nullptr);
   d.tapAt({r.midX(), r.midY()}, what);
+}
+
+// The contact list's cell of a row.
+std::shared_ptr<TableViewCell> contactCell(SOSViewController& list, size_t row) {
+  return std::dynamic_pointer_cast<TableViewCell>(
+      list.myTableView->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+}
+
+// The contact form with its typing done: the keyboard goes and the form is shot.
+void formTyped(HostContext& ctx, Demo& d, AddSosPeopleVC& form, const std::string& shot) {
+  form.view()->endEditing(true);
+  ctx.wait(0);
+  d.shot(shot);
+}
+
+// A button that changes the contacts, then the list it leads back to and the server's table.
+void changeContacts(HostContext& ctx, Demo& d, const char* button, double seconds,
+                    const std::string& why, const std::string& shot) {
+  d.tap(L(button));
+  d.wait(seconds, why);
+  d.shot(shot);
+  printContacts(ctx);
 }
 
 Registrar contactsScene("Urgent contacts: add, edit and delete", 74, [](HostContext& ctx) {
@@ -162,17 +185,12 @@ Registrar contactsScene("Urgent contacts: add, edit and delete", 74, [](HostCont
   d.tapView(form->counteyButton, "Country");
   d.tap("Italy");
   driver.typeInto(form->textFieldphonenumber, marco.phone);
-  form->view()->endEditing(true);
-  ctx.wait(0);
-  d.shot("form-filled");
-  d.tap(L("set_urgent_adduser"));
-  d.wait(2, "looked up, saved on the server, back on the list");
-  d.shot("list-after-add");
-  printContacts(ctx);
+  formTyped(ctx, d, *form, "form-filled");
+  changeContacts(ctx, d, "set_urgent_adduser", 2,
+                 "looked up, saved on the server, back on the list", "list-after-add");
 
   size_t row = list->urgentArray.size() - 1;
-  auto cell = std::dynamic_pointer_cast<TableViewCell>(
-      list->myTableView->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+  auto cell = contactCell(*list, row);
   if (!cell) return;
   d.say("Edit: Marco's e-mail address is added.");
   tapInRow(d, cell->editButton, "the edit button of Marco's row");
@@ -180,25 +198,18 @@ Registrar contactsScene("Urgent contacts: add, edit and delete", 74, [](HostCont
   form = std::dynamic_pointer_cast<AddSosPeopleVC>(nav->topViewController());
   if (!form) return;
   driver.typeInto(form->textFieldemail, marco.email);
-  form->view()->endEditing(true);
-  ctx.wait(0);
-  d.shot("form-edit");
-  d.tap(L("set_urgent_edituser"));
-  d.wait(2, "saved on the server, back on the list");
-  d.shot("list-after-edit");
-  printContacts(ctx);
+  formTyped(ctx, d, *form, "form-edit");
+  changeContacts(ctx, d, "set_urgent_edituser", 2, "saved on the server, back on the list",
+                 "list-after-edit");
 
   d.say("Delete: the row's delete button, then Yes.");
-  cell = std::dynamic_pointer_cast<TableViewCell>(
-      list->myTableView->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+  cell = contactCell(*list, row);
   if (!cell) return;
   tapInRow(d, cell->deleteButton, "the delete button of Marco's row");
   ctx.wait(1);
   d.shot("delete-question");
-  d.tap(L("Measurement_buttonYES"));
-  d.wait(1, "deleted on the server and in the contact file");
-  d.shot("list-after-delete");
-  printContacts(ctx);
+  changeContacts(ctx, d, "Measurement_buttonYES", 1,
+                 "deleted on the server and in the contact file", "list-after-delete");
   closeScreen(ctx, list);
 });
 

@@ -1,5 +1,6 @@
 #include "app/account/AccountPopup.h"
 
+#include "app/core/PopupPresentation.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -20,22 +21,12 @@ void AccountPopup::showOver(const ui::Rect& dimFrame) {
     base::log("popup not shown: no key window");
     return;
   }
-  dim_ = std::make_shared<ui::View>(dimFrame);
-  dim_->setBackgroundColor(ui::Color::white(0.2, 0.5));
-  win->addSubview(dim_);
-  win->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  dim_ = popup::makeCover(dimFrame);
+  popup::present(*win, dim_, shared_from_this());
 }
 
 void AccountPopup::hide() {
-  auto keep = shared_from_this();
-  removeFromSuperview();
-  if (dim_) dim_->removeFromSuperview();
-  dim_.reset();
+  popup::dismiss(*this, dim_);
 }
 
 std::shared_ptr<ui::Label> AccountPopup::line(const ui::Rect& frame, const std::string& text,

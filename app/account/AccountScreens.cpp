@@ -2,24 +2,21 @@
 
 #include "app/account/SettingsViewController.h"
 #include "app/account/UserInfoController.h"
+#include "app/core/NavigationBarItems.h"
 
+#include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Overlays.h"
 
 namespace account_screens {
 
 void addNavigationLogo(ui::ViewController& screen) {
   auto nav = screen.navigationController();
   if (!nav) return;
-  double w = ui::Screen::width();
-  double s = ui::Application::shared()->statusBarHeight();
-  auto logo =
-      std::make_shared<ui::ImageView>(ui::Rect{w / 2 - w / 8, s == 40 ? 10.0 : 0.0, w / 4, 64 - s});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  nav->navigationBar()->addSubview(logo);
+  nav->navigationBar()->addSubview(navigation_bar::makeLogo());
 }
 
 void addBackArrow(ui::ViewController& screen) {
@@ -32,6 +29,28 @@ void addBackArrow(ui::ViewController& screen) {
     if (auto nav = self ? self->navigationController() : nullptr) nav->popViewController(true);
   });
   screen.navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+}
+
+double addRegistrationHead(ui::View& into) {
+  const double w = ui::Screen::width();
+  auto logo = std::make_shared<ui::ImageView>(ui::Rect{30, 40, 140, 38});
+  logo->setImage(ui::imageNamed("logo-register"));
+  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
+  into.addSubview(logo);
+  auto product =
+      std::make_shared<ui::ImageView>(ui::Rect{w - 30 - 115, logo->frame().midY() - 22.5, 115, 45});
+  product->setImage(ui::imageNamed("zuvo"));
+  product->setContentMode(ui::ContentMode::ScaleAspectFit);
+  into.addSubview(product);
+  auto rule = std::make_shared<ui::View>(ui::Rect{30, product->bottom() + 10, w - 60, 1});
+  rule->setBackgroundColor(ui::Color::white());
+  rule->layer.cornerRadius = 1;
+  into.addSubview(rule);
+  return rule->bottom();
+}
+
+void showError(const std::string& key) {
+  ui::ProgressHUD::showErrorWithStatus(text::localized(key));
 }
 
 void leaveMakerAccountScreen(ui::ViewController& screen, bool onboarding) {

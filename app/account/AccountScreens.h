@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/ViewController.h"
 
@@ -13,6 +14,17 @@ void addNavigationLogo(ui::ViewController& screen);
 
 // A back arrow (30 x 30, "leftArrow") as the left item, popping the screen.
 void addBackArrow(ui::ViewController& screen);
+
+// The background colour of the registration and PIN screens.
+inline const ui::Color kRegistrationBackground = ui::Color::rgb(31, 96, 128);
+
+// The head of a registration or PIN screen on `into`: the "logo-register" logo at (30, 40), the
+// product picture "zuvo" level with it at the right edge and a white rule under both. Returns
+// the y just under the rule.
+double addRegistrationHead(ui::View& into);
+
+// The localised text of `key` as an error in the HUD.
+void showError(const std::string& key);
 
 // Leaving a maker-account screen: in onboarding the profile screen (sign-up mode) is presented
 // over it; otherwise the navigation stack returns to the last settings screen in it (or one

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "app/account/AccountScreens.h"
 #include "app/account/SendMessageController.h"
 #include "app/account/ServerEnvironment.h"
 #include "app/core/AppConfig.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
+#include "app/core/ScreenLayout.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
@@ -22,19 +24,9 @@
 namespace {
 
 constexpr const char* kCountryFile = "country.plist";
-// The colour of the registration background picture.
-const ui::Color kBackground = ui::Color::rgb(31, 96, 128);
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace screen_layout;
+using account_screens::showError;
 
 // The text of an XML element's content with the five predefined entities resolved.
 std::string unescapeXml(std::string s) {
@@ -71,10 +63,6 @@ std::shared_ptr<ui::TextField> emailField(const ui::Rect& frame, const std::stri
   tf->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 7, frame.height});
   tf->leftViewMode = ui::ViewMode::Always;
   return tf;
-}
-
-void showError(const std::string& key) {
-  ui::ProgressHUD::showErrorWithStatus(L(key));
 }
 
 }  // namespace
@@ -130,7 +118,7 @@ void RegisterController::viewDidLoad() {
   tableView->setBackgroundColor(ui::Color::white());
 
   scrollerView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
-  scrollerView->setBackgroundColor(kBackground);
+  scrollerView->setBackgroundColor(account_screens::kRegistrationBackground);
   view()->addSubview(scrollerView);
   createUI();
 
@@ -147,23 +135,9 @@ void RegisterController::createUI() {
   auto self = std::static_pointer_cast<RegisterController>(shared_from_this());
   auto sv = scrollerView;
 
-  auto logo = std::make_shared<ui::ImageView>(ui::Rect{30, 40, 140, 38});
-  logo->setImage(ui::imageNamed("logo-register"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  sv->addSubview(logo);
-  double logoMid = logo->frame().midY();
+  const double headBottom = account_screens::addRegistrationHead(*sv);
 
-  auto product = std::make_shared<ui::ImageView>(ui::Rect{W() - 30 - 115, logoMid - 22.5, 115, 45});
-  product->setImage(ui::imageNamed("zuvo"));
-  product->setContentMode(ui::ContentMode::ScaleAspectFit);
-  sv->addSubview(product);
-
-  auto rule = std::make_shared<ui::View>(ui::Rect{30, product->bottom() + 10, W() - 60, 1});
-  rule->setBackgroundColor(ui::Color::white());
-  rule->layer.cornerRadius = 1;
-  sv->addSubview(rule);
-
-  titleLabel = std::make_shared<ui::Label>(ui::Rect{30, rule->bottom() + 10, 160, 45});
+  titleLabel = std::make_shared<ui::Label>(ui::Rect{30, headBottom + 10, 160, 45});
   titleLabel->setText(L("reg_registeration"));
   titleLabel->setTextColor(ui::Color::white());
   titleLabel->setFont(ui::Font::system(23));

@@ -1,5 +1,6 @@
 #include "app/account/SCBaseViewController.h"
 
+#include "app/account/KeyboardAvoidance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -35,24 +36,16 @@ void SCBaseViewController::keyboardWillShow(const base::Notification& note) {
   double kbH = ui::Keyboard::frameEnd(note.userInfo).height;
   auto v = view();
   v->removeAllAnimations();
-  auto keyWindow = ui::Application::shared()->keyWindow();
-  auto responder = keyWindow ? keyWindow->findFirstResponder() : nullptr;
-  if (!responder) return;
-  auto parent = responder->superview();
-  ui::Rect r = parent ? parent->convertRect(responder->frame(), nullptr) : responder->frame();
-  double fieldBottom = r.y + r.height;
-  ui::Window* holder = v->window();
-  double windowHeight = holder ? holder->height() : ui::Screen::height();
-  double keyboardTop = windowHeight - kbH;
-  if (fieldBottom <= keyboardTop) return;
-  totalYOffset += fieldBottom - keyboardTop;
+  auto field = keyboard_avoidance::focusedField(*v);
+  if (!field) return;
+  double keyboardTop = field->windowHeight - kbH;
+  if (field->bottom <= keyboardTop) return;
+  totalYOffset += field->bottom - keyboardTop;
   // The view's place follows the total: a second covered field adds only its own overlap.
-  double y = -totalYOffset;
-  ui::View::animate(ui::Keyboard::animationDuration(note.userInfo), [v, y] { v->setY(y); });
+  keyboard_avoidance::slideTo(v, -totalYOffset, note);
 }
 
 void SCBaseViewController::keyboardWillHide(const base::Notification& note) {
-  auto v = view();
-  ui::View::animate(ui::Keyboard::animationDuration(note.userInfo), [v] { v->setY(0); });
+  keyboard_avoidance::slideTo(view(), 0, note);
   totalYOffset = 0;
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "app/account/AccountRequest.h"
+#include "app/account/AccountScreens.h"
 #include "app/account/KZRAcountvc.h"
 #include "app/account/ServerEnvironment.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/ScreenLayout.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
@@ -20,27 +22,13 @@
 
 namespace {
 
-const ui::Color kBackground = ui::Color::rgb(31, 96, 128);
-
 // Set once the moving picture has run on some PIN screen in this run of the app.
 struct PinAnimationShown {
   bool shown = false;
 };
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
-
-void showError(const std::string& key) {
-  ui::ProgressHUD::showErrorWithStatus(L(key));
-}
+using namespace screen_layout;
+using account_screens::showError;
 
 std::string dump(const base::Value& v) {
   return v.dump(-1, ' ', false, base::Value::error_handler_t::replace);
@@ -64,25 +52,13 @@ void SendMessageController::createUI() {
   std::weak_ptr<SendMessageController> weak = self;
   scrollerView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), H()});
   scrollerView->setUserInteractionEnabled(true);
-  scrollerView->setBackgroundColor(kBackground);
+  scrollerView->setBackgroundColor(account_screens::kRegistrationBackground);
   view()->addSubview(scrollerView);
   auto sv = scrollerView;
 
-  auto logo = std::make_shared<ui::ImageView>(ui::Rect{30, 40, 140, 38});
-  logo->setImage(ui::imageNamed("logo-register"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  sv->addSubview(logo);
-  auto product = std::make_shared<ui::ImageView>(
-      ui::Rect{W() - 30 - 115, logo->frame().midY() - 22.5, 115, 45});
-  product->setImage(ui::imageNamed("zuvo"));
-  product->setContentMode(ui::ContentMode::ScaleAspectFit);
-  sv->addSubview(product);
-  auto rule = std::make_shared<ui::View>(ui::Rect{30, product->bottom() + 10, W() - 60, 1});
-  rule->setBackgroundColor(ui::Color::white());
-  rule->layer.cornerRadius = 1;
-  sv->addSubview(rule);
+  const double headBottom = account_screens::addRegistrationHead(*sv);
 
-  auto title = std::make_shared<ui::Label>(ui::Rect{30, rule->bottom() + 10, 160, 45});
+  auto title = std::make_shared<ui::Label>(ui::Rect{30, headBottom + 10, 160, 45});
   title->setText(L("reg_send_pin"));
   title->setTextColor(ui::Color::white());
   title->setFont(ui::Font::system(26));

@@ -1,6 +1,8 @@
 #include "app/account/UserInfoController.h"
 
+#include "app/account/KeyboardAvoidance.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -55,13 +57,7 @@ void UserInfoController::viewDidLoad() {
 void UserInfoController::buildUI() {
   view()->setBackgroundColor(ui::Color::white());
   setTitle(text::localized("fuc_menu_persona"));
-  double w = ui::Screen::width();
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{0.375 * w, statusBar == 40 ? 10.0 : 0.0, 0.25 * w, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setLogoTitle(*this);
 }
 
 void UserInfoController::leftBarButton() {
@@ -138,23 +134,15 @@ void UserInfoController::keyboardWillShow(const base::Notification& note) {
   }
   auto v = view();
   v->removeAllAnimations();
-  auto keyWindow = ui::Application::shared()->keyWindow();
-  auto responder = keyWindow ? keyWindow->findFirstResponder() : nullptr;
-  if (!responder) return;
-  auto parent = responder->superview();
-  ui::Rect r = parent ? parent->convertRect(responder->frame(), nullptr) : responder->frame();
-  double bottom = r.y + r.height;
-  ui::Window* holder = v->window();
-  double windowHeight = holder ? holder->height() : ui::Screen::height();
-  if (bottom <= windowHeight - h) return;
-  totalYOffset = bottom - (ui::Screen::height() - h);
-  double y = -totalYOffset;
-  ui::View::animate(ui::Keyboard::animationDuration(note.userInfo), [v, y] { v->setY(y); });
+  auto field = keyboard_avoidance::focusedField(*v);
+  if (!field) return;
+  if (field->bottom <= field->windowHeight - h) return;
+  totalYOffset = field->bottom - (ui::Screen::height() - h);
+  keyboard_avoidance::slideTo(v, -totalYOffset, note);
 }
 
 void UserInfoController::keyboardWillHide(const base::Notification& note) {
-  auto v = view();
-  ui::View::animate(ui::Keyboard::animationDuration(note.userInfo), [v] { v->setY(0); });
+  keyboard_avoidance::slideTo(view(), 0, note);
   totalYOffset = 0;
 }
 

@@ -74,15 +74,7 @@ void BP_1_View::addScaleLabels() {
 }
 
 void BP_1_View::draw_Black_Ground_Line(ui::Canvas& c) {
-  const double h = height();
-  c.save();
-  c.setStrokeColor(colorFromHex("c5c7c8"));
-  c.setLineWidth(1);
-  for (int64_t i = 0; i < number; ++i) {
-    const double x = slotCenter(i);
-    c.strokeLine({x, 0}, {x, h - 30});
-  }
-  c.restore();
+  drawSlotLines(c);
 }
 
 void BP_1_View::drawSeries(ui::Canvas& c, const std::vector<std::string>& values, const char* line,
@@ -91,16 +83,7 @@ void BP_1_View::drawSeries(ui::Canvas& c, const std::vector<std::string>& values
   points.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i)
     points.push_back({slotCenter(static_cast<int64_t>(i)), yOf(values[i])});
-  c.setStrokeColor(colorFromHex(line));
-  c.setLineWidth(1);
-  c.beginPath();
-  c.addLines(points);
-  c.strokePath();
-  c.setFillColor(fill);
-  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
-  c.beginPath();
-  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
-  c.fillAndStrokePath();
+  drawDotSeries(c, points, colorFromHex(line), fill);
 }
 
 void BP_1_View::draw_Data(ui::Canvas& c) {
@@ -117,15 +100,7 @@ ui::Rect BP_1_View::valueLabelFrame(int64_t bucket, const std::string& text) con
 
 std::shared_ptr<ui::Label> BP_1_View::valueLabel(int64_t bucket, const std::string& text,
                                                  const ui::Color& color) {
-  auto l = std::make_shared<ui::Label>(valueLabelFrame(bucket, text));
-  l->setText(text);
-  l->setBackgroundColor(ui::Color::clear());
-  l->setFont(ui::Font::system(10));
-  l->setTextAlignment(ui::TextAlign::Center);
-  l->setTextColor(color);
-  l->setUserInteractionEnabled(false);
-  addSubview(l);
-  return l;
+  return addValueLabel(valueLabelFrame(bucket, text), text, color);
 }
 
 void BP_1_View::touchesBegan(ui::Point p) {

@@ -130,15 +130,7 @@ void HRV_View::drawRect(ui::Canvas& canvas, const ui::Rect&) {
 }
 
 void HRV_View::draw_Black_Ground_Line(ui::Canvas& c) {
-  const double h = height();
-  c.save();
-  c.setStrokeColor(colorFromHex("c5c7c8"));
-  c.setLineWidth(1);
-  for (int64_t i = 0; i < number; ++i) {
-    const double x = slotCenter(i);
-    c.strokeLine({x, 0}, {x, h - 30});
-  }
-  c.restore();
+  drawSlotLines(c);
 }
 
 void HRV_View::draw_Data(ui::Canvas& c) {
@@ -149,16 +141,7 @@ void HRV_View::draw_Data(ui::Canvas& c) {
     std::vector<ui::Point> points;
     for (int64_t i = 0; i < number; ++i)
       points.push_back({slotCenter(i), yOfLevel(floatValue(levels[static_cast<size_t>(i)]))});
-    c.setStrokeColor(colorFromHex(line));
-    c.setLineWidth(1);
-    c.beginPath();
-    c.addLines(points);
-    c.strokePath();
-    c.setFillColor(fill);
-    // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
-    c.beginPath();
-    for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
-    c.fillAndStrokePath();
+    drawDotSeries(c, points, colorFromHex(line), fill);
   };
   c.save();
   series(green_1_arr, "1de2a8", ui::Color::rgb(29, 226, 168));
@@ -172,17 +155,9 @@ ui::Rect HRV_View::valueLabelFrame(int64_t bucket, const std::string& text) cons
 
 std::shared_ptr<ui::Label> HRV_View::levelLabel(int64_t bucket, double y, double level,
                                                 const ui::Color& color) {
-  auto l = std::make_shared<ui::Label>(ui::Rect{zoneCenter(bucket) - 15, y - 15, 30, 10});
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.0f", level * 100);
-  l->setText(buf);
-  l->setBackgroundColor(ui::Color::clear());
-  l->setFont(ui::Font::system(10));
-  l->setTextAlignment(ui::TextAlign::Center);
-  l->setTextColor(color);
-  l->setUserInteractionEnabled(false);
-  addSubview(l);
-  return l;
+  return addValueLabel({zoneCenter(bucket) - 15, y - 15, 30, 10}, buf, color);
 }
 
 void HRV_View::touchesBegan(ui::Point p) {

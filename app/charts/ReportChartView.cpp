@@ -218,13 +218,45 @@ void ReportChartView::touchesBegan(ui::Point p) {
   std::string text;
   if (*bucket < static_cast<int64_t>(mu_arr.size())) text = mu_arr[static_cast<size_t>(*bucket)];
   if (label) label->removeFromSuperview();
-  auto l = std::make_shared<ui::Label>(valueLabelFrame(*bucket, text));
+  label = addValueLabel(valueLabelFrame(*bucket, text), text, valueLabelColor());
+}
+
+std::shared_ptr<ui::Label> ReportChartView::addValueLabel(const ui::Rect& frame,
+                                                          const std::string& text,
+                                                          const ui::Color& color) {
+  auto l = std::make_shared<ui::Label>(frame);
   l->setText(text);
   l->setBackgroundColor(ui::Color::clear());
   l->setFont(ui::Font::system(10));
   l->setTextAlignment(ui::TextAlign::Center);
-  l->setTextColor(valueLabelColor());
+  l->setTextColor(color);
   l->setUserInteractionEnabled(false);
-  label = l;
   addSubview(l);
+  return l;
+}
+
+void ReportChartView::drawSlotLines(ui::Canvas& c) {
+  const double h = height();
+  c.save();
+  c.setStrokeColor(colorFromHex("c5c7c8"));
+  c.setLineWidth(1);
+  for (int64_t i = 0; i < number; ++i) {
+    const double x = slotCenter(i);
+    c.strokeLine({x, 0}, {x, h - 30});
+  }
+  c.restore();
+}
+
+void ReportChartView::drawDotSeries(ui::Canvas& c, const std::vector<ui::Point>& points,
+                                    const ui::Color& line, const ui::Color& fill) {
+  c.setStrokeColor(line);
+  c.setLineWidth(1);
+  c.beginPath();
+  c.addLines(points);
+  c.strokePath();
+  c.setFillColor(fill);
+  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
+  c.beginPath();
+  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
+  c.fillAndStrokePath();
 }

@@ -132,6 +132,18 @@ class ReportChartView : public ui::View {
   // Places the rows in mu_arr and rebuilds the axis labels; runs on every input change.
   void prepare();
 
+  // ---- Pieces the charts draw with ----
+  // A value label: 10-point text, centred, on a clear ground, not touchable; added to the view.
+  std::shared_ptr<ui::Label> addValueLabel(const ui::Rect& frame, const std::string& text,
+                                           const ui::Color& color);
+  // A vertical grid line ("c5c7c8") through each bucket's centre, from the top to 30 above the
+  // bottom.
+  void drawSlotLines(ui::Canvas& c);
+  // A series: a 1-point line through the points in `line`, then a dot 6 across at each point,
+  // filled with `fill` and outlined in `line`.
+  void drawDotSeries(ui::Canvas& c, const std::vector<ui::Point>& points, const ui::Color& line,
+                     const ui::Color& fill);
+
  private:
   std::vector<std::shared_ptr<ui::Label>> axisViews_;
 };

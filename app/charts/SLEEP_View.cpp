@@ -271,16 +271,7 @@ void SLEEP_View::draw_line_chart(const std::vector<std::string>& values, int64_t
     points.push_back({slotCenter(i), yOfMinutes(floatValue(values[static_cast<size_t>(i)]))});
   if (points.empty()) return;
   const ui::Color col = colorFromHex(color);
-  c.setStrokeColor(col);
-  c.setLineWidth(1);
-  c.beginPath();
-  c.addLines(points);
-  c.strokePath();
-  c.setFillColor(col);
-  // The dots of a series as one path: they do not overlap, so this paints as dot by dot.
-  c.beginPath();
-  for (const auto& p : points) c.addEllipse({p.x - 3, p.y - 3, 6, 6});
-  c.fillAndStrokePath();
+  drawDotSeries(c, points, col, col);
 }
 
 void SLEEP_View::draw_Data(ui::Canvas& c) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/core/PopupPresentation.h"
+
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/draw/Text.h"
@@ -20,6 +22,37 @@ const Color kGrey = Color::gray();
 // Height of a message measured in the system font of 17 points, plus 10.
 double messageHeight(const std::string& text, double width) {
   return draw::measureText(text, ui::Font::system(17), width).height + 10;
+}
+
+std::shared_ptr<CustomAlertView> withDelegate(const Rect& frame,
+                                              std::weak_ptr<CustomViewDelegate> delegate) {
+  auto v = std::make_shared<CustomAlertView>(frame);
+  v->delegate = std::move(delegate);
+  return v;
+}
+
+// A horizontal rule of the card.
+void addRule(CustomAlertView& v, const Rect& r, const Color& color) {
+  auto rule = std::make_shared<ui::View>(r);
+  rule->setBackgroundColor(color);
+  v.addSubview(rule);
+}
+
+// The named picture, scaled to fit `r`, as the card's imgView.
+void addPicture(CustomAlertView& v, const Rect& r, const std::string& name) {
+  v.imgView = std::make_shared<ui::ImageView>(r);
+  v.imgView->setImage(ui::imageNamed(name));
+  v.imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
+  v.addSubview(v.imgView);
+}
+
+// A green bar on a grey track.
+std::shared_ptr<ui::ProgressView> addProgress(CustomAlertView& v, const Rect& r) {
+  auto bar = std::make_shared<ui::ProgressView>(r);
+  bar->progressTintColor = kGreen;
+  bar->trackTintColor = kGrey;
+  v.addSubview(bar);
+  return bar;
 }
 }  // namespace
 
@@ -50,9 +83,7 @@ void CustomAlertView::finish(double bottom, double pad, double m) {
 double CustomAlertView::addTitleRow(const std::string& title) {
   double w = width();
   titleLabel = addLabel({10, 8, w - 20, 32}, title, 18, kGrey, ui::TextAlign::Center, 1);
-  auto rule = std::make_shared<ui::View>(Rect(0, 44, w, 1));
-  rule->setBackgroundColor(kGrey);
-  addSubview(rule);
+  addRule(*this, {0, 44, w, 1}, kGrey);
   layer.cornerRadius = 4;
   return 45;
 }
@@ -78,21 +109,15 @@ namespace {
 std::shared_ptr<CustomAlertView> pictureKind(const Rect& frame, const std::string& picture,
                                              const std::string& title, const std::string& message,
                                              std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
-  v->imgView = std::make_shared<ui::ImageView>(Rect(10, 10, 35, 35));
-  v->imgView->setImage(ui::imageNamed(picture));
-  v->imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  v->addSubview(v->imgView);
+  addPicture(*v, {10, 10, 35, 35}, picture);
   v->titleLabel = std::make_shared<ui::Label>(Rect(55, 10, w - 65, 35));
   v->titleLabel->setText(title);
   v->titleLabel->setFont(ui::Font::system(19));
   v->titleLabel->setTextColor(kLightBlue);
   v->addSubview(v->titleLabel);
-  auto rule = std::make_shared<ui::View>(Rect(0, 53, w, 2));
-  rule->setBackgroundColor(kLightBlue);
-  v->addSubview(rule);
+  addRule(*v, {0, 53, w, 2}, kLightBlue);
   v->msgLabel = std::make_shared<ui::Label>(Rect(10, 62, w - 20, 30));
   v->msgLabel->setText(message);
   v->msgLabel->setFont(ui::Font::system(16));
@@ -136,8 +161,7 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_imageName(
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_title(
     const Rect& frame, const std::string& title, const std::string& message,
     std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
   double y = v->addTitleRow(title) + 5;
   double h = messageHeight(message, w - 36);
@@ -151,14 +175,10 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_title(
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_UnpairTitle(
     const Rect& frame, const std::string& title, const std::string& imgName,
     const std::string& message, std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
   double y = v->addTitleRow(title) + 10;
-  v->imgView = std::make_shared<ui::ImageView>(Rect(15, y, 65, 65));
-  v->imgView->setImage(ui::imageNamed(imgName));
-  v->imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  v->addSubview(v->imgView);
+  addPicture(*v, {15, y, 65, 65}, imgName);
   // As many lines as fit beside the picture.
   v->msgLabel = v->addLabel({90, y, w - 105, 65}, message, 15, kGrey, ui::TextAlign::Left, 0);
   y += 65 + 10;
@@ -170,14 +190,10 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_UnpairTitle(
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_Bindtitle(
     const Rect& frame, const std::string& title, const std::string& message,
     std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
   double y = v->addTitleRow(title) + 10;
-  v->imgView = std::make_shared<ui::ImageView>(Rect(15, y, 50, 50));
-  v->imgView->setImage(ui::imageNamed("shoubiao1"));
-  v->imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  v->addSubview(v->imgView);
+  addPicture(*v, {15, y, 50, 50}, "shoubiao1");
   double mw = w - 90;
   double h = messageHeight(message, mw);
   v->msgLabel = v->addLabel({75, y, mw, h}, message, 17, kGrey, ui::TextAlign::Left, 0);
@@ -190,8 +206,7 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_Bindtitle(
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_Environmenttitle(
     const Rect& frame, const std::string& title, const std::string& msg,
     std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
   double y = v->addTitleRow(title) + 5;
   v->msgLabel = v->addLabel({10, y, w - 20, 30}, msg, 17, kGrey, ui::TextAlign::Center, 1);
@@ -218,17 +233,13 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_Environmenttitle
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_Friwaretitle(
     const Rect& frame, const std::string& title, const std::string& message,
     std::weak_ptr<CustomViewDelegate> delegate) {
-  auto v = std::make_shared<CustomAlertView>(frame);
-  v->delegate = std::move(delegate);
+  auto v = withDelegate(frame, std::move(delegate));
   double w = v->width();
   double y = v->addTitleRow(title) + 5;
   double h = messageHeight(message, w - 36);
   v->msgLabel = v->addLabel({18, y, w - 36, h}, message, 17, kGrey, ui::TextAlign::Center, 0);
   y += h + 10;
-  v->progressView = std::make_shared<ui::ProgressView>(Rect(18, y, w - 36, 2));
-  v->progressView->progressTintColor = kGreen;
-  v->progressView->trackTintColor = kGrey;
-  v->addSubview(v->progressView);
+  v->progressView = addProgress(*v, {18, y, w - 36, 2});
   v->finish(y + 2, 15, 8);
   return v;
 }
@@ -249,18 +260,13 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_title(const Rect
   v->cancelBtn->setTitleColor(Color::red());
   v->cancelBtn->addTarget([raw](ui::Control&) { raw->closeAction(); });
   v->addSubview(v->cancelBtn);
-  auto rule = std::make_shared<ui::View>(Rect(0, 44, w, 1));
-  rule->setBackgroundColor(kGrey);
-  v->addSubview(rule);
+  addRule(*v, {0, 44, w, 1}, kGrey);
   double y = 50;
   std::string msg = text::localized("msg_label_str");
   double h = draw::measureText(msg, ui::Font::system(15), w - 30).height + 10;
   v->msgLabel = v->addLabel({15, y, w - 30, h}, msg, 15, Color::black(), ui::TextAlign::Left, 0);
   y += h + 5;
-  v->imgView = std::make_shared<ui::ImageView>(Rect(15, y, w - 30, 100));
-  v->imgView->setImage(ui::imageNamed("iconbgd_dialogcontent"));
-  v->imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  v->addSubview(v->imgView);
+  addPicture(*v, {15, y, w - 30, 100}, "iconbgd_dialogcontent");
   y += 105;
   v->changeLabel = v->addLabel({15, y, w - 30, 30}, text::localized("change_label_str"), 15,
                                Color::black(), ui::TextAlign::Center, 1);
@@ -284,24 +290,16 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame_firmwaretitle(
   bool dian = changeTitle == "dian";
   v->titleLabel =
       v->addLabel({15, 8, w - 30, 32}, title, 17, Color::black(), ui::TextAlign::Left, 1);
-  auto rule = std::make_shared<ui::View>(Rect(0, 44, w, 1));
-  rule->setBackgroundColor(kGrey);
-  v->addSubview(rule);
+  addRule(*v, {0, 44, w, 1}, kGrey);
   if (dian) {
-    v->progressTimeView = std::make_shared<ui::ProgressView>(Rect(0, 45, w, 2));
-    v->progressTimeView->progressTintColor = kGreen;
-    v->progressTimeView->trackTintColor = kGrey;
-    v->addSubview(v->progressTimeView);
+    v->progressTimeView = addProgress(*v, {0, 45, w, 2});
   }
   double y = 52;
   std::string msg = text::localized(dian ? "activate_ble" : "zuvo_replace");
   double h = draw::measureText(msg, ui::Font::system(15), w - 30).height + 10;
   v->msgLabel = v->addLabel({15, y, w - 30, h}, msg, 15, Color::black(), ui::TextAlign::Center, 0);
   y += h + 5;
-  v->imgView = std::make_shared<ui::ImageView>(Rect(15, y, w - 30, 100));
-  v->imgView->setImage(ui::imageNamed("FriwareUpdate"));
-  v->imgView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  v->addSubview(v->imgView);
+  addPicture(*v, {15, y, w - 30, 100}, "FriwareUpdate");
   y += 105;
   if (dian) {
     v->changeLabel = v->addLabel({15, y, w - 30, 30}, "..........", 15, Color::black(),
@@ -329,24 +327,13 @@ void CustomAlertView::show() {
     base::log("alert dialog not shown: no key window");
     return;
   }
-  bgView_ = std::make_shared<ui::View>(win->bounds());
-  bgView_->setBackgroundColor(Color::white(0.3, 0.5));
-  win->addSubview(bgView_);
-  win->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.keyTimes = {0, 0.2, 0.4, 0.6, 0.8, 1.0};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  bgView_ = popup::makeCover(win->bounds(), 0.3);
+  popup::present(*win, bgView_, shared_from_this(), true);
 }
 
 void CustomAlertView::hide() {
   if (!bgView_) return;
-  auto keep = shared_from_this();
-  bgView_->removeFromSuperview();
-  bgView_.reset();
-  removeFromSuperview();
+  popup::dismiss(*this, bgView_);
 }
 
 void CustomAlertView::report(long index) {

@@ -1,5 +1,7 @@
 #include "app/core/SOSUrgent.h"
 
+#include <cmath>
+
 namespace {
 
 // A member as text: texts as they are, numbers as their decimal digits; null, absent or any
@@ -13,8 +15,9 @@ std::optional<std::string> member(const base::Value& dict, const char* key) {
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   if (v.is_number_float()) {
+    // A whole number within the 64-bit range as its digits; any other as its JSON text.
     double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<int64_t>(d)))
+    if (std::isfinite(d) && std::fabs(d) < 9.2e18 && d == std::trunc(d))
       return std::to_string(static_cast<int64_t>(d));
     return v.dump();
   }

@@ -5,6 +5,7 @@
 
 #include "app/charts/HelpVC.h"
 #include "app/core/BatteryBarItem.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/dashboard/BPView.h"
@@ -27,6 +28,11 @@ namespace N = DeviceNotificationName;
 
 namespace {
 const ui::Color kHeaderGrey = ui::Color::rgb(197, 199, 200);
+
+template <class Gauge>
+std::shared_ptr<GaugeView> gaugeOf(const ui::Rect& frame) {
+  return std::make_shared<Gauge>(frame);
+}
 }  // namespace
 
 const std::array<HomeDetailVC::Measure, 8>& HomeDetailVC::measureTable() {
@@ -146,8 +152,6 @@ void HomeDetailVC::createNavBar() {
 }
 
 void HomeDetailVC::createNavBarLeft() {
-  const double w = ui::Screen::width();
-  const double sb = ui::Application::shared()->statusBarHeight();
   navBar = makeBar();
   view()->addSubview(navBar);
   navItem = std::make_shared<ui::NavigationItem>();
@@ -159,11 +163,7 @@ void HomeDetailVC::createNavBarLeft() {
   });
   navBar->addSubview(backButton);
   navItem->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
-  auto logo =
-      std::make_shared<ui::ImageView>(ui::Rect{3 * w / 8, sb == 40 ? 10.0 : 0.0, w / 4, 64 - sb});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navBar->addSubview(logo);
+  navBar->addSubview(navigation_bar::makeLogo());
 }
 
 void HomeDetailVC::rightBarButton() {
@@ -358,48 +358,32 @@ void HomeDetailVC::createBaseInterface() {
   const double available = h - y - 64;
   const double gaugeHeight = std::max(available, m.minimumGaugeHeight);
   const ui::Rect frame{0, y, w, gaugeHeight};
-  static const char* logNames[6] = {"br", "hr", "br", "mood", "fatigue", "ecg"};
+  // The gauges of the first six measures: their log name and their view.
+  struct PlainGauge {
+    const char* logName;
+    std::shared_ptr<GaugeView> (*make)(const ui::Rect&);
+  };
+  static const PlainGauge plainGauges[6] = {
+      {"br", gaugeOf<BPView>},     {"hr", gaugeOf<HRView>},           {"br", gaugeOf<BRView>},
+      {"mood", gaugeOf<MoodView>}, {"fatigue", gaugeOf<FatigueView>}, {"ecg", gaugeOf<ECGView>}};
   if (index <= 5) {
     char line[64];
-    std::snprintf(line, sizeof line, "%s draw_frame = %f", logNames[index], available);
+    std::snprintf(line, sizeof line, "%s draw_frame = %f", plainGauges[index].logName, available);
     base::log(line);
-  }
-  switch (index) {
-    case 0:
-      gauge = std::make_shared<BPView>(frame);
-      break;
-    case 1:
-      gauge = std::make_shared<HRView>(frame);
-      break;
-    case 2:
-      gauge = std::make_shared<BRView>(frame);
-      break;
-    case 3:
-      gauge = std::make_shared<MoodView>(frame);
-      break;
-    case 4:
-      gauge = std::make_shared<FatigueView>(frame);
-      break;
-    case 5:
-      gauge = std::make_shared<ECGView>(frame);
-      break;
-    case 6: {
-      auto sleep = std::make_shared<SleepView>(frame);
-      // Only the placeholder of an empty tile has no night to show; a followed person's
-      // record carries its own data.
-      bool empty = isNull == 1 && (isSelf || model->measuredate == kEmptyRecordDate);
-      sleep->value = empty ? "00:00:00" : model->measureData;
-      sleep->deepTime = empty ? 0 : deepSleepTime;
-      gauge = sleep;
-      break;
-    }
-    default: {
-      auto steps = std::make_shared<StepsView>(frame);
-      steps->number = 24;
-      steps->dataSource = stepsOfTheDay();
-      gauge = steps;
-      break;
-    }
+    gauge = plainGauges[index].make(frame);
+  } else if (index == 6) {
+    auto sleep = std::make_shared<SleepView>(frame);
+    // Only the placeholder of an empty tile has no night to show; a followed person's
+    // record carries its own data.
+    bool empty = isNull == 1 && (isSelf || model->measuredate == kEmptyRecordDate);
+    sleep->value = empty ? "00:00:00" : model->measureData;
+    sleep->deepTime = empty ? 0 : deepSleepTime;
+    gauge = sleep;
+  } else {
+    auto steps = std::make_shared<StepsView>(frame);
+    steps->number = 24;
+    steps->dataSource = stepsOfTheDay();
+    gauge = steps;
   }
   if (index != 6 && index != 7) {
     if (index == 3) {

@@ -48,25 +48,7 @@ void ComprehensiveMeasurementVC::prepareMeasurement() {
 
 void ComprehensiveMeasurementVC::buildMeasuringView() {
   const double w = ui::Screen::width();
-  const double h = ui::Screen::height();
-  view()->setBackgroundColor(backgroundGrey());
-  setTitle(text::localized("Measurement_HC"));
-
-  auto logo = std::make_shared<ui::ImageView>(ui::imageNamed("mainmenu1"));
-  logo->setFrame({0, 0, w / 4, 27});
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
-
-  scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, w, h - 64});
-  scrollView->setBackgroundColor(backgroundGrey());
-  view()->addSubview(scrollView);
-
-  auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, w, 44});
-  title->setText(text::localized("Measurement_HC"));
-  title->setFont(ui::Font::system(22));
-  title->setTextColor(titleGrey());
-  title->setTextAlignment(ui::TextAlign::Center);
-  scrollView->addSubview(title);
+  buildTitleStrip("Measurement_HC");
 
   // Left half: the instruction and the three values.
   const double half = w / 2;

@@ -91,9 +91,25 @@ int32_t removeBaseline(DisplayFilters::BaselineRing<N>& b, int32_t x, int lag) {
   return wrappingSub(b.ring[back], mean);
 }
 
+// The FIR and baseline stages as the chains call them: a reset clears the stage's history and
+// gives 0; otherwise the sample goes through.
+int32_t firStage(DisplayFilters::FirHistory& h,
+                 const std::array<double, DisplayFilters::kFirTaps>& tap, int32_t x,
+                 uint8_t reset) {
+  if (reset != 0) {
+    h = DisplayFilters::FirHistory{};
+    return 0;
+  }
+  return runFir(h, tap, x);
+}
+
 template <int N>
-void clear(DisplayFilters::BaselineRing<N>& b) {
-  b = DisplayFilters::BaselineRing<N>{};
+int32_t baselineStage(DisplayFilters::BaselineRing<N>& b, int32_t x, int lag, uint8_t reset) {
+  if (reset != 0) {
+    b = DisplayFilters::BaselineRing<N>{};
+    return 0;
+  }
+  return removeBaseline(b, x, lag);
 }
 
 // The last stage of both chains; `counter` already counts this sample.
@@ -139,19 +155,11 @@ int32_t DisplayFilters::ecgBiquadFilter(int32_t sample) {
 }
 
 int32_t DisplayFilters::ecgLowPassFir(int32_t value, uint8_t reset) {
-  if (reset != 0) {
-    ecg.fir = FirHistory{};
-    return 0;
-  }
-  return runFir(ecg.fir, ecgFirCoefficients, value);
+  return firStage(ecg.fir, ecgFirCoefficients, value, reset);
 }
 
 int32_t DisplayFilters::ecgRemoveBaseline(int32_t value, uint8_t reset) {
-  if (reset != 0) {
-    clear(ecg.baseline);
-    return 0;
-  }
-  return removeBaseline(ecg.baseline, value, 124);
+  return baselineStage(ecg.baseline, value, 124, reset);
 }
 
 int32_t DisplayFilters::ecgProcessSample(int32_t value) {
@@ -161,19 +169,11 @@ int32_t DisplayFilters::ecgProcessSample(int32_t value) {
 }
 
 int32_t DisplayFilters::ppgRemoveBaseline(int32_t value, uint8_t reset) {
-  if (reset != 0) {
-    clear(ppg.baseline);
-    return 0;
-  }
-  return removeBaseline(ppg.baseline, value, 61);
+  return baselineStage(ppg.baseline, value, 61, reset);
 }
 
 int32_t DisplayFilters::ppgLowPassFir(int32_t value, uint8_t reset) {
-  if (reset != 0) {
-    ppg.fir = FirHistory{};
-    return 0;
-  }
-  return runFir(ppg.fir, ppgFirCoefficients, value);
+  return firStage(ppg.fir, ppgFirCoefficients, value, reset);
 }
 
 int32_t DisplayFilters::ppgProcessSample(int32_t sample) {

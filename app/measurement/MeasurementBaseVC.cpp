@@ -261,7 +261,7 @@ EachModelPtr MeasurementBaseVC::makeRecord(base::TimePoint date, const std::stri
   return m;
 }
 
-double MeasurementBaseVC::buildTitleAndCountDown(const std::string& titleKey, double labelHeight) {
+void MeasurementBaseVC::buildTitleStrip(const std::string& titleKey) {
   double w = ui::Screen::width();
   double h = ui::Screen::height();
   setTitle(text::localized(titleKey));
@@ -282,6 +282,11 @@ double MeasurementBaseVC::buildTitleAndCountDown(const std::string& titleKey, do
   title->setTextColor(titleGrey());
   title->setTextAlignment(ui::TextAlign::Center);
   scrollView->addSubview(title);
+}
+
+double MeasurementBaseVC::buildTitleAndCountDown(const std::string& titleKey, double labelHeight) {
+  double w = ui::Screen::width();
+  buildTitleStrip(titleKey);
   auto line = std::make_shared<ui::View>(ui::Rect{0, 44, w, 0.5});
   line->setBackgroundColor(lineGrey());
   scrollView->addSubview(line);

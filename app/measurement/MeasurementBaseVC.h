@@ -158,8 +158,11 @@ class MeasurementBaseVC : public DismissViewController,
   // A new record of the given type and value, dated from a packet time.
   static EachModelPtr makeRecord(base::TimePoint date, const std::string& type,
                                  const std::string& value);
-  // The scroll container, logo, title strip and count-down label of the measuring view;
-  // returns the bottom of the count-down label.
+  // The screen's title, grey ground and logo, the scroll container under the bars and the
+  // title strip (44 high) at its top.
+  void buildTitleStrip(const std::string& titleKey);
+  // That, a rule under the strip and the count-down label of the measuring view; returns the
+  // bottom of the count-down label.
   double buildTitleAndCountDown(const std::string& titleKey, double labelHeight = 64);
   // The round Repeat and Done buttons of the result views.
   // White title sized to the round button.

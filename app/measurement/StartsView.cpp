@@ -1,6 +1,7 @@
 #include "app/measurement/StartsView.h"
 
 #include "app/core/NetworkService.h"
+#include "app/core/PopupPresentation.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -91,17 +92,12 @@ void StartsView::build() {
 
 void StartsView::showStartsView() {
   auto window = ui::Application::shared()->keyWindow();
-  backView = std::make_shared<ui::View>(ui::Screen::bounds());
-  backView->setBackgroundColor(ui::Color::white(0.2, 0.5));
+  backView = popup::makeCover(ui::Screen::bounds());
   if (window) {
-    window->addSubview(backView);
-    window->addSubview(shared_from_this());
+    popup::present(*window, backView, shared_from_this());
+  } else {
+    addAnimation("key", popup::popIn());
   }
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
 }
 
 void StartsView::hideStartsView() {

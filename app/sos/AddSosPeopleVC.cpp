@@ -5,12 +5,14 @@
 #include "app/core/BatteryBarItem.h"
 #include "app/core/KeyboardAvoidance.h"
 #include "app/core/NSStringRegix.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
 #include "app/sos/SOSViewController.h"
+#include "app/sos/SosScreenLayout.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Text.h"
@@ -24,19 +26,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 const ui::Color kFieldGrey = ui::Color::rgb(236, 236, 237);
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -124,17 +115,8 @@ void AddSosPeopleVC::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::white());
   tableArray.clear();
 
-  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
-  back->setImage(ui::imageNamed("leftArrow"));
-  back->addTarget(me, &AddSosPeopleVC::leftMethod);
-  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
-
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{W() * 3 / 8, statusBar == 40 ? 10.0 : 0.0, W() / 4, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setBackArrow(*this)->addTarget(me, &AddSosPeopleVC::leftMethod);
+  navigation_bar::setLogoTitle(*this);
 
   peopleArray =
       NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSViewController::kFileName);

@@ -1,6 +1,7 @@
 #include "app/sos/GuandianAlermView.h"
 
 #include "app/core/NetworkService.h"
+#include "app/core/PopupPresentation.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/GuardianSettings.h"
 #include "platform/base/Log.h"
@@ -58,15 +59,8 @@ void GuandianAlermView::showAlermView() {
   auto window = ui::Application::shared()->keyWindow();
   if (!window) return;
   auto bounds = ui::Screen::bounds();
-  backView = std::make_shared<ui::View>(bounds);
-  backView->setBackgroundColor(ui::Color::white(0.2, 0.5));
-  window->addSubview(backView);
-  window->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  backView = popup::makeCover(bounds);
+  popup::present(*window, backView, shared_from_this());
   // Nothing can be touched until the follower list has come or failed.
   VIEW = std::make_shared<ui::View>(bounds);
   VIEW->setBackgroundColor(ui::Color::white(0.2, 0));

@@ -1,10 +1,12 @@
 #include "app/sos/GuandianVC.h"
 
 #include "app/core/BatteryBarItem.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/GuardianSettings.h"
+#include "app/sos/SosScreenLayout.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Text.h"
 #include "platform/store/UserDefaults.h"
@@ -16,19 +18,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 constexpr const char* kOnImage = "xuanze_gouxuan.png";
 constexpr const char* kOffImage = "xuanze_weigouxuan.png";
 
@@ -127,16 +118,8 @@ void GuandianVC::viewDidLoad() {
   InitData();
   batteryItem = BatteryBarItem::attach(me, BatteryBarItem::optionsForScreen("GuandianVC"));
 
-  auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
-  back->setImage(ui::imageNamed("leftArrow"));
-  back->addTarget(me, &GuandianVC::presentHomeViewController);
-  navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{W() * 3 / 8, statusBar == 40 ? 10.0 : 0.0, W() / 4, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setBackArrow(*this)->addTarget(me, &GuandianVC::presentHomeViewController);
+  navigation_bar::setLogoTitle(*this);
 
   buildContent();
   DownLoadGuardian();

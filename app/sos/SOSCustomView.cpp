@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/core/PopupPresentation.h"
 #include "app/core/QDBaseView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/text/Localization.h"
@@ -151,20 +152,10 @@ void SOSCustomView::initView() {
 void SOSCustomView::showChooseView() {
   auto window = ui::Application::shared()->keyWindow();
   if (!window) return;
-  bgView = std::make_shared<ui::View>(ui::Screen::bounds());
-  bgView->setBackgroundColor(ui::Color::white(0.2, 0.5));
-  window->addSubview(bgView);
-  window->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  bgView = popup::makeCover(ui::Screen::bounds());
+  popup::present(*window, bgView, shared_from_this());
 }
 
 void SOSCustomView::sureBtnClicked() {
-  auto keep = shared_from_this();
-  removeFromSuperview();
-  if (bgView) bgView->removeFromSuperview();
-  bgView.reset();
+  popup::dismiss(*this, bgView);
 }

@@ -1,10 +1,12 @@
 #include "app/sos/SOSViewController.h"
 
 #include "app/core/BatteryBarItem.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/AddSosPeopleVC.h"
+#include "app/sos/SosScreenLayout.h"
 #include "app/sos/TableViewCell.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
@@ -17,19 +19,8 @@
 
 namespace {
 
-double W() {
-  return ui::Screen::width();
-}
-double H() {
-  return ui::Screen::height();
-}
-std::string L(const std::string& key) {
-  return text::localized(key);
-}
+using namespace sos_layout;
 
-const ui::Color kGrey = ui::Color::rgb(123, 124, 127);
-// The status and navigation bars over the top of the screen: the content starts below them.
-constexpr double kBarHeight = 64;
 const ui::Color kRule = ui::Color::rgb(87, 87, 89);
 
 std::shared_ptr<ui::Label> label(const ui::Rect& frame, const std::string& text, double size,
@@ -82,12 +73,7 @@ void SOSViewController::viewDidLoad() {
   urgentArray.clear();
   tableArray.clear();
 
-  double statusBar = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{W() * 3 / 8, statusBar == 40 ? 10.0 : 0.0, W() / 4, 64 - statusBar});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setLogoTitle(*this);
 
   createSOSFunction();
 
@@ -104,7 +90,10 @@ void SOSViewController::viewDidLoad() {
 void SOSViewController::viewWillAppear(bool animated) {
   DismissViewController::viewWillAppear(animated);
   SOSUrgentList list = NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName);
-  if (list.empty()) return;
+  if (!list.empty()) showContacts(list);
+}
+
+void SOSViewController::showContacts(const SOSUrgentList& list) {
   urgentArray = list;
   tableArray = list;
   std::weak_ptr<SOSViewController> weak = self();
@@ -295,14 +284,5 @@ void SOSViewController::jumpToAddSosPeopleVC(const base::Notification& n) {
 
 void SOSViewController::reloadTableView(const base::Notification& n) {
   if (!(n.userInfo.is_string() && n.userInfo.get<std::string>() == "dele")) return;
-  SOSUrgentList list = NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName);
-  urgentArray = list;
-  tableArray = list;
-  std::weak_ptr<SOSViewController> weak = self();
-  base::DispatchQueue::main().async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->moreLabel) s->moreLabel->setText(freeSlotText(s->urgentArray.size()));
-    if (s->myTableView) s->myTableView->reloadData();
-  });
+  showContacts(NetworkService::shareServeUtil()->readSOSDataWithfileName(kFileName));
 }

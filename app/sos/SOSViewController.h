@@ -64,6 +64,8 @@ class SOSViewController : public DismissViewController,
  private:
   void downloadReplied(const base::Value& reply);
   void downloadFailed();
+  // Holds the list and refreshes the free-slot text and the table on the main queue.
+  void showContacts(const SOSUrgentList& list);
   std::shared_ptr<SOSViewController> self();
 
   base::Observation reloadObservation_;

@@ -4,6 +4,7 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
+#include "app/core/PopupPresentation.h"
 #include "app/core/QDBaseView.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WeCareListRecords.h"
@@ -275,19 +276,14 @@ void WCCustomView::showChooseView() {
   auto window = ui::Application::shared()->keyWindow();
   if (!window) return;
   if (tag() == 0) {
-    auto dim = std::make_shared<ui::View>(ui::Screen::bounds());
-    dim->setBackgroundColor(ui::Color::white(0.2, 0.5));
+    auto dim = popup::makeCover(ui::Screen::bounds());
     auto service = NetworkService::shareServeUtil();
     if (service->We_CareBackView) service->We_CareBackView->removeFromSuperview();
     service->We_CareBackView = dim;
     window->addSubview(dim);
   }
   window->addSubview(shared_from_this());
-  ui::Animation pop;
-  pop.keyPath = "transform.scale";
-  pop.values = {1.0, 1.1, 1.2, 1.1, 1.0, 0.9};
-  pop.duration = 0.3;
-  addAnimation("key", pop);
+  addAnimation("key", popup::popIn());
 }
 
 void WCCustomView::hide() {

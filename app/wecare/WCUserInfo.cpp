@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/core/AppDelegate.h"
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/wecare/KTQUserCell.h"
@@ -98,13 +99,7 @@ void WCUserInfo::presentHomeViewController() {
 }
 
 void WCUserInfo::buildUI() {
-  const double w = ui::Screen::width();
-  const double status = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{3 * w / 8, status == 40 ? 10.0 : 0.0, w / 4, 64 - status});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setLogoTitle(*this);
   buildTopView();
 }
 

@@ -1,5 +1,6 @@
 #include "app/wecare/WeCareViewController.h"
 
+#include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/wecare/WeCareFormat.h"
 #include "platform/base/DispatchQueue.h"
@@ -57,13 +58,7 @@ void WeCareViewController::initData() {
 }
 
 void WeCareViewController::buildUI() {
-  const double w = ui::Screen::width();
-  const double status = ui::Application::shared()->statusBarHeight();
-  auto logo = std::make_shared<ui::ImageView>(
-      ui::Rect{3 * w / 8, status == 40 ? 10.0 : 0.0, w / 4, 64 - status});
-  logo->setImage(ui::imageNamed("mainmenu1"));
-  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
-  navigationItem().setTitleView(logo);
+  navigation_bar::setLogoTitle(*this);
 }
 
 void WeCareViewController::buildTopView() {

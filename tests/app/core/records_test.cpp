@@ -101,6 +101,25 @@ TEST(SOSUrgentForm, ServerContactWithNumbersBecomesTexts) {
   EXPECT_EQ(back->prefix, "+39");
 }
 
+TEST(SOSUrgentForm, ServerFloatMembersBecomeDigitsOrTheirJsonText) {
+  const struct {
+    double number;
+    std::string text;
+  } cases[] = {
+      {17.0, "17"},
+      {-3.0, "-3"},
+      {2.5, Value(2.5).dump()},
+      {1e300, Value(1e300).dump()},  // beyond the 64-bit range
+      {-1e19, Value(-1e19).dump()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SOSUrgent contact;
+    contact.setSerializationFormDictionary(Value{{"id", c.number}});
+    EXPECT_EQ(contact.sosid, c.text);
+  }
+}
+
 TEST(SOSUrgentForm, MissingAndNullServerMembersBecomeEmptyTextsAndRoundTrip) {
   const Value serverContacts[] = {
       Value{{"sosUserName", "Bob"}},                                   // most members missing

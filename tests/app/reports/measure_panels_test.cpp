@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/ReportStatistics.h"
+#include "tests/app/reports/ReportFixture.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
@@ -27,21 +28,13 @@ namespace {
 using base::Value;
 using testing_support::AppHarness;
 
-std::string L(const char* key) {
-  return text::localized(key);
-}
+using report_tests::L;
+using report_tests::rec;
 
-Value rec(const std::string& type, const std::string& date, const std::string& data) {
-  return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
-}
-
-class MeasurePanels : public testing_support::EnvTest {
+class MeasurePanels : public report_tests::ReportFixture {
  protected:
   void SetUp() override {
-    app.wearable().setInRange(false);
-    app.server().setState(sim::ReportStatistics::kTodayKey, "2026-12-17");
-    sim::HomeRecords::add(
-        app.server(), AppHarness::kUserId,
+    launchWith(
         {rec("Blood Pressure", "2026-12-17 08:10:00", "126/84"),
          rec("Blood Pressure", "2026-12-17 19:10:00", "130/86"),
          rec("Breath Rate", "2026-12-17 09:00:00", "15"),
@@ -50,20 +43,6 @@ class MeasurePanels : public testing_support::EnvTest {
          rec("Steps", "2026-12-17 08:00:00", "1200"), rec("Steps", "2026-12-17 10:00:00", "3000"),
          rec("Sleep", "2026-12-17 06:30:00", "7:30:00"),
          rec("Sleep", "2026-12-15 07:00:00", "8:00:00")});
-    app.launch();
-    env.advance(1);
-  }
-
-  std::shared_ptr<MyReportVC> open() {
-    if (app.home()->dd->isShown()) app.driver().tap(L("btn_close"));
-    EXPECT_TRUE(app.driver().tap("@mainMenu2"));
-    env.advance(1);
-    EXPECT_TRUE(app.driver().tap(L("fuc_menu_report1")));
-    env.advance(1);
-    auto menu = std::dynamic_pointer_cast<ZuvoLeftViewController>(
-        app.app()->sideMenuViewController->leftMenuViewController());
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(menu->presentedViewController());
-    return nav ? std::dynamic_pointer_cast<MyReportVC>(nav->topViewController()) : nullptr;
   }
 
   void select(const std::shared_ptr<MyReportVC>& r, int measure, int period) {
@@ -71,8 +50,6 @@ class MeasurePanels : public testing_support::EnvTest {
     r->second_segmentedControl->selectSegment(period);
     env.advance(1);
   }
-
-  AppHarness app{env};
 };
 
 TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {

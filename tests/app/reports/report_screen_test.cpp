@@ -23,6 +23,7 @@
 #include "platform/ui/Overlays.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/ReportStatistics.h"
+#include "tests/app/reports/ReportFixture.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
@@ -30,44 +31,17 @@ namespace {
 using base::Value;
 using testing_support::AppHarness;
 
-std::string L(const char* key) {
-  return text::localized(key);
-}
+using report_tests::L;
+using report_tests::rec;
 
-Value rec(const std::string& type, const std::string& date, const std::string& data) {
-  return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
-}
-
-class ReportScreen : public testing_support::EnvTest {
+class ReportScreen : public report_tests::ReportFixture {
  protected:
   void SetUp() override {
-    app.wearable().setInRange(false);
-    app.server().setState(sim::ReportStatistics::kTodayKey, "2026-12-17");
-    sim::HomeRecords::add(app.server(), AppHarness::kUserId,
-                          {rec("Heart Rate", "2026-12-17 08:10:00", "60"),
-                           rec("Heart Rate", "2026-12-17 21:00:00", "100"),
-                           rec("Heart Rate", "2026-12-14 09:00:00", "70"),
-                           rec("ECG", "2026-12-17 11:00:00", "Normal"),
-                           rec("ECG", "2026-12-16 11:00:00", "Abnormal")});
-    app.launch();
-    env.advance(1);
-  }
-
-  std::shared_ptr<ZuvoLeftViewController> menu() {
-    return std::dynamic_pointer_cast<ZuvoLeftViewController>(
-        app.app()->sideMenuViewController->leftMenuViewController());
-  }
-
-  // Opens My reports from the side menu and lets the first replies arrive.
-  std::shared_ptr<MyReportVC> open() {
-    if (app.home()->dd->isShown()) app.driver().tap(L("btn_close"));
-    EXPECT_TRUE(app.driver().tap("@mainMenu2"));
-    env.advance(1);
-    EXPECT_TRUE(app.driver().tap(L("fuc_menu_report1")));
-    env.advance(1);
-    auto nav =
-        std::dynamic_pointer_cast<ui::NavigationController>(menu()->presentedViewController());
-    return nav ? std::dynamic_pointer_cast<MyReportVC>(nav->topViewController()) : nullptr;
+    launchWith({rec("Heart Rate", "2026-12-17 08:10:00", "60"),
+                rec("Heart Rate", "2026-12-17 21:00:00", "100"),
+                rec("Heart Rate", "2026-12-14 09:00:00", "70"),
+                rec("ECG", "2026-12-17 11:00:00", "Normal"),
+                rec("ECG", "2026-12-16 11:00:00", "Abnormal")});
   }
 
   size_t sent(const std::string& path) { return app.server().requestsTo(path).size(); }
@@ -77,8 +51,6 @@ class ReportScreen : public testing_support::EnvTest {
     NetworkService::shareServeUtil()->writeLocalfile(reply, path);
     base::NotificationCenter::defaultCenter().post(path, reply);
   }
-
-  AppHarness app{env};
 };
 
 TEST_F(ReportScreen, OpensOnTheHeartRateDayAndAsksForTheFourDayReports) {
