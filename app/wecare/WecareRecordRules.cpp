@@ -74,13 +74,13 @@ int64_t WecareRecordRules::integerOfText(const std::string& s) {
 
 int64_t WecareRecordRules::integerOfValue(const base::Value& v) {
   if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_unsigned()) {
     uint64_t u = v.get<uint64_t>();
     return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                ? std::numeric_limits<int64_t>::max()
                : static_cast<int64_t>(u);
   }
+  if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) {
     double d = std::trunc(v.get<double>());
     if (!std::isfinite(d)) return 0;
