@@ -14,15 +14,9 @@ std::shared_ptr<FollowerView> FollowerView::initWithFrame(const ui::Rect& frame)
 
 void FollowerView::initSubView() {
   arrayData.clear();
-  std::weak_ptr<FollowerView> weak = std::static_pointer_cast<FollowerView>(shared_from_this());
-  auto parts = WeCareListTable::make(
-      ui::Rect{0, 0, width(), height() - 50}, weak.lock(), *this,
-      [weak] {
-        if (auto s = weak.lock()) s->reloadNetworkData(true);
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->reloadNetworkData(false);
-      });
+  auto parts = WeCareListTable::makeReloading(
+      ui::Rect{0, 0, width(), height() - 50},
+      std::static_pointer_cast<FollowerView>(shared_from_this()), *this);
   tableView = parts.table;
   refreshHeaderView = parts.header;
   refreshFooterView = parts.footer;

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "app/core/EachModel.h"
+#include "app/wecare/WecareCareFlags.h"
 #include "platform/base/Value.h"
 
-class FollowingDetailModel {
+class FollowingDetailModel : public WecareCareFlags {
  public:
   using Text = std::optional<std::string>;
 
@@ -28,14 +29,6 @@ class FollowingDetailModel {
   Text testDataUpdateTimeStr;
   Text userId;
   int64_t appstatus = 0;
-  int64_t careBloodPressure = 0;
-  int64_t careBreathRate = 0;
-  int64_t careEcg = 0;
-  int64_t careFatigue = 0;
-  int64_t careHeartRate = 0;
-  int64_t careMood = 0;
-  int64_t careSleepQuality = 0;
-  int64_t careSteps = 0;
   int64_t readStatus = 0;
   int64_t showDays = 0;
   int64_t status = 0;

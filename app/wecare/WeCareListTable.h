@@ -30,6 +30,20 @@ class WeCareListTable {
                               ui::View& parent, std::function<void()> pullDown,
                               std::function<void()> pullUp);
 
+  // The same for a list whose pulls ask it to reload: owner->reloadNetworkData(true) on a
+  // pull-down, (false) on a pull-up.
+  template <class Owner>
+  static WeCareListTable makeReloading(const ui::Rect& frame, const std::shared_ptr<Owner>& owner,
+                                       ui::View& parent) {
+    std::weak_ptr<Owner> weak = owner;
+    auto pull = [weak](bool down) {
+      return [weak, down] {
+        if (auto s = weak.lock()) s->reloadNetworkData(down);
+      };
+    };
+    return make(frame, owner, parent, pull(true), pull(false));
+  }
+
   // Separators and cell content run the full width (for willDisplayCell).
   static void fullWidth(ui::TableView& table, ui::TableViewCell& cell);
 };

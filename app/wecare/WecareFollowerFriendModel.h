@@ -8,24 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "app/wecare/WecareCareFlags.h"
 #include "platform/base/Value.h"
 
-class WecareFollowerFriendModel {
+class WecareFollowerFriendModel : public WecareCareFlags {
  public:
   using Text = std::optional<std::string>;
 
   Text addFriendTimeStr;
   int64_t appstatus = 0;  // FollowAppStatus
-  int64_t careBloodPressure = 0;
-  int64_t careBreathRate = 0;
-  int64_t careEcg = 0;
-  int64_t careFatigue = 0;
-  int64_t careHeartRate = 0;
-  int64_t careMood = 0;
-  int64_t careSleepQuality = 0;
-  int64_t careSteps = 0;
-  Text followerRemarks;  // no reply carries it
-  Text friendId;         // the follower's user id
+  Text followerRemarks;   // no reply carries it
+  Text friendId;          // the follower's user id
   Text friendsTableId;
   Text ID;  // from "id" (lower case)
   Text name;

@@ -28,13 +28,6 @@ class SecondWeCareTest : public WeCareWorld {
     env.advance(2);
     return screen;
   }
-  int64_t relation(int64_t from, int64_t to, int status) {
-    int64_t id = FriendsManage::request(app.server(), from, to);
-    auto r = *sim::People::relation(app.server(), id);
-    r.appstatus = status;
-    sim::People::updateRelation(app.server(), r);
-    return id;
-  }
   std::shared_ptr<WeCareCell> cell(const std::shared_ptr<NewWeCare>& s, int row) {
     s->tableview->reloadData();
     return std::dynamic_pointer_cast<WeCareCell>(s->tableview->cellForRowAtIndexPath({0, row}));
