@@ -22,7 +22,7 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     case "$name" in
       packet_handlers_fuzz | json_replies_fuzz) runs=800 max_len=1024 ;;
       stored_files_fuzz | advertisement_fuzz) runs=1500 max_len=2048 ;;
-      # Each input leaves its records in the app's store, so later runs get slower.
+      # Later inputs carry many records each, and each record is stored on its own.
       ble_receive_fuzz) runs=8000 max_len=512 ;;
       *) runs=30000 max_len=512 ;;
     esac
