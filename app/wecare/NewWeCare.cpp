@@ -217,7 +217,7 @@ void NewWeCare::showFollowingCell(WeCareCell& cell, const ui::IndexPath& ip) {
   const FollowingRow* found = rowAt(shownFollowing(), ip.row);
   if (!found || !*found) return;
   const auto& row = **found;
-  cell.photoImVi->setImage(ui::imageNamed(R::avatar(row.sex)));
+  cell.photoImVi->setImage(R::avatar(row.sex));
   cell.NameLabel->setText(R::displayName(row.remarks, row.name));
   cell.SelectButton->setTag(ip.row);
   cell.circleImVi->setImage(row.readStatus == 0 ? ui::imageNamed("landian") : ui::Image());
@@ -251,7 +251,7 @@ void NewWeCare::showFollowerCell(WeCareCell& cell, const ui::IndexPath& ip) {
   const FollowerRow* found = rowAt(shownFollower(), ip.row);
   if (!found || !*found) return;
   const auto& row = **found;
-  cell.photoImVi->setImage(ui::imageNamed(R::avatar(row.sex)));
+  cell.photoImVi->setImage(R::avatar(row.sex));
   cell.NameLabel->setText(R::displayName(row.remarks, row.name));
   cell.SelectButton->setTag(ip.row);
   cell.circleImVi->setImage(ui::Image());

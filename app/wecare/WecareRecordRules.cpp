@@ -103,9 +103,9 @@ std::string WecareRecordRules::displayName(const std::optional<std::string>& rem
   return QDBaseView::replaceUnicode(text::localized("user_no_name"));
 }
 
-const char* WecareRecordRules::avatar(const std::optional<std::string>& sex) {
-  if (!hasValue(sex)) return "nan-hui";
-  return integerOfText(*sex) == 1 ? "nan" : "nv";
+ui::Image WecareRecordRules::avatar(const std::optional<std::string>& sex) {
+  if (!hasValue(sex)) return ui::imageNamed("nan-hui");
+  return ui::imageNamed(integerOfText(*sex) == 1 ? "nan" : "nv");
 }
 
 std::string WecareRecordRules::withoutLastCharacter(std::string text) {

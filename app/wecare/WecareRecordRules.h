@@ -11,6 +11,7 @@
 
 #include "app/wecare/WeCareFormat.h"
 #include "platform/base/Value.h"
+#include "platform/ui/ImageView.h"
 
 class WecareRecordRules {
  public:
@@ -44,7 +45,7 @@ class WecareRecordRules {
   static std::string displayName(const std::optional<std::string>& remarks,
                                  const std::optional<std::string>& name);
   // The avatar of a row's sex code: "nan" for 1, "nv" for another code, "nan-hui" without one.
-  static const char* avatar(const std::optional<std::string>& sex);
+  static ui::Image avatar(const std::optional<std::string>& sex);
 
   // The shared-kinds text of a record with the eight flags: the prefix, then the localised
   // name of each kind shared (mood and fatigue as one, only when both are), without the last

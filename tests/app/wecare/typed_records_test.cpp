@@ -214,9 +214,9 @@ TEST(TypedRecords, DisplayNameAvatarAndTrimming) {
   EXPECT_EQ(R::displayName(std::string("(null)"), std::string("Ann")), "Ann");
   EXPECT_EQ(R::displayName(std::string("<null>"), std::string("")),
             text::localized("user_no_name"));
-  EXPECT_STREQ(R::avatar(std::string("1")), "nan");
-  EXPECT_STREQ(R::avatar(std::string("2")), "nv");
-  EXPECT_STREQ(R::avatar(std::string("(null)")), "nan-hui");
+  EXPECT_EQ(R::avatar(std::string("1")).name(), "nan");
+  EXPECT_EQ(R::avatar(std::string("2")).name(), "nv");
+  EXPECT_EQ(R::avatar(std::string("(null)")).name(), "nan-hui");
   EXPECT_EQ(R::withoutLastCharacter("ab,"), "ab");
   EXPECT_EQ(R::withoutLastCharacter("心脏,睡眠"), "心脏,睡");
   EXPECT_EQ(R::utf16Length("ab😀"), 4u);
