@@ -14,7 +14,7 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   FUZZ_DIR=build/fuzz
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF -DZUVO_WERROR=ON >/dev/null
-  cmake --build "$FUZZ_DIR" -j"$(nproc)"
+  cmake --build "$FUZZ_DIR" -j"$(nproc)" --target fuzz_targets
   # Each target runs a fixed number of inputs from its seed corpus in fuzz/corpus (new inputs
   # go to a scratch folder, so the repository's corpus stays as it is).
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
