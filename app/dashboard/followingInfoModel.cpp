@@ -3,8 +3,9 @@
 std::optional<std::string> followingInfoModel::textForm(const base::Value& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return std::string("<null>");
-  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  // Unsigned first: an unsigned JSON number also counts as an integer.
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   if (v.is_number_float()) return v.dump();
   if (v.is_boolean()) return std::string(v.get<bool>() ? "1" : "0");
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/wecare/FollowerView.h"
 
+#include "app/wecare/WeCareListTable.h"
+
 #include "app/wecare/WeCareFormat.h"
 #include "platform/base/DispatchQueue.h"
 
@@ -12,22 +14,12 @@ std::shared_ptr<FollowerView> FollowerView::initWithFrame(const ui::Rect& frame)
 
 void FollowerView::initSubView() {
   arrayData.clear();
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, width(), height() - 50});
-  tableView->separatorColor = ui::Color::gray();
-  tableView->setTableFooterView(std::make_shared<ui::View>());
-  auto self = std::static_pointer_cast<FollowerView>(shared_from_this());
-  tableView->setDataSource(self);
-  tableView->setDelegate(self);
-  std::weak_ptr<FollowerView> weak = self;
-  refreshHeaderView = std::make_shared<ui::RefreshControl>([weak] {
-    if (auto s = weak.lock()) s->reloadNetworkData(true);
-  });
-  refreshFooterView = std::make_shared<ui::RefreshControl>([weak] {
-    if (auto s = weak.lock()) s->reloadNetworkData(false);
-  });
-  tableView->setRefreshHeader(refreshHeaderView);
-  tableView->setRefreshFooter(refreshFooterView);
-  addSubview(tableView);
+  auto parts = WeCareListTable::makeReloading(
+      ui::Rect{0, 0, width(), height() - 50},
+      std::static_pointer_cast<FollowerView>(shared_from_this()), *this);
+  tableView = parts.table;
+  refreshHeaderView = parts.header;
+  refreshFooterView = parts.footer;
 }
 
 void FollowerView::setArrayData(const std::vector<std::shared_ptr<followerModel>>& rows) {
@@ -77,9 +69,7 @@ std::shared_ptr<ui::TableViewCell> FollowerView::tableView_cellForRowAtIndexPath
 void FollowerView::tableView_willDisplayCell_forRowAtIndexPath(ui::TableView& table,
                                                                ui::TableViewCell& cell,
                                                                const ui::IndexPath&) {
-  table.separatorInset = {0, 0, 0, 0};
-  cell.separatorInset = {0, 0, 0, 0};
-  cell.layoutMargins = {0, 0, 0, 0};
+  WeCareListTable::fullWidth(table, cell);
 }
 
 void FollowerView::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) {

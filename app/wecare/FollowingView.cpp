@@ -1,5 +1,7 @@
 #include "app/wecare/FollowingView.h"
 
+#include "app/wecare/WeCareListTable.h"
+
 #include "platform/base/DispatchQueue.h"
 #include "platform/ui/Overlays.h"
 
@@ -18,22 +20,12 @@ std::shared_ptr<FollowingView> FollowingView::initWithFrame(const ui::Rect& fram
 
 void FollowingView::initSubView() {
   arrayData.clear();
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, width(), height() - 50});
-  tableView->separatorColor = ui::Color::gray();
-  tableView->setTableFooterView(std::make_shared<ui::View>());
-  auto self = std::static_pointer_cast<FollowingView>(shared_from_this());
-  tableView->setDataSource(self);
-  tableView->setDelegate(self);
-  std::weak_ptr<FollowingView> weak = self;
-  refreshHeaderView = std::make_shared<ui::RefreshControl>([weak] {
-    if (auto s = weak.lock()) s->reloadNetworkData(true);
-  });
-  refreshFooterView = std::make_shared<ui::RefreshControl>([weak] {
-    if (auto s = weak.lock()) s->reloadNetworkData(false);
-  });
-  tableView->setRefreshHeader(refreshHeaderView);
-  tableView->setRefreshFooter(refreshFooterView);
-  addSubview(tableView);
+  auto parts = WeCareListTable::makeReloading(
+      ui::Rect{0, 0, width(), height() - 50},
+      std::static_pointer_cast<FollowingView>(shared_from_this()), *this);
+  tableView = parts.table;
+  refreshHeaderView = parts.header;
+  refreshFooterView = parts.footer;
 }
 
 void FollowingView::reloadNetworkData(bool reload) {
@@ -96,9 +88,7 @@ std::shared_ptr<ui::TableViewCell> FollowingView::tableView_cellForRowAtIndexPat
 void FollowingView::tableView_willDisplayCell_forRowAtIndexPath(ui::TableView& table,
                                                                 ui::TableViewCell& cell,
                                                                 const ui::IndexPath&) {
-  table.separatorInset = {0, 0, 0, 0};
-  cell.separatorInset = {0, 0, 0, 0};
-  cell.layoutMargins = {0, 0, 0, 0};
+  WeCareListTable::fullWidth(table, cell);
 }
 
 void FollowingView::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) {

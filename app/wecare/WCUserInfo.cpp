@@ -8,6 +8,9 @@
 #include "app/core/QDBaseView.h"
 #include "app/wecare/KTQUserCell.h"
 #include "app/wecare/WeCareFormat.h"
+#include "app/wecare/WeCareHead.h"
+#include "app/wecare/WeCareListTable.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/DateFormat.h"
@@ -28,15 +31,6 @@ class TouchView : public ui::View {
     if (onTouch) onTouch(p);
   }
 };
-
-size_t utf16Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) == 0x80) continue;
-    n += c >= 0xF0 ? 2 : 1;
-  }
-  return n;
-}
 
 // "HH.mm" of characters 11-15 read as a number (21:40 gives 21.40).
 double timeKey(const base::Value& row) {
@@ -271,7 +265,7 @@ void WCUserInfo::btnClicked() {
 
 void WCUserInfo::textFiledDidChange() {
   if (!nameTextF) return;
-  if (utf16Length(nameTextF->text()) > kMaxRemark)
+  if (WecareRecordRules::utf16Length(nameTextF->text()) > kMaxRemark)
     nameTextF->setText(oldName);
   else
     oldName = nameTextF->text();
@@ -524,7 +518,5 @@ std::shared_ptr<ui::View> WCUserInfo::tableView_viewForFooterInSection(ui::Table
 void WCUserInfo::tableView_willDisplayCell_forRowAtIndexPath(ui::TableView& table,
                                                              ui::TableViewCell& cell,
                                                              const ui::IndexPath&) {
-  table.separatorInset = {0, 0, 0, 0};
-  cell.separatorInset = {0, 0, 0, 0};
-  cell.layoutMargins = {0, 0, 0, 0};
+  WeCareListTable::fullWidth(table, cell);
 }

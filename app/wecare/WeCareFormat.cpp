@@ -43,12 +43,13 @@ bool WeCareFormat::isText(const base::Value& row, const char* key, const char* e
 }
 
 std::optional<int64_t> WeCareFormat::integerOf(const base::Value& v) {
-  if (v.is_number_integer()) return v.get<int64_t>();
+  // Unsigned first: an unsigned JSON number also counts as an integer.
   if (v.is_number_unsigned()) {
     uint64_t u = v.get<uint64_t>();
     if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     return static_cast<int64_t>(u);
   }
+  if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) {
     double d = v.get<double>();
     if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15) return std::nullopt;

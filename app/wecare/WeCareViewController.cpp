@@ -3,6 +3,7 @@
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/wecare/WeCareFormat.h"
+#include "app/wecare/WeCareHead.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/text/Localization.h"
@@ -41,12 +42,9 @@ void WeCareViewController::CreateBaseView() {
                                        BatteryBarItem::optionsForScreen("WeCareViewController"));
   buildTopView();
   createSegmentedControl();
-  const double w = ui::Screen::width();
-  for (double y : {64.0, 163.0}) {
-    auto line = std::make_shared<ui::View>(ui::Rect{0, y, w, 1});
-    line->setBackgroundColor(ui::Color::lightGray());
-    view()->addSubview(line);
-  }
+  auto line = std::make_shared<ui::View>(ui::Rect{0, 64, ui::Screen::width(), 1});
+  line->setBackgroundColor(ui::Color::lightGray());
+  view()->addSubview(line);
   NETWORKFOLLOWING();
 }
 
@@ -62,39 +60,14 @@ void WeCareViewController::buildUI() {
 }
 
 void WeCareViewController::buildTopView() {
-  const double w = ui::Screen::width();
-  auto band = std::make_shared<ui::View>(ui::Rect{0, NavAndBar_Height, w, TitleView_Height});
-  band->setBackgroundColor(ui::Color::rgb(233, 233, 234));
-  auto title = std::make_shared<ui::Label>(band->bounds());
-  title->setText(text::localized("set_top_care"));
-  title->setTextColor(ui::Color::gray());
-  title->setFont(ui::Font::system(20));
-  title->setTextAlignment(ui::TextAlign::Center);
-  band->addSubview(title);
-  view()->addSubview(band);
+  WeCareHead::putTitleBand(*view());
 }
 
 void WeCareViewController::createSegmentedControl() {
-  const double w = ui::Screen::width();
-  sc = std::make_shared<ui::SegmentedControl>(
-      std::vector<std::string>{text::localized("weCare_following"),
-                               text::localized("weCare_follower")},
-      ui::Rect{-10, 114, w + 20, TitleView_Height});
-  sc->setBackgroundColor(ui::Color::gray());
-  sc->titleColor = ui::Color::white();
-  sc->selectedTitleColor = ui::Color::white();
-  sc->setSelectedSegmentIndex(0);
   std::weak_ptr<WeCareViewController> weak = self();
-  sc->addTarget(
-      [weak](ui::Control& c) {
-        if (auto s = weak.lock())
-          s->clickHandle(static_cast<ui::SegmentedControl&>(c).selectedSegmentIndex());
-      },
-      ui::ValueChanged);
-  view()->addSubview(sc);
-  auto line = std::make_shared<ui::View>(ui::Rect{0, 114, w, 1});
-  line->setBackgroundColor(ui::Color::lightGray());
-  view()->addSubview(line);
+  sc = WeCareHead::putTabs(*view(), [weak](int segment) {
+    if (auto s = weak.lock()) s->clickHandle(segment);
+  });
 }
 
 void WeCareViewController::CreateFollowingView() {

@@ -115,6 +115,15 @@ class WeCareWorld : public testing_support::EnvTest {
     env.advance(1);
   }
 
+  // A relation of `from` to `to` in the given state (sim::FollowRelation's kPending, ...).
+  int64_t relation(int64_t from, int64_t to, int status) {
+    int64_t id = sim::FriendsManage::request(app.server(), from, to);
+    auto r = *sim::People::relation(app.server(), id);
+    r.appstatus = status;
+    sim::People::updateRelation(app.server(), r);
+    return id;
+  }
+
   std::vector<sim::RequestRecord> requests(const char* path) {
     return app.server().requestsTo(path);
   }

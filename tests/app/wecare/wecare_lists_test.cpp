@@ -27,13 +27,6 @@ class WeCareListsTest : public WeCareWorld {
     return std::dynamic_pointer_cast<UserCellFollower>(
         s->followerV->tableView->cellForRowAtIndexPath({0, row}));
   }
-  int64_t relation(int64_t from, int64_t to, int status) {
-    int64_t id = FriendsManage::request(app.server(), from, to);
-    auto r = *sim::People::relation(app.server(), id);
-    r.appstatus = status;
-    sim::People::updateRelation(app.server(), r);
-    return id;
-  }
   std::vector<std::string> names(const std::shared_ptr<WeCareViewController>& s) {
     std::vector<std::string> out;
     for (int i = 0; i < s->followingV->tableView->numberOfRowsInSection(0); ++i)
