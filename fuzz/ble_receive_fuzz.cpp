@@ -99,5 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The wearable's own frame check takes the same bytes.
   auto frame = sim::parseWearableFrame(value);
   if (frame) w.sink += frame->command;
+  // Each record an input makes is stored, and storing reads and rewrites the whole file, so
+  // runs would slow down as the files grow: they are emptied once they pass a few records.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(store::Sandbox::documents(), ec))
+    if (entry.is_regular_file(ec) && entry.file_size(ec) > 16 * 1024)
+      std::filesystem::remove(entry.path(), ec);
   return 0;
 }

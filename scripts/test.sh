@@ -14,7 +14,7 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   FUZZ_DIR=build/fuzz
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF -DZUVO_WERROR=ON >/dev/null
-  cmake --build "$FUZZ_DIR" -j"$(nproc)"
+  cmake --build "$FUZZ_DIR" -j"$(nproc)" --target fuzz_targets
   # Each target runs a fixed number of inputs from its seed corpus in fuzz/corpus (new inputs
   # go to a scratch folder, so the repository's corpus stays as it is).
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
@@ -22,7 +22,7 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     case "$name" in
       packet_handlers_fuzz | json_replies_fuzz) runs=800 max_len=1024 ;;
       stored_files_fuzz | advertisement_fuzz) runs=1500 max_len=2048 ;;
-      # Each input leaves its records in the app's store, so later runs get slower.
+      # Later inputs carry many records each, and each record is stored on its own.
       ble_receive_fuzz) runs=8000 max_len=512 ;;
       *) runs=30000 max_len=512 ;;
     esac

@@ -1,6 +1,7 @@
 #include "app/device/PairZuvoVC.h"
 
 #include "app/account/SettingsViewController.h"
+#include "app/core/KeyboardAvoidance.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64, kPanelHeight = 240;
+constexpr double kPanelHeight = 240;
 
 std::string L(const char* key) {
   return text::localized(key);
@@ -55,8 +56,17 @@ void PairZuvoVC::viewDidLoad() {
   GetInfoZuvoKzrid(KzrModel->userId);
 }
 
+void PairZuvoVC::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  // Only the keyboard of this screen's own fields moves the page.
+  keyboardObservations_ = KeyboardAvoidance::observe(
+      std::static_pointer_cast<PairZuvoVC>(shared_from_this()), &PairZuvoVC::keyboardWillAppear,
+      &PairZuvoVC::keyboardWillDisappear);
+}
+
 void PairZuvoVC::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
+  keyboardObservations_.clear();
   QDBaseView::shareInstance()->HideWindow();
   ui::ProgressHUD::dismiss();
 }
@@ -84,9 +94,10 @@ void PairZuvoVC::createNavBar() {
 void PairZuvoVC::createBasePage() {
   const double w = ui::Screen::width();
   std::weak_ptr<PairZuvoVC> weak = std::static_pointer_cast<PairZuvoVC>(shared_from_this());
-  BaseScrollView = std::make_shared<ui::ScrollView>(
-      ui::Rect(0, kNavBarHeight, w, view()->height() - kNavBarHeight));
+  // The page covers the screen; its content starts under the bars.
+  BaseScrollView = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, w, view()->height()));
   BaseScrollView->setBackgroundColor(ui::Color::white());
+  BaseScrollView->setContentInset({statusBarHight, 0, 0, 0});
   BaseScrollView->addGestureRecognizer(
       std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->removeKeyBoard();
@@ -143,7 +154,7 @@ void PairZuvoVC::createBasePage() {
   BaseScrollView->addSubview(addZuvoView);
 
   ZuvoTableView = std::make_shared<ui::TableView>(
-      ui::Rect(0, kPanelHeight, w, BaseScrollView->height() - kPanelHeight));
+      ui::Rect(0, kPanelHeight, w, BaseScrollView->height() - statusBarHight - kPanelHeight));
   ZuvoTableView->rowHeight = 80;
   ZuvoTableView->setDataSource(std::static_pointer_cast<PairZuvoVC>(shared_from_this()));
   ZuvoTableView->setDelegate(std::static_pointer_cast<PairZuvoVC>(shared_from_this()));
@@ -388,6 +399,25 @@ void PairZuvoVC::removeKeyBoard() {
     if (auto z = std::dynamic_pointer_cast<ZuvoCell>(cell))
       z->nameTextField->resignFirstResponder();
   reloadList();
+}
+
+// ---- keyboard ----
+
+double PairZuvoVC::keyboardEndingFrameHeight(const base::Value& userInfo) const {
+  // The window and the page share one scale: the height is the same in both.
+  return ui::Keyboard::frameEnd(userInfo).height;
+}
+
+void PairZuvoVC::keyboardWillAppear(const base::Notification& note) {
+  ui::Rect row = ZuvoTableView->rectForRowAtIndexPath({0, static_cast<int>(tableCount)});
+  double rowTop = ZuvoTableView->convertRect(row, ZuvoTableView->superviewPtr()).y;
+  if (auto by = KeyboardAvoidance::overlap(rowTop + statusBarHight + TitleView_Height,
+                                           keyboardEndingFrameHeight(note.userInfo)))
+    BaseScrollView->setContentOffset({0, *by}, true);
+}
+
+void PairZuvoVC::keyboardWillDisappear(const base::Notification&) {
+  BaseScrollView->setContentOffset({0, -statusBarHight}, true);
 }
 
 void PairZuvoVC::dismissblack() {

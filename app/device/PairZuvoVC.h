@@ -8,6 +8,7 @@
 #include "app/core/CustomAlertView.h"
 #include "app/device/ZuvoCell.h"
 #include "app/device/ZuvoDeviceModel.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -26,8 +27,13 @@ class PairZuvoVC : public ui::ViewController,
                    public CustomViewDelegate {
  public:
   static constexpr int kUnbindDialogTag = 1009;
+  // The status and navigation bars over the page (its top inset and its offset at rest), and
+  // the room kept under the row being renamed.
+  static constexpr double statusBarHight = 64;
+  static constexpr double TitleView_Height = 44;
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // Inputs of the opener.
@@ -59,6 +65,11 @@ class PairZuvoVC : public ui::ViewController,
   void dismissblack();
   void removeKeyBoard();
 
+  // Keyboard: the page scrolls the row being renamed clear of it, and back when it goes.
+  double keyboardEndingFrameHeight(const base::Value& userInfo) const;
+  void keyboardWillAppear(const base::Notification& note);
+  void keyboardWillDisappear(const base::Notification& note);
+
   // ZuvoCellDelegate
   void editButtonMethod(ui::Button& button) override;
   void delegeButtonMethod(ui::Button& button) override;
@@ -84,4 +95,5 @@ class PairZuvoVC : public ui::ViewController,
             std::function<void(const base::Value&)> onReply);
   std::shared_ptr<ZuvoCell> cellAt(long row);
   std::shared_ptr<BatteryBarItem> battery_;
+  std::vector<base::Observation> keyboardObservations_;
 };

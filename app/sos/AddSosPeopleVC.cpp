@@ -3,6 +3,7 @@
 #include "app/account/AccountRequest.h"
 #include "app/account/RegisterController.h"
 #include "app/core/BatteryBarItem.h"
+#include "app/core/KeyboardAvoidance.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -256,17 +257,8 @@ void AddSosPeopleVC::createAddInterface(const base::Value& record, const SOSUrge
 
 void AddSosPeopleVC::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
-  keyboardObservations_.clear();
-  auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<AddSosPeopleVC> weak = self();
-  keyboardObservations_.push_back(
-      center.addObserver(ui::Keyboard::kWillShow, [weak](const base::Notification& n) {
-        if (auto s = weak.lock()) s->keyboardWillAppear(n);
-      }));
-  keyboardObservations_.push_back(
-      center.addObserver(ui::Keyboard::kWillHide, [weak](const base::Notification& n) {
-        if (auto s = weak.lock()) s->keyboardWillDisappear(n);
-      }));
+  keyboardObservations_ = KeyboardAvoidance::observe(self(), &AddSosPeopleVC::keyboardWillAppear,
+                                                     &AddSosPeopleVC::keyboardWillDisappear);
 }
 
 void AddSosPeopleVC::viewWillDisappear(bool animated) {
@@ -361,13 +353,14 @@ void AddSosPeopleVC::textFieldDidBeginEditing(ui::TextField& f) {
 
 void AddSosPeopleVC::keyboardWillAppear(const base::Notification& n) {
   double k = ui::Keyboard::frameEnd(n.userInfo).height;
-  if (offsetHight > H() - k)
-    addUserScrollerView->setContentOffset({0, offsetHight - (H() - k)}, true);
+  if (auto by = KeyboardAvoidance::overlap(offsetHight, k))
+    addUserScrollerView->setContentOffset({0, *by}, true);
 }
 
 void AddSosPeopleVC::keyboardWillDisappear(const base::Notification& n) {
   double k = ui::Keyboard::frameEnd(n.userInfo).height;
-  if (offsetHight > H() - k) addUserScrollerView->setContentOffset({0, -kBarHeight}, true);
+  if (KeyboardAvoidance::overlap(offsetHight, k))
+    addUserScrollerView->setContentOffset({0, -kBarHeight}, true);
 }
 
 // ---- Submit ----

@@ -1,5 +1,6 @@
 #include "app/wecare/careFindController.h"
 
+#include "app/core/KeyboardAvoidance.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -94,11 +95,14 @@ void careFindController::viewDidLoad() {
 
 void careFindController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  keyboardObservations_ = KeyboardAvoidance::observe(
+      self(), &careFindController::keyboardWillAppear, &careFindController::keyboardWillDisappear);
 }
 
 void careFindController::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
   ui::ProgressHUD::dismiss();
+  keyboardObservations_.clear();
 }
 
 void careFindController::rightBarButton() {
@@ -122,6 +126,7 @@ void careFindController::buildTopView() {
   auto me = self();
   userScrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W(), ui::Screen::height()});
   userScrollView->setBackgroundColor(ui::Color::white());
+  userScrollView->setContentInset({kBarHeight, 0, 0, 0});
   view()->addSubview(userScrollView);
   auto& sv = userScrollView;
 
@@ -168,9 +173,12 @@ void careFindController::buildTopView() {
   ui::Rect fieldFrame{85, row1, W() - 105, 40};
   counteyButton = std::make_shared<ui::Button>(fieldFrame);
   counteyButton->addTarget(me, &careFindController::countryButtonMenth);
+  counteyButton->setTag(kCountryButtonTag);
   sv->addSubview(counteyButton);
+  // The field only shows the name: a tap on it goes to the country button beneath.
   countTextFeild = inputField(fieldFrame);
   countTextFeild->setEnabled(false);
+  countTextFeild->setUserInteractionEnabled(false);
   countTextFeild->setPlaceholder(L("but_select_country"));
   sv->addSubview(countTextFeild);
 
@@ -248,10 +256,17 @@ void careFindController::buildTopView() {
   sv->addSubview(userView);
   sv->setContentSize({W(), userView->bottom() + 100});
 
-  auto tap = std::make_shared<ui::GestureRecognizer>([weak = weak_from_this()](auto&) {
-    if (auto s = std::static_pointer_cast<careFindController>(weak.lock())) s->removeKeyBoard();
+  std::weak_ptr<careFindController> weak = me;
+  auto bodyTap = std::make_shared<ui::GestureRecognizer>([weak](auto&) {
+    if (auto s = weak.lock()) s->removeKeyBoard();
   });
-  sv->addGestureRecognizer(tap);
+  bodyTap->delegate = me;
+  sv->addGestureRecognizer(bodyTap);
+  auto viewTap = std::make_shared<ui::GestureRecognizer>([weak](auto&) {
+    if (auto s = weak.lock()) s->endTopAction();
+  });
+  viewTap->delegate = me;
+  view()->addGestureRecognizer(viewTap);
 }
 
 void careFindController::presentHomeViewController() {
@@ -346,13 +361,50 @@ void careFindController::tableView_didSelectRowAtIndexPath(ui::TableView&,
   if (popoverView) popoverView->dismiss();
 }
 
+bool careFindController::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&,
+                                                              ui::View& touched) {
+  base::log("find: touch, country list state ", flag);
+  for (ui::View* v = &touched; v; v = v->superviewPtr())
+    if (v->kindName() == "TableViewCellContentView") return false;
+  if (flag == 11) {
+    // The list was opened and left without a pick: the dialling code is gone with it.
+    countryLabel->setText(L("set_urgent_information_country"));
+    prefix->setText(L("set_urgent_information_prefix"));
+    pickedPrefix.clear();
+    counteyButton->setTitle("");
+    searchPeople->setText("");
+  }
+  return true;
+}
+
 void careFindController::removeKeyBoard() {
   view()->endEditing(true);
   if (popoverView) popoverView->dismiss();
 }
 
+void careFindController::endTopAction() {
+  view()->endEditing(true);
+}
+
+// ---- keyboard ----
+
 void careFindController::textFieldDidBeginEditing(ui::TextField& field) {
-  offsetHight = field.frame().maxY() + 80;
+  offsetHight = field.frame().maxY() + kKeyboardMargin;
+}
+
+double careFindController::keyboardEndingFrameHeight(const base::Value& userInfo) const {
+  // The window and the body share one scale: the height is the same in both.
+  return ui::Keyboard::frameEnd(userInfo).height;
+}
+
+void careFindController::keyboardWillAppear(const base::Notification& note) {
+  if (auto by = KeyboardAvoidance::overlap(offsetHight, keyboardEndingFrameHeight(note.userInfo)))
+    userScrollView->setContentOffset({0, *by}, true);
+}
+
+void careFindController::keyboardWillDisappear(const base::Notification& note) {
+  if (KeyboardAvoidance::overlap(offsetHight, keyboardEndingFrameHeight(note.userInfo)))
+    userScrollView->setContentOffset({0, -kBarHeight}, true);
 }
 
 // ---- search ----

@@ -59,15 +59,21 @@ struct searchModel {
 class careFindController : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
-                           public ui::TextFieldDelegate {
+                           public ui::TextFieldDelegate,
+                           public ui::GestureRecognizerDelegate {
  public:
   static constexpr const char* kFindUserInfoPath = "/friends/finduserinfobyclientuserid.action";
   static constexpr const char* kSaveRequestPath = "/friends/saveuserrequestinfo.action";
   static constexpr int kCountryTableTag = 10;
-  // Tags of the two fields, so that they can be found and tapped.
+  // Tags of the two fields and the country button, so that they can be found and tapped.
   static constexpr int kNumberFieldTag = 5110;
   static constexpr int kMailFieldTag = 5111;
+  static constexpr int kCountryButtonTag = 5112;
   static constexpr double kLeaveDelay = 1.0;
+  // The navigation bar over the body: its top inset, and its offset at rest.
+  static constexpr double kBarHeight = 64;
+  // Room kept between the bottom of the field being edited and the keyboard.
+  static constexpr double kKeyboardMargin = 80;
 
   careFindController();
   ~careFindController() override;
@@ -84,10 +90,20 @@ class careFindController : public ui::ViewController,
   void changEmailClick();
   void countryButtonMenth();
   void removeKeyBoard();
+  void endTopAction();
   void clickFound();
   void addfrinendPeople();
   void rightBarButton();
   void textFieldDidBeginEditing(ui::TextField& field) override;
+  // The keyboard's height in the body's coordinates.
+  double keyboardEndingFrameHeight(const base::Value& userInfo) const;
+  void keyboardWillAppear(const base::Notification& note);
+  void keyboardWillDisappear(const base::Notification& note);
+  // Both tap recognizers: a touch on a row of the country list goes to the list; any other
+  // touch, while the list was opened and nothing picked since, resets the dialling code, the
+  // number and the country captions.
+  bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                            ui::View& touched) override;
 
   int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(

@@ -13,6 +13,8 @@ namespace {
 struct KeyboardState {
   bool visible = false;
   uint64_t generation = 0;  // every focus change; a pending hide checks it is still current
+  double height = Keyboard::kHeight;
+  double shownHeight = Keyboard::kHeight;  // the height it rose with; it goes down with it
 };
 
 std::shared_ptr<KeyboardState> state() {
@@ -47,7 +49,8 @@ void Keyboard::fieldDidBeginEditing() {
   auto s = state();
   ++s->generation;
   s->visible = true;
-  Rect shown{0, Screen::height() - kHeight, Screen::width(), kHeight};
+  s->shownHeight = s->height;
+  Rect shown{0, Screen::height() - s->height, Screen::width(), s->height};
   postAll(kWillShow, kDidChangeFrame, kDidShow, shown);
 }
 
@@ -60,13 +63,21 @@ void Keyboard::fieldDidEndEditing() {
     // Another field took the focus meanwhile: the keyboard stays.
     if (!st || st->generation != generation || !st->visible) return;
     st->visible = false;
-    Rect gone{0, Screen::height(), Screen::width(), kHeight};
+    Rect gone{0, Screen::height(), Screen::width(), st->shownHeight};
     postAll(kWillHide, kDidChangeFrame, kDidHide, gone);
   });
 }
 
 bool Keyboard::isVisible() {
   return state()->visible;
+}
+
+void Keyboard::setHeight(double points) {
+  state()->height = points;
+}
+
+double Keyboard::height() {
+  return state()->height;
 }
 
 Rect Keyboard::frameEnd(const base::Value& info) {

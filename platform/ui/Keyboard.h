@@ -33,6 +33,9 @@ class Keyboard {
   static void fieldDidEndEditing();
 
   static bool isVisible();
+  // The height of the keyboard from its next rise (kHeight until set).
+  static void setHeight(double points);
+  static double height();
 
   // Readers of a notification's user information (absent or malformed: zero).
   static Rect frameEnd(const base::Value& userInfo);

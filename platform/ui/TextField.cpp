@@ -12,8 +12,10 @@ bool TextField::becomeFirstResponder() {
   auto d = delegate.lock();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
   if (!Control::becomeFirstResponder()) return false;
-  Keyboard::fieldDidBeginEditing();
+  // The delegate hears of the editing before the keyboard rises, so that a screen can note
+  // the field it has to keep clear; a delegate that ends the editing at once keeps it down.
   if (d) d->textFieldDidBeginEditing(*this);
+  if (isFirstResponder()) Keyboard::fieldDidBeginEditing();
   sendActionsForControlEvents(EditingDidBegin);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/base/DispatchQueue.h"
@@ -95,6 +96,22 @@ std::shared_ptr<View> Window::tapAt(Point p) {
   if (!hit) return nullptr;
   auto local = [&](View* v) { return v->convertPointFrom(p, nullptr); };
   hit->touchesBegan(local(hit.get()));
+  // As the touch begins, every tap recognizer on the way up asks its delegate whether it sees
+  // the touch, whatever takes the tap afterwards; the refused ones stay out of it.
+  std::vector<std::shared_ptr<View>> chain;
+  for (auto v = hit; v; v = v->superview()) chain.push_back(v);
+  std::vector<std::shared_ptr<GestureRecognizer>> refused;
+  for (auto& v : chain) {
+    auto gestures = v->gestureRecognizers();
+    for (auto& g : gestures) {
+      if (!g->enabled || !g->recognizesTaps()) continue;
+      auto d = g->delegate.lock();
+      if (d && !d->gestureRecognizer_shouldReceiveTouch(*g, *hit)) refused.push_back(g);
+    }
+  }
+  auto isRefused = [&](const std::shared_ptr<GestureRecognizer>& g) {
+    return std::find(refused.begin(), refused.end(), g) != refused.end();
+  };
   // A control under the finger takes the tap before any recognizer around it.
   for (auto v = hit; v; v = v->superview()) {
     if (v->takesTaps()) {
@@ -107,9 +124,7 @@ std::shared_ptr<View> Window::tapAt(Point p) {
     bool fired = false;
     auto gestures = v->gestureRecognizers();
     for (auto& g : gestures) {
-      if (!g->enabled || !g->recognizesTaps()) continue;
-      auto d = g->delegate.lock();
-      if (d && !d->gestureRecognizer_shouldReceiveTouch(*g, *hit)) continue;
+      if (!g->enabled || !g->recognizesTaps() || isRefused(g)) continue;
       g->windowLocation_ = p;
       if (g->action) g->action(*g);
       fired = true;

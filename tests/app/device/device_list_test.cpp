@@ -1,5 +1,6 @@
 // The device list on the account server: the four requests with their answers and failures,
-// the add flow for the bound wearable, and the offer to unbind it when it is listed.
+// the add flow for the bound wearable, the offer to unbind it when it is listed, and the page
+// scrolling the row being renamed clear of the keyboard.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/device/PairZuvoVC.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
 #include "sim/servers/DeviceListActions.h"
@@ -212,6 +214,90 @@ TEST_F(DeviceListTest, ListedBoundWearableOffersTheUnbinding) {
   EXPECT_FALSE(app.wearable().boundPhone());
   screen->pairButtonMethod();
   EXPECT_EQ(ui::ProgressHUD::status(), L("homeLeft_status"));
+}
+
+class DeviceListKeyboardTest : public DeviceListTest {
+ protected:
+  void SetUp() override {
+    DeviceListTest::SetUp();
+    for (int i = 0; i < 4; ++i)
+      sim::DeviceListActions::addDevice(account(), "1", "aa:bb:cc:dd:ee:0" + std::to_string(i),
+                                        "Band " + std::to_string(i));
+    screen = open();
+    ASSERT_EQ(screen->ZuvoArray.size(), 4u);
+  }
+  double offset() { return screen->BaseScrollView->contentOffset().y; }
+  void rename(int row) {
+    auto cell = std::dynamic_pointer_cast<ZuvoCell>(
+        screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(app.driver().tap(cell->editButton));
+    ASSERT_TRUE(cell->nameTextField->isFirstResponder());
+  }
+  // A finger on the page beside the rows: editing ends.
+  void tapPage() {
+    app.driver().tapAt({5, 300});
+    env.runUntilIdle();
+  }
+  std::shared_ptr<PairZuvoVC> screen;
+};
+
+TEST_F(DeviceListKeyboardTest, ThePageScrollsTheRenamedRowClearOfTheKeyboardAndBack) {
+  // Rows are 80 high from 240 down the page; 64 + 44 points are kept under a row's top.
+  const double rest = -PairZuvoVC::statusBarHight;
+  struct Case {
+    const char* name;
+    int row;
+    double keyboard;
+    double offset;
+  };
+  const Case cases[] = {
+      {"first row", 0, ui::Keyboard::kHeight, rest},
+      {"second row, just clear", 1, ui::Keyboard::kHeight, rest},
+      {"third row", 2, ui::Keyboard::kHeight, 240 + 160 + 108 - (667 - 216)},
+      {"fourth row", 3, ui::Keyboard::kHeight, 240 + 240 + 108 - (667 - 216)},
+      {"second row, a taller keyboard", 1, 300, 240 + 80 + 108 - (667 - 300)},
+  };
+  EXPECT_DOUBLE_EQ(offset(), rest);  // the page starts under the bars
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Keyboard::setHeight(c.keyboard);
+    rename(c.row);
+    EXPECT_EQ(screen->tableCount, c.row);
+    EXPECT_DOUBLE_EQ(offset(), c.offset);
+    tapPage();
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_DOUBLE_EQ(offset(), rest);
+  }
+}
+
+TEST_F(DeviceListKeyboardTest, OnlyTheShownScreenFollowsTheKeyboard) {
+  rename(3);
+  tapPage();
+  auto front = std::make_shared<ui::ViewController>();
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 600, 200, 40});
+  front->view()->addSubview(field);
+  screen->navigationController()->pushViewController(front, false);
+  env.runUntilIdle();
+  field->becomeFirstResponder();
+  EXPECT_DOUBLE_EQ(offset(), -PairZuvoVC::statusBarHight);
+  field->resignFirstResponder();
+  env.runUntilIdle();
+
+  screen->navigationController()->popViewController(false);
+  env.runUntilIdle();
+  rename(3);
+  EXPECT_DOUBLE_EQ(offset(), 137);
+  // Finishing the rename with the same button sends it; the reload ends the editing.
+  auto cell = std::dynamic_pointer_cast<ZuvoCell>(
+      screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, 3}));
+  app.driver().tap(cell->editButton);
+  env.advance(1);
+  screen->view()->window()->layoutIfNeeded();  // the next frame lays the list out again
+  env.runUntilIdle();
+  EXPECT_EQ(account().requestsFor("update_info_deviceid").size(), 1u);
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_DOUBLE_EQ(offset(), -PairZuvoVC::statusBarHight);
 }
 
 }  // namespace
