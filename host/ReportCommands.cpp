@@ -102,9 +102,11 @@ Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
   d.tap(L("share_Email"));
   d.wait(1, "the mail with the page's picture went to the outbox");
   d.shot("shared");
-  for (const auto& m : sys::Outbox::shared().messages("email"))
-    if (m.subject == "Title")
-      *ctx.out << "  outbox: email \"" << m.subject << "\" " << m.text << "\n";
+  for (const auto& e : sys::Outbox::shared().entries())
+    if (e.message.kind == "email" && e.message.subject == "Title")
+      for (const auto& a : e.attachments)
+        *ctx.out << "  outbox: email \"" << e.message.subject << "\" with " << a.name << " ("
+                 << a.type << ", " << a.size << " bytes)\n";
   d.tap(L("weCare_follower_confirm"));
   d.tap("@leftArrow");
   d.wait(1, "the report screen closed");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/reports/MyReportShareView.h"
+#include "app/reports/ReportSharing.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
@@ -209,6 +210,8 @@ class MyReportVC : public ui::ViewController,
   // ---- Sharing ----
   std::shared_ptr<MyReportShareView> myReportShareView;
   std::shared_ptr<ui::ImageView> bgImageView;
+  // The page's picture goes to the chosen target through the report sharing.
+  std::shared_ptr<ReportSharing> sharing = std::make_shared<ReportSharing>();
   void ShareViewSheet(int code) override;
   void sendEmailAction();
   void sendsSMSPicker();

@@ -6,6 +6,7 @@
 #include "app/charts/HR_View.h"
 #include "app/core/QDBaseView.h"
 #include "app/reports/MyReportVC.h"
+#include "app/reports/ReportPanelText.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/text/Localization.h"
@@ -39,14 +40,6 @@ std::string shown(const base::Value& reply, const char* key) {
     return buf;
   }
   return {};
-}
-
-// The whole-number value of a key (0 when missing or not a whole number in range).
-int64_t whole(const base::Value& reply, const char* key) {
-  if (!reply.is_object()) return 0;
-  auto it = reply.find(key);
-  if (it == reply.end()) return 0;
-  return base::integerOf(*it).value_or(0);
 }
 
 std::string nowText() {
@@ -199,66 +192,21 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
     ECG_Hr_label->setText(text::localized("ECG_Hr_label"));
     max_min_label->setText(text::localized("max_min_label"));
   }
-  int64_t avg = whole(dataSource, "avgHr"), max = whole(dataSource, "maxHr"),
-          min = whole(dataSource, "minHr");
+  const auto ecg = ReportPanelText::ecgSummary(dataSource);
+  if (!ecg.abnormalText.empty()) Ecg_View->setAbnormal_time(ecg.abnormalText);
+  if (!ecg.normalText.empty()) Ecg_View->setNormal_time(ecg.normalText);
+  Ecg_View->setPercent(ecg.share);
 
-  // The rows: the first element of "info" in the day report, "info" itself otherwise.
-  base::Value rows;
-  auto info = dataSource.find("info");
-  if (info != dataSource.end() && info->is_array()) {
-    if (shown(dataSource, "interface") == "getMyreportEcg") {
-      if (!info->empty()) rows = info->front();
-    } else {
-      rows = *info;
-    }
-  }
-  float normal = 0, abnormal = 0;
-  if (rows.is_array() && !rows.empty()) {
-    char buf[64];
-    for (const auto& row : rows) {
-      if (!row.is_object() || row.empty()) continue;
-      std::string verdict = shown(row, "measureData");
-      int64_t count = whole(row, "count");
-      if (verdict.size() == 8) {
-        abnormal += static_cast<float>(count);
-        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(abnormal));
-        Ecg_View->setAbnormal_time(buf);
-      } else if (verdict.size() == 6) {
-        normal += static_cast<float>(count);
-        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(normal));
-        Ecg_View->setNormal_time(buf);
-      }
-    }
-  }
-  float share = 0.5f;
-  if (normal == 0 && abnormal != 0)
-    share = 1.0f;
-  else if (normal != 0 && abnormal == 0)
-    share = 0.00001f;
-  else if (normal != 0 && abnormal != 0)
-    share = abnormal / (normal + abnormal);
-  Ecg_View->setPercent(share);
-
-  // The verdict needs a successful reply with recordings and heart-rate figures; anything
-  // else is neutral: no verdict and no legend highlighted.
-  std::shared_ptr<ui::ImageView> highlighted;
+  // Anything but a successful reply with recordings and heart-rate figures is neutral: no
+  // verdict and no legend highlighted.
+  const std::shared_ptr<ui::ImageView> marks[] = {nullptr, first_imageView, second_imageView,
+                                                  third_imageView, four_imageView};
+  std::shared_ptr<ui::ImageView> highlighted = marks[ecg.verdict];
   std::string verdict = kNeutral;
-  bool measured = normal + abnormal > 0 && (avg > 0 || max > 0 || min > 0);
-  if (success && measured) {
-    if (max - min > 69) {
-      verdict = text::localized("ECG_Abnormal");
-      highlighted = third_imageView;
-    } else if (avg >= 60 && avg <= 100) {
-      verdict = text::localized("ECG_Normal");
-      highlighted = first_imageView;
-    } else if (avg > 100) {
-      verdict = text::localized("ECG_Abnormal");
-      highlighted = second_imageView;
-    } else {
-      verdict = text::localized("ECG_Abnormal");
-      highlighted = four_imageView;
-    }
-  }
+  if (ecg.verdict == ReportPanelText::kSinus)
+    verdict = text::localized("ECG_Normal");
+  else if (ecg.verdict != ReportPanelText::kNoVerdict)
+    verdict = text::localized("ECG_Abnormal");
   state_ECG_label->setText(verdict);
   for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
     icon->setImage(

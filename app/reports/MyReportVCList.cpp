@@ -158,10 +158,6 @@ int64_t sortValue(const std::string& text) {
   return v;
 }
 
-std::string userId() {
-  return store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
-}
-
 }  // namespace
 
 // ---- Filter and sort ----
@@ -409,68 +405,16 @@ void MyReportVC::Rerefish_timeout() {
 // ---- ECG recordings ----
 
 bool MyReportVC::isSampleText(const std::string& body) {
-  constexpr size_t kMaxBytes = 64u << 20;
-  if (body.empty() || body.size() > kMaxBytes) return false;
-  size_t i = 0, n = body.size(), samples = 0;
-  auto blank = [&](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-  while (true) {
-    while (i < n && blank(body[i])) ++i;
-    if (i < n && (body[i] == '-' || body[i] == '+')) ++i;
-    size_t digits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-    if (i < n && body[i] == '.') {
-      ++i;
-      while (i < n && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    ++samples;
-    while (i < n && blank(body[i])) ++i;
-    if (i == n) return samples > 0;
-    if (body[i] != ',') return false;
-    ++i;
-  }
+  return isECGSampleText(body);
 }
 
 void MyReportVC::ecgVedioNetworking(const base::Value& row) {
-  std::string date = textOf(row, "measuredate");
-  auto fail = [] {
-    QDBaseView::ProgressOverlayTime(4, text::localized("net_network_request_ailed"));
-  };
-  // The recording is stored under the row's date: a date that cannot name a file is refused.
-  if (date.empty() || !store::isSafeFileName("a" + date + ".txt")) {
-    base::log("ecg download: the row's date cannot name a file; nothing is fetched");
-    fail();
-    return;
-  }
-  ui::ProgressHUD::show();
-  net::HttpRequest req;
-  req.method = "GET";
-  req.url = store::UserDefaults::standard().stringForKey(SettingsKey::URL) +
-            "ecg/ecgVedioDownload.action";
-  req.fields = {{"ecgId", textOf(row, "id")}, {"userId", userId()}};
-  req.timeout = NetworkService::kRequestTimeout;
   std::weak_ptr<MyReportVC> weak = self();
   base::Value tapped = row;
-  net::HttpClient::shared()->send(
-      std::move(req), [weak, tapped, date, fail](const net::HttpResponse& res) {
-        auto s = weak.lock();
-        bool ok = !res.transportFailed() && res.status >= 200 && res.status < 300;
-        if (!ok || !isSampleText(res.body)) {
-          base::log("ecg download: ", ok ? "the reply is not a recording" : "the request failed",
-                    "; nothing is kept");
-          fail();
-          return;
-        }
-        auto net = NetworkService::shareServeUtil();
-        net->writeDataString(res.body, date);
-        if (!net->readECGDataStringFileName(date)) {
-          base::log("ecg download: the recording could not be stored");
-          fail();
-          return;
-        }
-        QDBaseView::ProgressOverlayTime(4, text::localized("net_success"));
-        if (!s) return;
-        s->ECGVideoVC = makeECGReplay(tapped);
-        s->presentViewController(s->ECGVideoVC, true);
-      });
+  fetchECGRecording(row, [weak, tapped] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->ECGVideoVC = makeECGReplay(tapped);
+    s->presentViewController(s->ECGVideoVC, true);
+  });
 }

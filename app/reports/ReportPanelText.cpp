@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/base/Json.h"
+
 namespace {
 
 std::string format(const char* pattern, double v) {
@@ -149,5 +151,57 @@ ReportPanelText::SleepLines ReportPanelText::sleepLines(const base::Value& summa
   std::snprintf(buf, sizeof buf, "%lld ",
                 static_cast<long long>(intOf(member(summary, "wakeupTimes"))));
   out.wakeups = buf + times;
+  return out;
+}
+
+ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply) {
+  EcgSummary out;
+  if (!reply.is_object()) return out;
+  auto whole = [](const base::Value& v, const char* key) -> int64_t {
+    auto it = v.find(key);
+    return it == v.end() ? 0 : base::integerOf(*it).value_or(0);
+  };
+  base::Value rows;
+  auto info = reply.find("info");
+  if (info != reply.end() && info->is_array()) {
+    if (member(reply, "interface") == "getMyreportEcg") {
+      if (!info->empty()) rows = info->front();
+    } else {
+      rows = *info;
+    }
+  }
+  if (rows.is_array()) {
+    for (const auto& row : rows) {
+      if (!row.is_object() || row.empty()) continue;
+      const std::string verdict = member(row, "measureData");
+      const auto count = static_cast<float>(whole(row, "count"));
+      // The verdict words by their length, as the server writes them.
+      if (verdict.size() == 8) {
+        out.abnormal += count;
+        out.abnormalText = format("%.0f", static_cast<double>(out.abnormal));
+      } else if (verdict.size() == 6) {
+        out.normal += count;
+        out.normalText = format("%.0f", static_cast<double>(out.normal));
+      }
+    }
+  }
+  if (out.normal == 0 && out.abnormal != 0)
+    out.share = 1.0f;
+  else if (out.normal != 0 && out.abnormal == 0)
+    out.share = 0.00001f;
+  else if (out.normal != 0 && out.abnormal != 0)
+    out.share = out.abnormal / (out.normal + out.abnormal);
+  const int64_t avg = whole(reply, "avgHr"), max = whole(reply, "maxHr"),
+                min = whole(reply, "minHr");
+  const bool measured = out.normal + out.abnormal > 0 && (avg > 0 || max > 0 || min > 0);
+  if (!base::statusIsOne(reply) || !measured) return out;
+  if (max - min > 69)
+    out.verdict = kArrhythmia;
+  else if (avg >= 60 && avg <= 100)
+    out.verdict = kSinus;
+  else if (avg > 100)
+    out.verdict = kTachycardia;
+  else
+    out.verdict = kBradycardia;
   return out;
 }

@@ -44,6 +44,18 @@ class ReportPanelText {
   // The lines of a step total text (0.762 m a step; about 0.041 calories a step).
   static StepLines stepLines(const std::string& stepsText);
 
+  // The ECG figures of a report: the totals of its "Normal" and "Abnormal" rows (the day
+  // report's rows are the first element of its "info"), the ring's abnormal share and the
+  // verdict. Only a successful reply with recordings and heart-rate figures has a verdict.
+  enum EcgVerdict { kNoVerdict = 0, kSinus, kTachycardia, kArrhythmia, kBradycardia };
+  struct EcgSummary {
+    float normal = 0, abnormal = 0;
+    std::string normalText, abnormalText;  // the totals as shown; "" when no such row
+    float share = 0.5f;
+    EcgVerdict verdict = kNoVerdict;
+  };
+  static EcgSummary ecgSummary(const base::Value& reply);
+
   // The sleep page's four value texts.
   struct SleepLines {
     std::string duration, deep, light, wakeups;

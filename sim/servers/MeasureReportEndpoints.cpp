@@ -177,6 +177,7 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
     data.push_back(
         {{"startSleepTime", minutesBefore(s.records.front().date, nightMinutes(s.records.front()))},
          {"stopSleepTime", last.date},
+         {"date", last.date.substr(0, std::min<size_t>(10, last.date.size()))},
          {"measureData", hoursMinutes(minutes)},
          {"deepSleepTime", hoursMinutes(deep)},
          {"lightSleepTime", hoursMinutes(minutes - deep)},

@@ -91,9 +91,11 @@ TEST(ReportRoad, SeededDaysThroughThePeriodsTheHistoryAnEcgAndAShare) {
   ASSERT_TRUE(app.driver().tap(L("share1")));
   ASSERT_TRUE(app.driver().tap(L("share_Email")));
   env.advance(1);
-  auto mails = sys::Outbox::shared().messages("email");
-  ASSERT_EQ(mails.size(), 1u);
-  EXPECT_NE(mails[0].text.find("shareView.png"), std::string::npos);
+  auto entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message.kind, "email");
+  ASSERT_EQ(entries[0].attachments.size(), 1u);
+  EXPECT_EQ(entries[0].attachments[0].name, "shareView.png");
 }
 
 }  // namespace

@@ -511,25 +511,37 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   EXPECT_EQ(report->myReportShareView, panel);
   ASSERT_TRUE(app.driver().tap(L("share_Email")));
   env.advance(1);
-  auto mails = sys::Outbox::shared().messages("email");
-  ASSERT_EQ(mails.size(), 1u);
-  EXPECT_EQ(mails[0].subject, "Title");
-  EXPECT_NE(mails[0].text.find("shareView.png (image/png"), std::string::npos);
-  std::string path = mails[0].text.substr(mails[0].text.rfind(' ') + 1);
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  // The mail carries the page as a PNG file named and typed as one.
+  auto magicOf = [](const sys::OutboxAttachment& a) {
+    std::ifstream in(a.file, std::ios::binary);
+    std::string magic(4, '\0');
+    in.read(magic.data(), 4);
+    return magic;
+  };
+  auto entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message.kind, "email");
+  EXPECT_EQ(entries[0].message.subject, "Title");
+  ASSERT_EQ(entries[0].attachments.size(), 1u);
+  EXPECT_EQ(entries[0].attachments[0].name, "shareView.png");
+  EXPECT_EQ(entries[0].attachments[0].type, "image/png");
+  EXPECT_EQ(magicOf(entries[0].attachments[0]).substr(1, 3), "PNG");
   auto alert = std::dynamic_pointer_cast<ui::AlertController>(report->presentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), L("share_mail_success"));
   alert->pressAction(0);
   env.advance(1);
+  EXPECT_FALSE(report->sharing->mailComposer);
 
+  // The text message carries the smallest JPEG, named and typed as a JPEG.
   report->ShareViewSheet(675);
-  auto texts = sys::Outbox::shared().messages("sms");
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].text.find("res.png (image/png"), std::string::npos);
+  entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].message.kind, "sms");
+  ASSERT_EQ(entries[1].attachments.size(), 1u);
+  EXPECT_EQ(entries[1].attachments[0].name, "res.jpg");
+  EXPECT_EQ(entries[1].attachments[0].type, "image/jpeg");
+  EXPECT_EQ(magicOf(entries[1].attachments[0]).substr(0, 2), "\xFF\xD8");
   // A touch outside the panel slides it away.
   report->touchesBegan();
   EXPECT_TRUE(report->bgImageView->isHidden());

@@ -108,6 +108,7 @@ TEST_F(MeasureReports, SleepGivesTheNightsAndTheirSummary) {
   ASSERT_EQ(day["data"].size(), 1u);
   EXPECT_EQ(day["data"][0]["startSleepTime"], "2026-12-16 23:00:00");
   EXPECT_EQ(day["data"][0]["stopSleepTime"], "2026-12-17 06:30:00");
+  EXPECT_EQ(day["data"][0]["date"], "2026-12-17");
   EXPECT_EQ(day["data"][0]["measureData"], "7:30");
   EXPECT_EQ(day["data"][0]["deepSleepTime"], "1:52");
   EXPECT_EQ(day["data"][0]["lightSleepTime"], "5:38");

@@ -1,0 +1,583 @@
+// The seven pages of the single-scroll report screen: each builder lays a summary card at the
+// top of a new page scroll view and draws the selected period; each statistics method fills the
+// card from a reply, puts a new chart under it and takes the share picture. A reply that is
+// missing, failed or without figures leaves the card in its neutral state.
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string_view>
+
+#include "app/charts/BP_1_View.h"
+#include "app/charts/BR_View.h"
+#include "app/charts/ECG_View.h"
+#include "app/charts/HRV_View.h"
+#include "app/charts/HR_View.h"
+#include "app/charts/LocationView.h"
+#include "app/charts/SLEEP_View.h"
+#include "app/charts/STEP_View.h"
+#include "app/core/QDBaseView.h"
+#include "app/reports/MyReportVC.h"
+#include "app/reports/MyReportViewController.h"
+#include "app/reports/ReportPanelText.h"
+#include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
+#include "platform/text/Localization.h"
+
+namespace {
+
+const ui::Color kDark = ui::Color::rgb(87, 87, 89);
+const ui::Color kMidGrey = ui::Color::rgb(123, 124, 127);
+const ui::Color kLightGrey = ui::Color::rgb(197, 199, 200);
+const ui::Color kText = ui::Color::rgb(111, 112, 114);
+const ui::Color kRed = ui::Color::rgb(226, 0, 25);
+const ui::Color kBlue = ui::Color::rgb(10, 113, 180);
+const ui::Color kGreen = ui::Color::rgb(29, 226, 168);
+const ui::Color kChartGround = ui::Color::rgb(236, 236, 237);
+const ui::Color kSystemGrey = ui::Color::rgb(128, 128, 128);
+const char* const kNeutral = "--";
+
+std::string L(const std::string& key) {
+  return text::localized(key);
+}
+
+double unit() {
+  return ui::Screen::width() / 375;
+}
+
+std::string nowText() {
+  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
+}
+
+bool statusOne(const base::Value& reply) {
+  return reply.is_object() && base::statusIsOne(reply);
+}
+
+base::Value member(const base::Value& reply, const char* key) {
+  if (!reply.is_object()) return nullptr;
+  auto it = reply.find(key);
+  return it == reply.end() ? base::Value() : *it;
+}
+
+std::string shown(const base::Value& reply, const char* key) {
+  return ReportPanelText::verbatim(member(reply, key));
+}
+
+bool hasRows(const base::Value& reply) {
+  const base::Value info = member(reply, "info");
+  return info.is_array() && !info.empty();
+}
+
+std::string formatted(const char* pattern, double v) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, pattern, v);
+  return buf;
+}
+
+// Sets the picture of a mood or fatigue level; every level picture is named here.
+void setLevelIcon(ui::ImageView& view, const char* icon) {
+  static const char* const kLevelIcons[] = {"wuxiao", "qingxin", "tired",     "verytired",
+                                            "clam",   "happy",   "Depression"};
+  for (size_t i = 0; i < std::size(kLevelIcons); ++i)
+    if (std::string_view(kLevelIcons[i]) == icon) view.setImage(ui::imageNamed(kLevelIcons[i]));
+}
+
+}  // namespace
+
+// ---- Factories ----
+
+std::shared_ptr<ui::Label> MyReportViewController::addLabel(
+    const std::string& text, const ui::Color& color, ui::TextAlign align, double font,
+    const ui::Rect& rect, const std::shared_ptr<ui::View>& parent) {
+  auto l = std::make_shared<ui::Label>(rect);
+  l->setText(text);
+  l->setTextColor(color);
+  l->setTextAlignment(align);
+  l->setFont(ui::Font::system(font));
+  if (parent) parent->addSubview(l);
+  return l;
+}
+
+std::shared_ptr<ui::View> MyReportViewController::addCard(const ui::Rect& rect, double border,
+                                                          bool white) {
+  auto card = std::make_shared<ui::View>(rect);
+  card->setBackgroundColor(white ? ui::Color::white() : ui::Color::clear());
+  if (border > 0) {
+    card->setBorderWidth(border);
+    card->setBorderColor(kDark);
+  }
+  scrollView->addSubview(card);
+  return card;
+}
+
+// The chart's caption: one label on the page, rewritten by every redraw.
+void MyReportViewController::setCaption(const ui::Rect& rect, const std::string& key, double font) {
+  if (!chartCaption) {
+    chartCaption = addLabel("", kSystemGrey, ui::TextAlign::Left, font, rect, scrollView);
+  }
+  chartCaption->setFrame(rect);
+  chartCaption->setFont(ui::Font::system(font));
+  chartCaption->setText(L(key));
+  scrollView->bringSubviewToFront(chartCaption.get());
+}
+
+// ---- Heart rate ----
+
+void MyReportViewController::draw_HR(int64_t) {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto center = ui::TextAlign::Center, right = ui::TextAlign::Right,
+             left = ui::TextAlign::Left;
+  auto card = addCard({0, 0, W, 211 * u}, 0, true);
+  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  addLabel(L("set_heart"), kText, center, 20, {0, 56 * u, W / 2, 21}, card)
+      ->setAdjustsFontSizeToFitWidth(true);
+  addLabel(L("set_MAXIMUM"), kText, right, 14, {W / 2 - 10, 56 * u, W / 4, 21}, card);
+  maxlabel = addLabel("00", kRed, center, 14, {3 * W / 4 - 10, 56 * u, W / 8, 21}, card);
+  addLabel(L("Myreport_Hr_info_bpm"), kText, left, 14, {7 * W / 8 - 10, 56 * u, W / 8 + 20, 21},
+           card);
+  bpmlabel = addLabel(L("bpmlabel"), kRed, center, 20, {0, 71 * u + 21, W / 2, 21}, card);
+  addLabel(L("set_MINMUN"), kText, right, 14, {W / 2 - 10, 71 * u + 21, W / 4, 21}, card);
+  minlabel = addLabel("00", kRed, center, 14, {3 * W / 4 - 10, 71 * u + 21, W / 8, 21}, card);
+  addLabel(L("Myreport_Hr_info_bpm"), kText, left, 14,
+           {7 * W / 8 - 10, 71 * u + 21, W / 8 + 20, 21}, card);
+  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
+                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
+  const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
+                                "icon_color_scale3.png", "icon_color_scale4.png",
+                                "icon_color_scale5.png", "icon_color_scale6.png"};
+  const double b = (W - 20) / 6;
+  for (int i = 0; i < 6; ++i) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{i * b + 10, 71 * u + 52, b - 1, 21});
+    button->setTitle(L(kScaleKeys[i]));
+    button->titleLabel()->setFont(ui::Font::system(9));
+    button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
+    button->setSelected(false);
+    card->addSubview(button);
+  }
+  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  for (int k = 1; k <= 5; ++k)
+    addLabel(kTicks[k - 1], kText, center, 12, {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
+  addLabel(L("set_HEART_RATE"), kText, center, 17, {0, 71 * u + 103, W, 21}, card);
+  drawPeriod(HR);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Value& dataSource) {
+  const double W = ui::Screen::width(), u = unit();
+  if (hr_View) hr_View->removeFromSuperview();
+  hr_View.reset();
+  const std::string bpm = L("Myreport_Hr_info_bpm");
+  // Figures only from a successful reply with rows; a successful one without rows shows
+  // no figures, anything else the zero defaults.
+  const bool success = statusOne(dataSource), rows = success && hasRows(dataSource);
+  if (rows) {
+    bpmlabel->setText(shown(dataSource, "avgHr") + " " + bpm);
+    maxlabel->setText(shown(dataSource, "maxHr"));
+    minlabel->setText(shown(dataSource, "minHr"));
+    date_label->setText(shown(dataSource, "measuredate"));
+  } else if (success) {
+    bpmlabel->setText(std::string(kNeutral) + " " + bpm);
+    maxlabel->setText(kNeutral);
+    minlabel->setText(kNeutral);
+    const std::string date = shown(dataSource, "measuredate");
+    date_label->setText(date.empty() ? nowText() : date);
+  } else {
+    bpmlabel->setText("00 " + bpm);
+    maxlabel->setText("00");
+    minlabel->setText("00");
+    date_label->setText(nowText());
+  }
+  hr_View = std::make_shared<HR_View>(ui::Rect{0, 211 * u + 10, W, 200});
+  hr_View->setBackgroundColor(ui::Color::white());
+  hr_View->setNumber(number);
+  if (rows) hr_View->setDataSource(dataSource);
+  scrollView->addSubview(hr_View);
+  setCaption({10, 211 * u - 35, 180, 25}, "myReport_titleUnit_HR", 10);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- ECG ----
+
+void MyReportViewController::draw_ECG() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto center = ui::TextAlign::Center;
+  auto card = addCard({0, -0.5, W, 161 * u}, 0.5, true);
+  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  // No verdict until a report with recordings says one.
+  state_ECG_label = addLabel(kNeutral, kText, center, 17, {0, 19 * u + 21, W, 21}, card);
+  ECG_Hr_label = addLabel(L("ECG_Hr_label"), kText, center, 15, {0, 19 * u + 42, W, 21}, card);
+  max_min_label = addLabel(L("max_min_label"), kText, center, 15, {0, 19 * u + 63, W, 21}, card);
+  struct Legend {
+    std::shared_ptr<ui::ImageView>* icon;
+    std::shared_ptr<ui::Label>* text;
+    double iconX, textX, y;
+    const char* key;
+  };
+  const Legend legends[] = {
+      {&first_imageView, &first_label, 24.25, 40, 84, "help_Sinus"},
+      {&second_imageView, &second_label, W / 3 + 64.25, W / 3 + 80, 84, "help_Tachycardia"},
+      {&third_imageView, &third_label, 24.25, 40, 105, "help_Arrhythmia"},
+      {&four_imageView, &four_label, W / 3 + 64.25, W / 3 + 80, 105, "help_Bradycardia"},
+  };
+  auto qd = QDBaseView::sharedInstance();
+  for (const auto& l : legends) {
+    *l.text = addLabel(L(l.key), kText, center, 17, {l.textX, 19 * u + l.y, W / 3, 21}, card);
+    *l.icon = std::make_shared<ui::ImageView>();
+    qd->createImageView(*l.icon, {l.iconX, 19 * u + l.y + 2.625, 15.75, 15.75}, ui::Color::clear(),
+                        "icon_myreport_x.png", ui::ContentMode::ScaleAspectFit, card);
+  }
+  card->setFrame({0, -0.5, W, four_imageView->bottom() + 10});
+  drawPeriod(ECG);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_ECG_Statistical_dataSource(const base::Value& dataSource) {
+  const double W = ui::Screen::width(), u = unit();
+  if (Ecg_View) Ecg_View->removeFromSuperview();
+  Ecg_View = std::make_shared<ECG_View>(ui::Rect{(W - 200) / 2, 19 * u + 143.375 + 20, 200, 200});
+  Ecg_View->setBackgroundColor(ui::Color::clear());
+  scrollView->addSubview(Ecg_View);
+  scrollView->setContentSize({W, 186 * u + 370});
+  if (!dataSource.is_object()) {
+    Ecg_View->setPercent(0.5f);
+    shareImage = MyReportVC::getImageFromView(scrollView);
+    return;
+  }
+  if (statusOne(dataSource)) {
+    date_label->setText(shown(dataSource, "measuredate"));
+    ECG_Hr_label->setText(L("seg_hr_average") + " : " + shown(dataSource, "avgHr") + " bpm");
+    max_min_label->setText(L("seg_max_min") + ": " + shown(dataSource, "maxHr") + "/" +
+                           shown(dataSource, "minHr") + " bpm");
+  } else {
+    date_label->setText(nowText());
+    ECG_Hr_label->setText(L("ECG_Hr_label"));
+    max_min_label->setText(L("max_min_label"));
+  }
+  const auto ecg = ReportPanelText::ecgSummary(dataSource);
+  if (!ecg.abnormalText.empty()) Ecg_View->setAbnormal_time(ecg.abnormalText);
+  if (!ecg.normalText.empty()) Ecg_View->setNormal_time(ecg.normalText);
+  Ecg_View->setPercent(ecg.share);
+  const std::shared_ptr<ui::ImageView> marks[] = {nullptr, first_imageView, second_imageView,
+                                                  third_imageView, four_imageView};
+  std::string verdict = kNeutral;
+  if (ecg.verdict == ReportPanelText::kSinus)
+    verdict = L("ECG_Normal");
+  else if (ecg.verdict != ReportPanelText::kNoVerdict)
+    verdict = L("ECG_Abnormal");
+  state_ECG_label->setText(verdict);
+  for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
+    icon->setImage(ui::imageNamed(icon == marks[ecg.verdict] ? "icon_myreport_jt.png"
+                                                             : "icon_myreport_x.png"));
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- Blood pressure ----
+
+void MyReportViewController::draw_BP() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto center = ui::TextAlign::Center;
+  auto card = addCard({0, -0.5, W, 200 * u}, 0.5, true);
+  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  addLabel(L("Systolic_Bp"), kLightGrey, center, 12, {0, 60 * u, W / 2 - 40, 21}, card);
+  SBP_label = addLabel("0", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
+  addLabel(L("Diastolic_Bp"), kLightGrey, center, 12, {0, 130 * u, W / 2 - 40, 21}, card);
+  DBP_label = addLabel("0", kDark, center, 20, {0, 165 * u, W / 2 - 40, 21}, card);
+  locaView =
+      std::make_shared<LocationView>(ui::Rect{W / 2 - 40, 19 * u + 21, W / 2 + 20, 181 * u - 21});
+  locaView->setBackgroundColor(ui::Color::clear());
+  locaView->setDBP(0);
+  locaView->setSBP(0);
+  card->addSubview(locaView);
+  addLabel(L("Blood_Pressure"), kMidGrey, center, 20, {0, 200 * u, W, 40}, scrollView);
+  scrollView->setContentSize({W, 400 * u + 140});
+  drawPeriod(BP);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& dataSource,
+                                                            int64_t number) {
+  const double W = ui::Screen::width(), u = unit();
+  if (bp_1_view) bp_1_view->removeFromSuperview();
+  bp_1_view = std::make_shared<BP_1_View>(ui::Rect{0, 200 * u + 40, W, 200 * u});
+  bp_1_view->setBackgroundColor(ui::Color::white());
+  bp_1_view->setNumber(number);
+  scrollView->addSubview(bp_1_view);
+  // An error reply has no reading to show: the page stays as it was.
+  if (statusOne(dataSource)) {
+    if (auto pair = ReportPanelText::readingParts(shown(dataSource, "measuredata"))) {
+      SBP_label->setText(pair->first);
+      DBP_label->setText(pair->second);
+      locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
+      locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
+    }
+    date_label->setText(shown(dataSource, "measuredate"));
+    bp_1_view->setDataSource(member(dataSource, "info"));
+  }
+  setCaption({10, 200 * u + 20, 180, 25}, "myReport_titleUnit_BP", 9);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- Breathing rate ----
+
+void MyReportViewController::draw_BR() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto center = ui::TextAlign::Center;
+  auto card = addCard({0, -0.6, W, 190 * u}, 0.6, true);
+  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  PER_label =
+      addLabel("0", ui::Color::rgb(227, 17, 111), center, 60, {0, 19 * u + 21, W, 50}, card);
+  addLabel(L("Per_minute"), kDark, center, 20, {0, 19 * u + 71, W, 30}, card);
+  addLabel(L("RESPIRATORY_RATE"), kLightGrey, center, 17, {0, 19 * u + 101, W, 30}, card);
+  scrollView->setContentSize({W, 440 * u + 100});
+  drawPeriod(BR);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_BR_Statistical_dataSource(const base::Value& dataSource,
+                                                            int64_t number) {
+  const double W = ui::Screen::width(), u = unit();
+  if (br_View) br_View->removeFromSuperview();
+  br_View = std::make_shared<BR_View>(ui::Rect{0, 190 * u - 1, W, 250 * u});
+  br_View->setBackgroundColor(ui::Color::white());
+  br_View->setNumber(number);
+  scrollView->addSubview(br_View);
+  if (statusOne(dataSource)) {
+    date_label->setText(shown(dataSource, "measuredate"));
+    PER_label->setText(shown(dataSource, "breath"));
+    br_View->setDataSource(member(dataSource, "info"));
+  }
+  setCaption({30, 190 * u - 1, 200, 25}, "myReport_titleUnit_BR", 11);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- Mood and fatigue ----
+
+void MyReportViewController::draw_HRV() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto center = ui::TextAlign::Center, right = ui::TextAlign::Right,
+             left = ui::TextAlign::Left;
+  auto card = addCard({0, -0.6, W, 205 * u}, 0.6, true);
+  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  addLabel(L("FATIGUE"), kMidGrey, right, 15, {0, 75 * u, 93.75 * u, 21}, card);
+  addLabel(L("MOOD"), kMidGrey, right, 15, {0, 125 * u, 93.75 * u, 21}, card);
+  fatigue_label = addLabel("0.0", kMidGrey, left, 15, {W - 50, 75 * u, 50, 21}, card);
+  mood_label = addLabel("0.0", kMidGrey, left, 15, {W - 50, 125 * u, 50, 21}, card);
+  auto bar = [&](double y, const ui::Color& tint) {
+    auto pv =
+        std::make_shared<ui::ProgressView>(ui::Rect{93.75 * u + 5, y + 10.5, 281.25 * u - 60, 21});
+    pv->progressTintColor = tint;
+    pv->trackTintColor = ui::Color::rgb(246, 246, 246);
+    pv->setProgress(0);
+    card->addSubview(pv);
+    return pv;
+  };
+  fatigue_PV = bar(75 * u, kBlue);
+  mood_PV = bar(125 * u, kGreen);
+  auto qd = QDBaseView::sharedInstance();
+  image_View_1 = std::make_shared<ui::ImageView>();
+  qd->createImageView(image_View_1, {75 * u, 175 * u, 21, 21}, ui::Color::clear(), "wuxiao",
+                      ui::ContentMode::ScaleAspectFit, card);
+  tired_label = addLabel(L("tired_label"), kBlue, left, 13,
+                         {image_View_1->right() + 5, image_View_1->y(), 60, 21}, card);
+  image_View_2 = std::make_shared<ui::ImageView>(ui::Rect{W / 2 + 10, 175 * u, 21, 21});
+  image_View_2->setContentMode(ui::ContentMode::ScaleAspectFit);
+  card->addSubview(image_View_2);
+  general_label = addLabel(L("tired_label"), kGreen, left, 13,
+                           {image_View_2->right() + 5, image_View_2->y(), 80, 21}, card);
+  scrollView->setContentSize({W, 205 * u + 100 + 250 * u});
+  drawPeriod(HRV);
+}
+
+void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& dataSource,
+                                                             int64_t number) {
+  const double W = ui::Screen::width(), u = unit();
+  if (hrv_view) hrv_view->removeFromSuperview();
+  hrv_view = std::make_shared<HRV_View>(ui::Rect{0, 205 * u, W, 250 * u});
+  hrv_view->setBackgroundColor(ui::Color::white());
+  hrv_view->setNumber(number);
+  scrollView->addSubview(hrv_view);
+  // An error reply carries no levels: the card stays neutral.
+  const bool failed =
+      dataSource.is_object() && dataSource.contains("statusCode") && !base::statusIsOne(dataSource);
+  if (dataSource.is_object() && !failed) {
+    const base::Value rows = member(dataSource, "newfatigue");
+    std::string date;
+    if (rows.is_array()) {
+      bool first = true;
+      for (const auto& row : rows) {
+        if (first) date = shown(row, "measuredate");
+        first = false;
+        const std::string type = shown(row, "measuretype"), word = shown(row, "measureData");
+        if (type == "Fatigue") {
+          const auto level = ReportPanelText::fatigueLevel(word);
+          fatigue_PV->setProgress(level.progress);
+          fatigue_label->setText(level.number);
+          tired_label->setText(L(level.key));
+          setLevelIcon(*image_View_1, level.icon);
+        } else if (type == "Mood") {
+          const auto level = ReportPanelText::moodLevel(word);
+          mood_PV->setProgress(level.progress);
+          mood_label->setText(level.number);
+          general_label->setText(L(level.key));
+          setLevelIcon(*image_View_2, level.icon);
+        }
+      }
+    }
+    date_label->setText(date);
+    hrv_view->setFatigue_arr(member(dataSource, "fatigue"));
+    hrv_view->setMood_arr(member(dataSource, "mood"));
+  }
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- Steps ----
+
+MyReportViewController::StepFigures MyReportViewController::stepFigures(
+    const std::string& stepsText) {
+  StepFigures out;
+  const float steps = static_cast<float>(ReportPanelText::floatOf(stepsText));
+  const std::string metres = formatted("%.0f", static_cast<double>(steps) * 0.762);
+  const float D = static_cast<float>(ReportPanelText::floatOf(metres));
+  if (D < 1000) {
+    out.distance1 = metres;
+    out.unit1 = "step_m";
+    out.distance2 = formatted("%.0f", static_cast<double>(D) * 3.280839895013123);
+    out.unit2 = "step_ft";
+  } else {
+    out.distance1 = formatted("%.1f", static_cast<double>(D / 1000));
+    out.unit1 = "step_km";
+    out.distance2 = formatted("%.1f", static_cast<double>(D) * 0.000621371192237);
+    out.unit2 = "step_miles";
+  }
+  const double calories = static_cast<double>(steps) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800;
+  out.calories = formatted("%.0f", calories);
+  // The unit goes with the figure it stands next to.
+  out.calorieUnit = std::round(calories) >= 1000 ? "kcal_str" : "cal_str";
+  return out;
+}
+
+void MyReportViewController::draw_STEP() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  const auto right = ui::TextAlign::Right, left = ui::TextAlign::Left;
+  auto card = addCard({0, -0.6, W, 19 * u + 160}, 0, false);
+  auto qd = QDBaseView::sharedInstance();
+  qd->createLineView({0, -0.6, W, 0.6}, kDark, scrollView);
+  date_label = addLabel(nowText(), kLightGrey, ui::TextAlign::Center, 13, {0, 19 * u, W, 21}, card);
+  const char* kIcons[] = {"icon_step", "icon_range", "icon_kll"};
+  const char* kTitles[] = {"Steps_in_total", "Distance_str", "Calories_burned"};
+  double tops[3];
+  for (int k = 0; k < 3; ++k) {
+    const double top = 19 * u + 10 + 50 * k;
+    tops[k] = top;
+    auto icon = std::make_shared<ui::ImageView>();
+    qd->createImageView(icon, {20, top, 50, 50}, ui::Color::clear(), kIcons[k],
+                        ui::ContentMode::ScaleAspectFit, card);
+    addLabel(L(kTitles[k]), kMidGrey, left, 17, {80, top, 150, 50}, card);
+    qd->createLineView({0, top + 50, W, 0.6}, kLightGrey, card);
+  }
+  const ui::Color green = ui::Color::rgb(55, 169, 98), purple = ui::Color::rgb(137, 58, 95),
+                  orange = ui::Color::rgb(255, 131, 60);
+  addLabel(L("step_str"), kMidGrey, right, 11, {W - 55, tops[0], 55, 50}, card);
+  step_label = addLabel("0", green, right, 15, {W - 125, tops[0], 60, 50}, card);
+  distance_label1 = addLabel(L("step_m"), kMidGrey, left, 11, {W - 50, tops[1], 70, 25}, card);
+  distance_label2 =
+      addLabel(L("step_ft"), kMidGrey, right, 11, {W - 50, tops[1] + 25, 40, 25}, card);
+  distance_steps1 = addLabel("0", purple, right, 15, {W - 130, tops[1], 60, 25}, card);
+  distance_steps2 = addLabel("0", purple, right, 15, {W - 120, tops[1] + 25, 60, 25}, card);
+  calories_unit = addLabel(L("cal_str"), kMidGrey, right, 15, {W - 40, tops[2], 35, 50}, card);
+  calories_calories = addLabel("0", orange, right, 15, {W - 140, tops[2], 100, 50}, card);
+  scrollView->setContentSize({W, card->height() + 100 + 250 * u});
+  drawPeriod(STEP);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
+                                                              int64_t number) {
+  const double W = ui::Screen::width(), u = unit();
+  // The card's rows sit in the card, which starts at -0.6 on the page.
+  const double below = calories_calories->bottom() - 0.6 + 0.6;
+  if (step_View) step_View->removeFromSuperview();
+  step_View = std::make_shared<STEP_View>(ui::Rect{0, below, W, 250 * u});
+  step_View->setBackgroundColor(kChartGround);
+  step_View->setNumber(number);
+  scrollView->addSubview(step_View);
+  if (statusOne(dataSource)) {
+    date_label->setText(shown(dataSource, "measuredate"));
+    step_label->setText(shown(dataSource, "stepsInTotal"));
+    const StepFigures f = stepFigures(step_label->text());
+    distance_label1->setText(L(f.unit1));
+    distance_label2->setText(L(f.unit2));
+    distance_steps1->setText(f.distance1);
+    distance_steps2->setText(f.distance2);
+    calories_calories->setText(f.calories);
+    calories_unit->setText(L(f.calorieUnit));
+    step_View->setDataSource(member(dataSource, "info"));
+  }
+  setCaption({50, below - 5, 100, 25}, "myReport_titleUnit_Steps", 8);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+// ---- Sleep ----
+
+void MyReportViewController::draw_SLEEP() {
+  create_scrollView();
+  const double W = ui::Screen::width(), u = unit();
+  auto card = addCard({0, -0.6, W, 200 * u}, 0.6, true);
+  date_label = addLabel(nowText(), kLightGrey, ui::TextAlign::Center, 15, {0, 19 * u, W, 21}, card);
+  const double D = 19 * u + 21;
+  const char* kIcons[] = {"zuvo-main-sleep", "deepSleep", "lightSleep", "wakeupSleep"};
+  const char* kTitles[] = {"Duration_str", "Deep_sleep", "Light_sleep", "Wake_ups"};
+  std::shared_ptr<ui::Label>* values[] = {&Duration_label, &Deep_sleep_label, &Light_sleep_label,
+                                          &Wakeups_label};
+  auto qd = QDBaseView::sharedInstance();
+  for (int k = 0; k < 4; ++k) {
+    qd->createImageViewRect({20, D + 42 * k - 4.5, 30, 30}, ui::Color::clear(), kIcons[k],
+                            ui::ContentMode::ScaleAspectFit, card);
+    addLabel(L(kTitles[k]), kMidGrey, ui::TextAlign::Left, 11, {60, D + 42 * k, W / 2 - 20, 30},
+             card);
+    *values[k] =
+        addLabel("", kMidGrey, ui::TextAlign::Right, 13, {W / 2, D + 42 * k, W / 2 - 10, 30}, card);
+    (*values[k])
+        ->setAttributedText(
+            MyReportVC::illuminatedString(L(k == 3 ? "Wakeups_label_str" : "sleep_time_str")));
+  }
+  card->setFrame({0, -0.6, W, Wakeups_label->bottom() + 0.6});
+  scrollView->setContentSize({W, card->height() + 150 + 250 * u});
+  drawPeriod(SLEEP);
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
+
+void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value& dataSource,
+                                                               int64_t number) {
+  const double W = ui::Screen::width(), u = unit();
+  if (sleep_View) sleep_View->removeFromSuperview();
+  sleep_View = std::make_shared<SLEEP_View>(ui::Rect{0, Wakeups_label->bottom(), W, 250 * u});
+  sleep_View->setBackgroundColor(kChartGround);
+  sleep_View->setNumber(number);
+  scrollView->addSubview(sleep_View);
+  const base::Value data = member(dataSource, "data");
+  if (statusOne(dataSource) && data.is_array() && !data.empty()) {
+    const base::Value& row = data.front();
+    date_label->setText(shown(row, "date"));
+    const std::string hour = L("time_hour"), minute = L("time_min");
+    const std::pair<std::shared_ptr<ui::Label>, const char*> lines[] = {
+        {Duration_label, "measureData"},
+        {Deep_sleep_label, "deepSleepTime"},
+        {Light_sleep_label, "lightSleepTime"}};
+    // A time without ":" cannot be read: its line keeps what it shows.
+    for (const auto& [label, key] : lines)
+      if (auto t = ReportPanelText::hoursAndMinutes(shown(row, key), hour, minute))
+        label->setAttributedText(MyReportVC::illuminatedString(*t));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lld ",
+                  static_cast<long long>(ReportPanelText::intOf(shown(row, "wakeupTimes"))));
+    Wakeups_label->setAttributedText(MyReportVC::illuminatedString(buf + L("sleep_times")));
+    sleep_View->setDataSource(dataSource);
+  }
+  shareImage = MyReportVC::getImageFromView(scrollView);
+}
