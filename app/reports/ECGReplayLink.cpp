@@ -6,6 +6,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/AtomicFile.h"
@@ -49,7 +50,9 @@ std::string rowText(const base::Value& row, const char* key) {
   auto it = row.find(key);
   if (it == row.end()) return {};
   if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_unsigned()) return std::to_string(it->get<uint64_t>());
   if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+  if (it->is_number_float()) return base::toJsonText(*it);
   return {};
 }
 

@@ -27,43 +27,13 @@ std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, dou
   return l;
 }
 
-// A reply value as the page shows it verbatim: a text as it is, a number as its decimal text.
-std::string shown(const base::Value& reply, const char* key) {
-  if (!reply.is_object()) return {};
-  auto it = reply.find(key);
-  if (it == reply.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  if (it->is_number_float()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", it->get<double>());
-    return buf;
-  }
-  return {};
-}
-
-std::string nowText() {
-  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
-}
-
-bool statusOne(const base::Value& reply) {
-  return reply.is_object() && base::statusIsOne(reply);
-}
-
-// The reply's "info" list when it holds rows.
-bool hasRows(const base::Value& reply) {
-  if (!reply.is_object()) return false;
-  auto it = reply.find("info");
-  return it != reply.end() && it->is_array() && !it->empty();
-}
-
 }  // namespace
 
 void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   const double c = (W / 2 - 50) / 2, b = (W - 30) / 6;
   const auto center = ui::TextAlign::Center;
-  date_label_0 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, center, page);
+  date_label_0 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   auto caption =
       label({10, 40, W / 2 - 10, 40}, text::localized("set_heart"), 20, kTextGrey, center, page);
   caption->setAdjustsFontSizeToFitWidth(true);
@@ -107,24 +77,24 @@ void MyReportVC::draw_HR_Statistical(int64_t number, const base::Value& dataSour
   const std::string unit = text::localized("Myreport_Hr_info_bpm");
   // Only a successful reply with rows shows figures and reaches the chart; an error reply or
   // one without data leaves the page neutral.
-  bool success = statusOne(dataSource);
-  bool rows = success && hasRows(dataSource);
+  bool success = ReportPanelText::statusOne(dataSource);
+  bool rows = success && ReportPanelText::hasRows(dataSource);
   if (rows) {
-    bpmlabel->setText(shown(dataSource, "avgHr") + " " + unit);
-    maxlabel->setText(shown(dataSource, "maxHr"));
-    minlabel->setText(shown(dataSource, "minHr"));
-    date_label_0->setText(shown(dataSource, "measuredate"));
+    bpmlabel->setText(ReportPanelText::shown(dataSource, "avgHr") + " " + unit);
+    maxlabel->setText(ReportPanelText::shown(dataSource, "maxHr"));
+    minlabel->setText(ReportPanelText::shown(dataSource, "minHr"));
+    date_label_0->setText(ReportPanelText::shown(dataSource, "measuredate"));
   } else if (success) {
     bpmlabel->setText(std::string(kNeutral) + " " + unit);
     maxlabel->setText(kNeutral);
     minlabel->setText(kNeutral);
-    std::string date = shown(dataSource, "measuredate");
-    date_label_0->setText(date.empty() ? nowText() : date);
+    std::string date = ReportPanelText::shown(dataSource, "measuredate");
+    date_label_0->setText(date.empty() ? ReportPanelText::nowText() : date);
   } else {
     bpmlabel->setText("00 " + unit);
     maxlabel->setText("00");
     minlabel->setText("00");
-    date_label_0->setText(nowText());
+    date_label_0->setText(ReportPanelText::nowText());
   }
   if (hr_View) hr_View->removeFromSuperview();
   hr_View = std::make_shared<HR_View>(ui::Rect{0, firstHeight, W, frame_View.height - firstHeight});
@@ -140,7 +110,7 @@ void MyReportVC::CreateSecondView(const std::shared_ptr<ui::View>& page) {
   const double L = (W - 82) / 2;
   const auto center = ui::TextAlign::Center, left = ui::TextAlign::Left;
   auto qd = QDBaseView::sharedInstance();
-  date_label_1 = label({0, 0, W, 30}, nowText(), 13, kDateGrey, center, page);
+  date_label_1 = label({0, 0, W, 30}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   // No verdict before a report with recordings came.
   state_ECG_label = label({0, 30, W, 30}, kNeutral, 17, kTextGrey, center, page);
   ECG_Hr_label =
@@ -180,15 +150,16 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
     shareImage = getImageFromView(secondView);
     return;
   }
-  bool success = statusOne(dataSource);
+  bool success = ReportPanelText::statusOne(dataSource);
   if (success) {
-    date_label_1->setText(shown(dataSource, "measuredate"));
-    ECG_Hr_label->setText(text::localized("seg_hr_average") + " : " + shown(dataSource, "avgHr") +
-                          " bpm");
-    max_min_label->setText(text::localized("seg_max_min") + ": " + shown(dataSource, "maxHr") +
-                           "/" + shown(dataSource, "minHr") + " bpm");
+    date_label_1->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    ECG_Hr_label->setText(text::localized("seg_hr_average") + " : " +
+                          ReportPanelText::shown(dataSource, "avgHr") + " bpm");
+    max_min_label->setText(text::localized("seg_max_min") + ": " +
+                           ReportPanelText::shown(dataSource, "maxHr") + "/" +
+                           ReportPanelText::shown(dataSource, "minHr") + " bpm");
   } else {
-    date_label_1->setText(nowText());
+    date_label_1->setText(ReportPanelText::nowText());
     ECG_Hr_label->setText(text::localized("ECG_Hr_label"));
     max_min_label->setText(text::localized("max_min_label"));
   }

@@ -49,24 +49,6 @@ std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, dou
   return l;
 }
 
-std::string nowText() {
-  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
-}
-
-bool statusOne(const base::Value& reply) {
-  return reply.is_object() && base::statusIsOne(reply);
-}
-
-base::Value member(const base::Value& reply, const char* key) {
-  if (!reply.is_object()) return nullptr;
-  auto it = reply.find(key);
-  return it == reply.end() ? base::Value() : *it;
-}
-
-std::string shown(const base::Value& reply, const char* key) {
-  return ReportPanelText::verbatim(member(reply, key));
-}
-
 }  // namespace
 
 // ---- blood pressure ----
@@ -74,7 +56,7 @@ std::string shown(const base::Value& reply, const char* key) {
 void MyReportVC::CreateThirdView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   const auto center = ui::TextAlign::Center;
-  date_label_2 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, center, page);
+  date_label_2 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   label({10, 40, W - 230, 37.5}, L("Systolic_Bp"), 15, kDateGrey, center, page);
   SBP_label = label({10, 77.5, W - 230, 37.5}, "0", 20, kDarkGrey, center, page);
   label({10, 115, W - 230, 37.5}, L("Diastolic_Bp"), 15, kDateGrey, center, page);
@@ -101,14 +83,15 @@ void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, i
   thirdView->addSubview(bp_1_view);
   if (dataSource.is_object()) {
     // The reading is shown only when it is a pair; otherwise the labels and the plot stay.
-    if (auto pair = ReportPanelText::readingParts(shown(dataSource, "measuredata"))) {
+    if (auto pair =
+            ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
       SBP_label->setText(pair->first);
       DBP_label->setText(pair->second);
       locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
       locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
     }
-    date_label_2->setText(shown(dataSource, "measuredate"));
-    bp_1_view->setDataSource(member(dataSource, "info"));
+    date_label_2->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    bp_1_view->setDataSource(ReportPanelText::member(dataSource, "info"));
   } else {
     locaView->setDBP(0);
     locaView->setSBP(0);
@@ -121,7 +104,7 @@ void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, i
 void MyReportVC::CreateFourView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   const auto center = ui::TextAlign::Center;
-  date_label_3 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, center, page);
+  date_label_3 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   PER_label = label({0, 40, W, 60}, "0", 60, ui::Color::fromHex("e3116f"), center, page);
   label({0, 100, W, 40}, L("Per_minute"), 20, kDarkGrey, center, page);
   label({0, 140, W, 40}, L("RESPIRATORY_RATE"), 17, kDateGrey, center, page);
@@ -139,10 +122,10 @@ void MyReportVC::draw_BR_Statistical_dataSource(const base::Value& dataSource, i
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   fourView->addSubview(br_View);
-  if (statusOne(dataSource)) {
-    date_label_3->setText(shown(dataSource, "measuredate"));
-    PER_label->setText(shown(dataSource, "breath"));
-    br_View->setDataSource(member(dataSource, "info"));
+  if (ReportPanelText::statusOne(dataSource)) {
+    date_label_3->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    PER_label->setText(ReportPanelText::shown(dataSource, "breath"));
+    br_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   }
   shareImage = getImageFromView(fourView);
 }
@@ -154,7 +137,7 @@ void MyReportVC::CreateFiveView(const std::shared_ptr<ui::View>& page) {
   const auto center = ui::TextAlign::Center, right = ui::TextAlign::Right,
              left = ui::TextAlign::Left;
   auto qd = QDBaseView::sharedInstance();
-  date_label_4 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, center, page);
+  date_label_4 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   auto bar = [&](double y, const ui::Color& tint) {
     auto pv = std::make_shared<ui::ProgressView>(ui::Rect{60, y, W - 100, 21});
     pv->progressTintColor = tint;
@@ -191,15 +174,17 @@ void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, 
   hrv_view->setNumber(number);
   fiveView->addSubview(hrv_view);
   if (dataSource.is_object()) {
-    const base::Value rows = member(dataSource, "newfatigue");
+    const base::Value rows = ReportPanelText::member(dataSource, "newfatigue");
     std::string date;
     bool first = true;
     if (rows.is_array()) {
       for (const auto& row : rows) {
-        if (first) date = ReportPanelText::verbatim(member(row, "measuredate"));
+        if (first) date = ReportPanelText::verbatim(ReportPanelText::member(row, "measuredate"));
         first = false;
-        const std::string type = ReportPanelText::verbatim(member(row, "measuretype"));
-        const std::string word = ReportPanelText::verbatim(member(row, "measureData"));
+        const std::string type =
+            ReportPanelText::verbatim(ReportPanelText::member(row, "measuretype"));
+        const std::string word =
+            ReportPanelText::verbatim(ReportPanelText::member(row, "measureData"));
         if (type == "Fatigue") {
           const auto level = ReportPanelText::fatigueLevel(word);
           fatigue_PV->setProgress(level.progress);
@@ -216,8 +201,8 @@ void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, 
       }
     }
     date_label_4->setText(date);
-    hrv_view->setFatigue_arr(member(dataSource, "fatigue"));
-    hrv_view->setMood_arr(member(dataSource, "mood"));
+    hrv_view->setFatigue_arr(ReportPanelText::member(dataSource, "fatigue"));
+    hrv_view->setMood_arr(ReportPanelText::member(dataSource, "mood"));
   }
   shareImage = getImageFromView(fiveView);
 }
@@ -227,7 +212,8 @@ void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, 
 void MyReportVC::CreateSixView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   auto qd = QDBaseView::sharedInstance();
-  date_label_5 = label({0, 0, W, 40}, nowText(), 13, kDateGrey, ui::TextAlign::Center, page);
+  date_label_5 =
+      label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, ui::TextAlign::Center, page);
   const char* icons[] = {"icon_step", "icon_range", "icon_kll"};
   const char* captions[] = {"Steps_in_total", "Distance_str", "Calories_burned"};
   for (int i = 0; i < 3; ++i) {
@@ -272,10 +258,10 @@ void MyReportVC::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
   step_View->setNumber(number);
   sixView->addSubview(step_View);
   ReportPanelText::StepLines lines;
-  if (statusOne(dataSource)) {
-    date_label_5->setText(shown(dataSource, "measuredate"));
-    lines = ReportPanelText::stepLines(shown(dataSource, "stepsInTotal"));
-    step_View->setDataSource(member(dataSource, "info"));
+  if (ReportPanelText::statusOne(dataSource)) {
+    date_label_5->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    lines = ReportPanelText::stepLines(ReportPanelText::shown(dataSource, "stepsInTotal"));
+    step_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   } else {
     step_View->setDataSource(nullptr);
   }
@@ -300,7 +286,8 @@ void MyReportVC::CreateSevenView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   const double V = (W - 60) / 2;
   auto qd = QDBaseView::sharedInstance();
-  date_label_6 = label({0, 0, W, 44}, nowText(), 13, kDateGrey, ui::TextAlign::Center, page);
+  date_label_6 =
+      label({0, 0, W, 44}, ReportPanelText::nowText(), 13, kDateGrey, ui::TextAlign::Center, page);
   const char* icons[] = {"zuvo-main-sleep", "deepSleep", "lightSleep", "wakeupSleep"};
   const char* captions[] = {"Duration_str", "Deep_sleep", "Light_sleep", "Wake_ups"};
   std::shared_ptr<ui::Label>* values[] = {&Duration_label, &Deep_sleep_label, &Light_sleep_label,
@@ -332,11 +319,12 @@ void MyReportVC::draw_SLEEP_Statistical_dataSource(const base::Value& dataSource
 
   const std::string hour = L("time_hour"), minute = L("time_min"), times = L("sleep_times");
   ReportPanelText::SleepLines lines = ReportPanelText::sleepNoData(hour, minute, times);
-  const base::Value data = member(dataSource, "data");
-  if (statusOne(dataSource) && data.is_array() && !data.empty()) {
+  const base::Value data = ReportPanelText::member(dataSource, "data");
+  if (ReportPanelText::statusOne(dataSource) && data.is_array() && !data.empty()) {
     const base::Value& summary = data.front();
     sleep_View->setDataSource(dataSource);
-    date_label_6->setText(ReportPanelText::verbatim(member(summary, "stopSleepTime")));
+    date_label_6->setText(
+        ReportPanelText::verbatim(ReportPanelText::member(summary, "stopSleepTime")));
     lines = ReportPanelText::sleepLines(summary, hour, minute, times);
   }
   Duration_label->setAttributedText(illuminatedString(lines.duration));

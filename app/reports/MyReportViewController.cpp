@@ -2,6 +2,7 @@
 // its third row (actions or the trend button), the page scroll view, the observers of the 28
 // report paths and the generic page handler, the share panel and the help page.
 #include "app/reports/MyReportViewController.h"
+#include "app/reports/ReportPanelText.h"
 
 #include <algorithm>
 
@@ -48,10 +49,6 @@ class ScrollReportRootView : public ui::View {
 base::Value cached(const std::string& path) {
   base::Value v = NetworkService::shareServeUtil()->read_Localfile_with_dataName(path);
   return v.is_object() ? v : base::Value();
-}
-
-bool statusOne(const base::Value& reply) {
-  return reply.is_object() && base::statusIsOne(reply);
 }
 
 std::string textField(const base::Value& v, const char* key) {
@@ -433,7 +430,7 @@ void MyReportViewController::drawPeriod(int measure) {
     }
   } else {
     int64_t number = period == Day ? 24 : period == Week ? 7 : currentMonth;
-    if (period == Month && statusOne(reply)) {
+    if (period == Month && ReportPanelText::statusOne(reply)) {
       std::string date = measure == SLEEP ? textField(firstRow(reply, "data"), "stopSleepTime")
                                           : textField(reply, "measuredate");
       if (auto days = MyReportVC::monthDaysOfText(date)) number = *days;
@@ -456,7 +453,7 @@ void MyReportViewController::pageHandler(int measure, int period) {
   const bool statusTest = !(measure == ECG || measure == BP || (measure == HRV && period != Month));
   [&] {
     if (reply.is_null()) return;
-    if (statusTest && !statusOne(reply)) return;
+    if (statusTest && !ReportPanelText::statusOne(reply)) return;
     if (selectedMeasure() != measure || selectedPeriod() != period) return;
     int64_t number = period == Day ? 24 : 7;
     if (period == Month && measure != ECG) {

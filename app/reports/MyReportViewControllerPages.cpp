@@ -44,29 +44,6 @@ double unit() {
   return ui::Screen::width() / 375;
 }
 
-std::string nowText() {
-  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
-}
-
-bool statusOne(const base::Value& reply) {
-  return reply.is_object() && base::statusIsOne(reply);
-}
-
-base::Value member(const base::Value& reply, const char* key) {
-  if (!reply.is_object()) return nullptr;
-  auto it = reply.find(key);
-  return it == reply.end() ? base::Value() : *it;
-}
-
-std::string shown(const base::Value& reply, const char* key) {
-  return ReportPanelText::verbatim(member(reply, key));
-}
-
-bool hasRows(const base::Value& reply) {
-  const base::Value info = member(reply, "info");
-  return info.is_array() && !info.empty();
-}
-
 std::string formatted(const char* pattern, double v) {
   char buf[512];
   std::snprintf(buf, sizeof buf, pattern, v);
@@ -128,7 +105,8 @@ void MyReportViewController::draw_HR(int64_t) {
   const auto center = ui::TextAlign::Center, right = ui::TextAlign::Right,
              left = ui::TextAlign::Left;
   auto card = addCard({0, 0, W, 211 * u}, 0, true);
-  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  date_label =
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   addLabel(L("set_heart"), kText, center, 20, {0, 56 * u, W / 2, 21}, card)
       ->setAdjustsFontSizeToFitWidth(true);
   addLabel(L("set_MAXIMUM"), kText, right, 14, {W / 2 - 10, 56 * u, W / 4, 21}, card);
@@ -169,23 +147,24 @@ void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Val
   const std::string bpm = L("Myreport_Hr_info_bpm");
   // Figures only from a successful reply with rows; a successful one without rows shows
   // no figures, anything else the zero defaults.
-  const bool success = statusOne(dataSource), rows = success && hasRows(dataSource);
+  const bool success = ReportPanelText::statusOne(dataSource),
+             rows = success && ReportPanelText::hasRows(dataSource);
   if (rows) {
-    bpmlabel->setText(shown(dataSource, "avgHr") + " " + bpm);
-    maxlabel->setText(shown(dataSource, "maxHr"));
-    minlabel->setText(shown(dataSource, "minHr"));
-    date_label->setText(shown(dataSource, "measuredate"));
+    bpmlabel->setText(ReportPanelText::shown(dataSource, "avgHr") + " " + bpm);
+    maxlabel->setText(ReportPanelText::shown(dataSource, "maxHr"));
+    minlabel->setText(ReportPanelText::shown(dataSource, "minHr"));
+    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
   } else if (success) {
     bpmlabel->setText(std::string(kNeutral) + " " + bpm);
     maxlabel->setText(kNeutral);
     minlabel->setText(kNeutral);
-    const std::string date = shown(dataSource, "measuredate");
-    date_label->setText(date.empty() ? nowText() : date);
+    const std::string date = ReportPanelText::shown(dataSource, "measuredate");
+    date_label->setText(date.empty() ? ReportPanelText::nowText() : date);
   } else {
     bpmlabel->setText("00 " + bpm);
     maxlabel->setText("00");
     minlabel->setText("00");
-    date_label->setText(nowText());
+    date_label->setText(ReportPanelText::nowText());
   }
   hr_View = std::make_shared<HR_View>(ui::Rect{0, 211 * u + 10, W, 200});
   hr_View->setBackgroundColor(ui::Color::white());
@@ -203,7 +182,8 @@ void MyReportViewController::draw_ECG() {
   const double W = ui::Screen::width(), u = unit();
   const auto center = ui::TextAlign::Center;
   auto card = addCard({0, -0.5, W, 161 * u}, 0.5, true);
-  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  date_label =
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   // No verdict until a report with recordings says one.
   state_ECG_label = addLabel(kNeutral, kText, center, 17, {0, 19 * u + 21, W, 21}, card);
   ECG_Hr_label = addLabel(L("ECG_Hr_label"), kText, center, 15, {0, 19 * u + 42, W, 21}, card);
@@ -244,13 +224,14 @@ void MyReportViewController::draw_ECG_Statistical_dataSource(const base::Value& 
     shareImage = MyReportVC::getImageFromView(scrollView);
     return;
   }
-  if (statusOne(dataSource)) {
-    date_label->setText(shown(dataSource, "measuredate"));
-    ECG_Hr_label->setText(L("seg_hr_average") + " : " + shown(dataSource, "avgHr") + " bpm");
-    max_min_label->setText(L("seg_max_min") + ": " + shown(dataSource, "maxHr") + "/" +
-                           shown(dataSource, "minHr") + " bpm");
+  if (ReportPanelText::statusOne(dataSource)) {
+    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    ECG_Hr_label->setText(L("seg_hr_average") + " : " +
+                          ReportPanelText::shown(dataSource, "avgHr") + " bpm");
+    max_min_label->setText(L("seg_max_min") + ": " + ReportPanelText::shown(dataSource, "maxHr") +
+                           "/" + ReportPanelText::shown(dataSource, "minHr") + " bpm");
   } else {
-    date_label->setText(nowText());
+    date_label->setText(ReportPanelText::nowText());
     ECG_Hr_label->setText(L("ECG_Hr_label"));
     max_min_label->setText(L("max_min_label"));
   }
@@ -279,7 +260,8 @@ void MyReportViewController::draw_BP() {
   const double W = ui::Screen::width(), u = unit();
   const auto center = ui::TextAlign::Center;
   auto card = addCard({0, -0.5, W, 200 * u}, 0.5, true);
-  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  date_label =
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   addLabel(L("Systolic_Bp"), kLightGrey, center, 12, {0, 60 * u, W / 2 - 40, 21}, card);
   SBP_label = addLabel("0", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
   addLabel(L("Diastolic_Bp"), kLightGrey, center, 12, {0, 130 * u, W / 2 - 40, 21}, card);
@@ -305,15 +287,16 @@ void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& d
   bp_1_view->setNumber(number);
   scrollView->addSubview(bp_1_view);
   // An error reply has no reading to show: the page stays as it was.
-  if (statusOne(dataSource)) {
-    if (auto pair = ReportPanelText::readingParts(shown(dataSource, "measuredata"))) {
+  if (ReportPanelText::statusOne(dataSource)) {
+    if (auto pair =
+            ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
       SBP_label->setText(pair->first);
       DBP_label->setText(pair->second);
       locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
       locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
     }
-    date_label->setText(shown(dataSource, "measuredate"));
-    bp_1_view->setDataSource(member(dataSource, "info"));
+    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    bp_1_view->setDataSource(ReportPanelText::member(dataSource, "info"));
   }
   setCaption({10, 200 * u + 20, 180, 25}, "myReport_titleUnit_BP", 9);
   shareImage = MyReportVC::getImageFromView(scrollView);
@@ -326,7 +309,8 @@ void MyReportViewController::draw_BR() {
   const double W = ui::Screen::width(), u = unit();
   const auto center = ui::TextAlign::Center;
   auto card = addCard({0, -0.6, W, 190 * u}, 0.6, true);
-  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  date_label =
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   PER_label =
       addLabel("0", ui::Color::rgb(227, 17, 111), center, 60, {0, 19 * u + 21, W, 50}, card);
   addLabel(L("Per_minute"), kDark, center, 20, {0, 19 * u + 71, W, 30}, card);
@@ -344,10 +328,10 @@ void MyReportViewController::draw_BR_Statistical_dataSource(const base::Value& d
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   scrollView->addSubview(br_View);
-  if (statusOne(dataSource)) {
-    date_label->setText(shown(dataSource, "measuredate"));
-    PER_label->setText(shown(dataSource, "breath"));
-    br_View->setDataSource(member(dataSource, "info"));
+  if (ReportPanelText::statusOne(dataSource)) {
+    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    PER_label->setText(ReportPanelText::shown(dataSource, "breath"));
+    br_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   }
   setCaption({30, 190 * u - 1, 200, 25}, "myReport_titleUnit_BR", 11);
   shareImage = MyReportVC::getImageFromView(scrollView);
@@ -361,7 +345,8 @@ void MyReportViewController::draw_HRV() {
   const auto center = ui::TextAlign::Center, right = ui::TextAlign::Right,
              left = ui::TextAlign::Left;
   auto card = addCard({0, -0.6, W, 205 * u}, 0.6, true);
-  date_label = addLabel(nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  date_label =
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   addLabel(L("FATIGUE"), kMidGrey, right, 15, {0, 75 * u, 93.75 * u, 21}, card);
   addLabel(L("MOOD"), kMidGrey, right, 15, {0, 125 * u, 93.75 * u, 21}, card);
   fatigue_label = addLabel("0.0", kMidGrey, left, 15, {W - 50, 75 * u, 50, 21}, card);
@@ -404,14 +389,15 @@ void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& 
   const bool failed =
       dataSource.is_object() && dataSource.contains("statusCode") && !base::statusIsOne(dataSource);
   if (dataSource.is_object() && !failed) {
-    const base::Value rows = member(dataSource, "newfatigue");
+    const base::Value rows = ReportPanelText::member(dataSource, "newfatigue");
     std::string date;
     if (rows.is_array()) {
       bool first = true;
       for (const auto& row : rows) {
-        if (first) date = shown(row, "measuredate");
+        if (first) date = ReportPanelText::shown(row, "measuredate");
         first = false;
-        const std::string type = shown(row, "measuretype"), word = shown(row, "measureData");
+        const std::string type = ReportPanelText::shown(row, "measuretype"),
+                          word = ReportPanelText::shown(row, "measureData");
         if (type == "Fatigue") {
           const auto level = ReportPanelText::fatigueLevel(word);
           fatigue_PV->setProgress(level.progress);
@@ -428,8 +414,8 @@ void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& 
       }
     }
     date_label->setText(date);
-    hrv_view->setFatigue_arr(member(dataSource, "fatigue"));
-    hrv_view->setMood_arr(member(dataSource, "mood"));
+    hrv_view->setFatigue_arr(ReportPanelText::member(dataSource, "fatigue"));
+    hrv_view->setMood_arr(ReportPanelText::member(dataSource, "mood"));
   }
   shareImage = MyReportVC::getImageFromView(scrollView);
 }
@@ -467,7 +453,8 @@ void MyReportViewController::draw_STEP() {
   auto card = addCard({0, -0.6, W, 19 * u + 160}, 0, false);
   auto qd = QDBaseView::sharedInstance();
   qd->createLineView({0, -0.6, W, 0.6}, kDark, scrollView);
-  date_label = addLabel(nowText(), kLightGrey, ui::TextAlign::Center, 13, {0, 19 * u, W, 21}, card);
+  date_label = addLabel(ReportPanelText::nowText(), kLightGrey, ui::TextAlign::Center, 13,
+                        {0, 19 * u, W, 21}, card);
   const char* kIcons[] = {"icon_step", "icon_range", "icon_kll"};
   const char* kTitles[] = {"Steps_in_total", "Distance_str", "Calories_burned"};
   double tops[3];
@@ -506,9 +493,9 @@ void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value&
   step_View->setBackgroundColor(kChartGround);
   step_View->setNumber(number);
   scrollView->addSubview(step_View);
-  if (statusOne(dataSource)) {
-    date_label->setText(shown(dataSource, "measuredate"));
-    step_label->setText(shown(dataSource, "stepsInTotal"));
+  if (ReportPanelText::statusOne(dataSource)) {
+    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
+    step_label->setText(ReportPanelText::shown(dataSource, "stepsInTotal"));
     const StepFigures f = stepFigures(step_label->text());
     distance_label1->setText(L(f.unit1));
     distance_label2->setText(L(f.unit2));
@@ -516,7 +503,7 @@ void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value&
     distance_steps2->setText(f.distance2);
     calories_calories->setText(f.calories);
     calories_unit->setText(L(f.calorieUnit));
-    step_View->setDataSource(member(dataSource, "info"));
+    step_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   }
   setCaption({50, below - 5, 100, 25}, "myReport_titleUnit_Steps", 8);
   shareImage = MyReportVC::getImageFromView(scrollView);
@@ -528,7 +515,8 @@ void MyReportViewController::draw_SLEEP() {
   create_scrollView();
   const double W = ui::Screen::width(), u = unit();
   auto card = addCard({0, -0.6, W, 200 * u}, 0.6, true);
-  date_label = addLabel(nowText(), kLightGrey, ui::TextAlign::Center, 15, {0, 19 * u, W, 21}, card);
+  date_label = addLabel(ReportPanelText::nowText(), kLightGrey, ui::TextAlign::Center, 15,
+                        {0, 19 * u, W, 21}, card);
   const double D = 19 * u + 21;
   const char* kIcons[] = {"zuvo-main-sleep", "deepSleep", "lightSleep", "wakeupSleep"};
   const char* kTitles[] = {"Duration_str", "Deep_sleep", "Light_sleep", "Wake_ups"};
@@ -560,10 +548,10 @@ void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value
   sleep_View->setBackgroundColor(kChartGround);
   sleep_View->setNumber(number);
   scrollView->addSubview(sleep_View);
-  const base::Value data = member(dataSource, "data");
-  if (statusOne(dataSource) && data.is_array() && !data.empty()) {
+  const base::Value data = ReportPanelText::member(dataSource, "data");
+  if (ReportPanelText::statusOne(dataSource) && data.is_array() && !data.empty()) {
     const base::Value& row = data.front();
-    date_label->setText(shown(row, "date"));
+    date_label->setText(ReportPanelText::shown(row, "date"));
     const std::string hour = L("time_hour"), minute = L("time_min");
     const std::pair<std::shared_ptr<ui::Label>, const char*> lines[] = {
         {Duration_label, "measureData"},
@@ -571,11 +559,12 @@ void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value
         {Light_sleep_label, "lightSleepTime"}};
     // A time without ":" cannot be read: its line keeps what it shows.
     for (const auto& [label, key] : lines)
-      if (auto t = ReportPanelText::hoursAndMinutes(shown(row, key), hour, minute))
+      if (auto t = ReportPanelText::hoursAndMinutes(ReportPanelText::shown(row, key), hour, minute))
         label->setAttributedText(MyReportVC::illuminatedString(*t));
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%lld ",
-                  static_cast<long long>(ReportPanelText::intOf(shown(row, "wakeupTimes"))));
+    std::snprintf(
+        buf, sizeof buf, "%lld ",
+        static_cast<long long>(ReportPanelText::intOf(ReportPanelText::shown(row, "wakeupTimes"))));
     Wakeups_label->setAttributedText(MyReportVC::illuminatedString(buf + L("sleep_times")));
     sleep_View->setDataSource(dataSource);
   }

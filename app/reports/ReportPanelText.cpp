@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/core/QDBaseView.h"
 #include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
 
 namespace {
 
@@ -25,23 +27,42 @@ int64_t truncated(double v) {
   return static_cast<int64_t>(std::trunc(v));
 }
 
-std::string member(const base::Value& row, const char* key) {
-  if (!row.is_object()) return {};
-  auto it = row.find(key);
-  return it == row.end() ? std::string() : ReportPanelText::verbatim(*it);
-}
-
 }  // namespace
 
 std::string ReportPanelText::verbatim(const base::Value& value) {
   if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+  // Every unsigned number is also an integer to the JSON library: read it unsigned first, so
+  // that a number above the signed range is not wrapped.
   if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
   if (value.is_number_float()) {
     const double d = value.get<double>();
     return std::isfinite(d) ? format("%.15g", d) : std::string();
   }
   return {};
+}
+
+base::Value ReportPanelText::member(const base::Value& reply, const char* key) {
+  if (!reply.is_object()) return nullptr;
+  auto it = reply.find(key);
+  return it == reply.end() ? base::Value() : *it;
+}
+
+std::string ReportPanelText::shown(const base::Value& reply, const char* key) {
+  return verbatim(member(reply, key));
+}
+
+bool ReportPanelText::statusOne(const base::Value& reply) {
+  return reply.is_object() && base::statusIsOne(reply);
+}
+
+bool ReportPanelText::hasRows(const base::Value& reply) {
+  const base::Value info = member(reply, "info");
+  return info.is_array() && !info.empty();
+}
+
+std::string ReportPanelText::nowText() {
+  return QDBaseView::changeCustomDate(base::RunLoop::main().now());
 }
 
 double ReportPanelText::floatOf(const std::string& text) {
@@ -138,18 +159,18 @@ ReportPanelText::SleepLines ReportPanelText::sleepLines(const base::Value& summa
                                                         const std::string& minute,
                                                         const std::string& times) {
   const SleepLines none = sleepNoData(hour, minute, times);
-  const std::string duration = member(summary, "measureData");
+  const std::string duration = shown(summary, "measureData");
   const auto colon = duration.find(':');
   // A duration that is not "h:m" cannot be read, and 0:0 is no sleep: both show no data.
   if (colon == std::string::npos) return none;
   if (intOf(duration.substr(0, colon)) == 0 && intOf(duration.substr(colon + 1)) == 0) return none;
   SleepLines out;
   out.duration = *hoursAndMinutes(duration, hour, minute);
-  out.deep = hoursAndMinutes(member(summary, "deepSleepTime"), hour, minute).value_or(none.deep);
-  out.light = hoursAndMinutes(member(summary, "lightSleepTime"), hour, minute).value_or(none.light);
+  out.deep = hoursAndMinutes(shown(summary, "deepSleepTime"), hour, minute).value_or(none.deep);
+  out.light = hoursAndMinutes(shown(summary, "lightSleepTime"), hour, minute).value_or(none.light);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%lld ",
-                static_cast<long long>(intOf(member(summary, "wakeupTimes"))));
+                static_cast<long long>(intOf(shown(summary, "wakeupTimes"))));
   out.wakeups = buf + times;
   return out;
 }
@@ -164,7 +185,7 @@ ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply
   base::Value rows;
   auto info = reply.find("info");
   if (info != reply.end() && info->is_array()) {
-    if (member(reply, "interface") == "getMyreportEcg") {
+    if (shown(reply, "interface") == "getMyreportEcg") {
       if (!info->empty()) rows = info->front();
     } else {
       rows = *info;
@@ -173,7 +194,7 @@ ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply
   if (rows.is_array()) {
     for (const auto& row : rows) {
       if (!row.is_object() || row.empty()) continue;
-      const std::string verdict = member(row, "measureData");
+      const std::string verdict = shown(row, "measureData");
       const auto count = static_cast<float>(whole(row, "count"));
       // The verdict words by their length, as the server writes them.
       if (verdict.size() == 8) {

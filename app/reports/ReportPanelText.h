@@ -14,6 +14,16 @@ class ReportPanelText {
  public:
   // A reply value as shown verbatim: a text as it is, a number in decimal, anything else "".
   static std::string verbatim(const base::Value& value);
+  // The member `key` of a reply object (null when the reply is no object or lacks it).
+  static base::Value member(const base::Value& reply, const char* key);
+  // The member `key` of a reply shown verbatim.
+  static std::string shown(const base::Value& reply, const char* key);
+  // Whether the reply is an object whose status says success.
+  static bool statusOne(const base::Value& reply);
+  // Whether the reply's "info" is a list with rows.
+  static bool hasRows(const base::Value& reply);
+  // The time now as the pages print it.
+  static std::string nowText();
   // The single-precision value of a text widened to double (0 when it is not a number).
   static double floatOf(const std::string& text);
   // The leading whole number of a text (0 when there is none).
