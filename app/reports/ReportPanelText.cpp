@@ -216,7 +216,9 @@ ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply
                 min = whole(reply, "minHr");
   const bool measured = out.normal + out.abnormal > 0 && (avg > 0 || max > 0 || min > 0);
   if (!base::statusIsOne(reply) || !measured) return out;
-  if (max - min > 69)
+  // The spread of the heart rate, taken without overflow for figures at the ends of the range.
+  const bool wideSpread = max > min && static_cast<uint64_t>(max) - static_cast<uint64_t>(min) > 69;
+  if (wideSpread)
     out.verdict = kArrhythmia;
   else if (avg >= 60 && avg <= 100)
     out.verdict = kSinus;
