@@ -16,7 +16,10 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     -DZUVO_SANITIZE=ON -DZUVO_FUZZ=ON -DZUVO_TESTS=OFF -DZUVO_WERROR=ON >/dev/null
   cmake --build "$FUZZ_DIR" -j"$(nproc)" --target fuzz_targets
   # Each target runs a fixed number of inputs from its seed corpus in fuzz/corpus (new inputs
-  # go to a scratch folder, so the repository's corpus stays as it is).
+  # go to a scratch folder, so the repository's corpus stays as it is). The targets run side by
+  # side; each one's last lines are printed when all are done, and any failure fails the script.
+  logs=$(mktemp -d)
+  pids=()
   for f in "$FUZZ_DIR"/fuzz/*_fuzz; do
     name=$(basename "$f")
     case "$name" in
@@ -26,9 +29,22 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
       ble_receive_fuzz) runs=8000 max_len=512 ;;
       *) runs=30000 max_len=512 ;;
     esac
-    scratch=$(mktemp -d)
-    echo "fuzzing $name ($runs runs)"
-    "$f" -runs="$runs" -seed=1 -max_len="$max_len" "$scratch" "fuzz/corpus/$name" 2>&1 | tail -n 2
-    rm -rf "$scratch"
+    mkdir "$logs/$name.corpus"
+    "$f" -runs="$runs" -seed=1 -max_len="$max_len" "$logs/$name.corpus" "fuzz/corpus/$name" \
+      >"$logs/$name.log" 2>&1 &
+    pids+=("$!:$name:$runs")
   done
+  failed=0
+  for entry in "${pids[@]}"; do
+    IFS=: read -r pid name runs <<<"$entry"
+    if wait "$pid"; then
+      echo "fuzzing $name ($runs runs): $(grep -E '^Done' "$logs/$name.log" | tail -n 1)"
+    else
+      echo "fuzzing $name ($runs runs) FAILED:"
+      tail -n 60 "$logs/$name.log"
+      failed=1
+    fi
+  done
+  rm -rf "$logs"
+  exit "$failed"
 fi
