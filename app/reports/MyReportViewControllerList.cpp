@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string textOf(const base::Value& row, const char* key) {
-  if (!row.is_object()) return {};
-  auto it = row.find(key);
-  return it == row.end() ? std::string() : ReportPanelText::verbatim(*it);
-}
-
 // The rows a cached list reply holds under its rows key.
 std::vector<base::Value> rowsOf(const base::Value& reply, const char* key) {
   if (!reply.is_object()) return {};
@@ -104,7 +98,7 @@ void MyReportViewController::listHandler(int measure) {
   const base::Value reply = net->read_Localfile_with_dataName(MyReportVC::listPath(measure));
   if (!reply.is_object()) return;
   if (kind.statusTest && !base::statusIsOne(reply)) return;
-  if (kind.nameTest && textOf(reply, "interface") != kind.name) return;
+  if (kind.nameTest && ReportPanelText::shown(reply, "interface") != kind.name) return;
   std::vector<base::Value> merged = rowsOf(reply, kind.rowsKey);
   // A later page adds to the rows shown; a first page of a short list replaces them.
   if (list_m_array.size() > 9 || lastPage > 0)
@@ -170,12 +164,12 @@ std::shared_ptr<ui::TableViewCell> MyReportViewController::tableView_cellForRowA
   std::string centre, right;
   cell->centerLabel->setFont(ui::Font::system(measure == HRV ? 9 : 14));
   if (measure == HRV) {
-    centre = QDBaseView::localizedSting(textOf(row, "fatigue")) + "/" +
-             QDBaseView::localizedSting(textOf(row, "mood"));
-    right = textOf(row, "moodtime");
+    centre = QDBaseView::localizedSting(ReportPanelText::shown(row, "fatigue")) + "/" +
+             QDBaseView::localizedSting(ReportPanelText::shown(row, "mood"));
+    right = ReportPanelText::shown(row, "moodtime");
   } else {
-    centre = textOf(row, "measureData");
-    right = textOf(row, measure == SLEEP ? "date" : "measuredate");
+    centre = ReportPanelText::shown(row, "measureData");
+    right = ReportPanelText::shown(row, measure == SLEEP ? "date" : "measuredate");
   }
   centre = QDBaseView::localizedSting(centre);
   cell->centerLabel->setText(centre);
@@ -198,7 +192,8 @@ void MyReportViewController::tableView_didSelectRowAtIndexPath(ui::TableView& ta
   const base::Value& row = list_m_array[static_cast<size_t>(path.row)];
   ECGVideoVC = makeECGReplay(row);
   ecgVedioDic = row;
-  if (NetworkService::shareServeUtil()->readECGDataStringFileName(textOf(row, "measuredate"))) {
+  if (NetworkService::shareServeUtil()->readECGDataStringFileName(
+          ReportPanelText::shown(row, "measuredate"))) {
     presentViewController(ECGVideoVC, true);
     return;
   }
