@@ -6,6 +6,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/reports/ReportPanelText.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/net/HttpClient.h"
@@ -43,23 +44,10 @@ bool isECGSampleText(const std::string& body) {
   }
 }
 
-namespace {
-
-std::string rowText(const base::Value& row, const char* key) {
-  if (!row.is_object()) return {};
-  auto it = row.find(key);
-  if (it == row.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_unsigned()) return std::to_string(it->get<uint64_t>());
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  if (it->is_number_float()) return base::toJsonText(*it);
-  return {};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void fetchECGRecording(const base::Value& row, std::function<void()> stored) {
-  const std::string date = rowText(row, "measuredate");
+  const std::string date = ReportPanelText::requestText(row, "measuredate");
   auto fail = [] {
     QDBaseView::ProgressOverlayTime(4, text::localized("net_network_request_ailed"));
   };
@@ -74,7 +62,7 @@ void fetchECGRecording(const base::Value& row, std::function<void()> stored) {
   net::HttpRequest req;
   req.method = "GET";
   req.url = defaults.stringForKey(SettingsKey::URL) + "ecg/ecgVedioDownload.action";
-  req.fields = {{"ecgId", rowText(row, "id")},
+  req.fields = {{"ecgId", ReportPanelText::requestText(row, "id")},
                 {"userId", defaults.stringForKey(SettingsKey::UserIDZuvo)}};
   req.timeout = NetworkService::kRequestTimeout;
   net::HttpClient::shared()->send(

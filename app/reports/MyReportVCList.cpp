@@ -10,6 +10,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/reports/ECGReplayLink.h"
 #include "app/reports/MyReportVC.h"
+#include "app/reports/ReportPanelText.h"
 #include "app/reports/list_Cell.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
@@ -122,17 +123,6 @@ const ListKind& kindOf(int measure) {
   return kKinds[std::clamp(measure, 0, MyReportVC::kMeasureCount - 1)];
 }
 
-// A row value as text: a text as it is, a number as its decimal text, else empty.
-std::string textOf(const base::Value& row, const char* key) {
-  if (!row.is_object()) return {};
-  auto it = row.find(key);
-  if (it == row.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  if (it->is_number_float()) return base::toJsonText(*it);
-  return {};
-}
-
 // The sort text of a row: its key's text; for the sleep code only the first 19 characters.
 bool sortText(const base::Value& row, int code, std::string& out) {
   const char* key = code == kByMoodTime    ? "moodtime"
@@ -171,7 +161,8 @@ std::vector<base::Value> MyReportVC::deleteData(const std::vector<base::Value>& 
     bool complete = std::all_of(kind.keys.begin(), kind.keys.end(),
                                 [&](const char* k) { return row.contains(k); });
     if (!complete) continue;
-    if (measure == STEP && textOf(row, "measureData").find('/') != std::string::npos) {
+    if (measure == STEP &&
+        ReportPanelText::requestText(row, "measureData").find('/') != std::string::npos) {
       base::log("steps list: a row with a blood-pressure value is left out");
       continue;
     }
@@ -281,7 +272,7 @@ void MyReportVC::listHandler(int measure) {
   auto net = NetworkService::shareServeUtil();
   base::Value cache = net->read_Localfile_with_dataName(listPath(measure));
   bool guardOk = cache.is_object() && (!kind.statusGuard || base::statusIsOne(cache)) &&
-                 (!kind.nameGuard || textOf(cache, "interface") == kind.name);
+                 (!kind.nameGuard || ReportPanelText::requestText(cache, "interface") == kind.name);
   if (guardOk) {
     std::vector<base::Value> merged;
     auto rows = cache.find(kind.rowsKey);
@@ -342,16 +333,16 @@ std::shared_ptr<ui::TableViewCell> MyReportVC::tableView_cellForRowAtIndexPath(
     row = list_m_array[static_cast<size_t>(path.row)];
   std::string centre;
   if (!kind.centreKey) {
-    centre = QDBaseView::localizedSting(textOf(row, "fatigue")) + "/" +
-             QDBaseView::localizedSting(textOf(row, "mood"));
+    centre = QDBaseView::localizedSting(ReportPanelText::requestText(row, "fatigue")) + "/" +
+             QDBaseView::localizedSting(ReportPanelText::requestText(row, "mood"));
   } else {
-    centre = textOf(row, kind.centreKey);
+    centre = ReportPanelText::requestText(row, kind.centreKey);
     // A sleep duration without ":" is not a duration.
     if (measure == SLEEP && centre.find(':') == std::string::npos) centre = "--";
     centre = QDBaseView::localizedSting(centre);
   }
   cell->centerLabel->setText(centre);
-  cell->rightLabel->setText(textOf(row, kind.rightKey));
+  cell->rightLabel->setText(ReportPanelText::requestText(row, kind.rightKey));
   return cell;
 }
 
@@ -363,7 +354,8 @@ void MyReportVC::tableView_didSelectRowAtIndexPath(ui::TableView& table,
   const base::Value& row = list_m_array[static_cast<size_t>(path.row)];
   ecgVedioDic = row;
   ECGVideoVC = makeECGReplay(row);
-  if (NetworkService::shareServeUtil()->readECGDataStringFileName(textOf(row, "measuredate"))) {
+  if (NetworkService::shareServeUtil()->readECGDataStringFileName(
+          ReportPanelText::requestText(row, "measuredate"))) {
     presentViewController(ECGVideoVC, true);
     return;
   }

@@ -52,6 +52,12 @@ std::string ReportPanelText::shown(const base::Value& reply, const char* key) {
   return verbatim(member(reply, key));
 }
 
+std::string ReportPanelText::requestText(const base::Value& row, const char* key) {
+  const base::Value v = member(row, key);
+  if (v.is_number_float()) return base::toJsonText(v);
+  return v.is_string() || v.is_number_integer() ? verbatim(v) : std::string();
+}
+
 bool ReportPanelText::statusOne(const base::Value& reply) {
   return reply.is_object() && base::statusIsOne(reply);
 }

@@ -18,6 +18,9 @@ class ReportPanelText {
   static base::Value member(const base::Value& reply, const char* key);
   // The member `key` of a reply shown verbatim.
   static std::string shown(const base::Value& reply, const char* key);
+  // The member `key` of a row as a request or a sort carries it: a text as it is, a whole
+  // number in decimal, a decimal number as its JSON text, anything else "".
+  static std::string requestText(const base::Value& row, const char* key);
   // Whether the reply is an object whose status says success.
   static bool statusOne(const base::Value& reply);
   // Whether the reply's "info" is a list with rows.

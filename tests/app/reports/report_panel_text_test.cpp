@@ -34,6 +34,19 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"ReplyIsText", R"("v")", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ids and sort keys go out as the row held them; a decimal number keeps its JSON form.
+TEST(ReportReplyTest, RequestTextKeepsTheRowsForm) {
+  const base::Value row = base::Value::parse(
+      R"({"id":12.0,"n":18446744073709551615,"s":"2026-12-17","m":-4,"l":[1],"z":null})");
+  EXPECT_EQ(ReportPanelText::requestText(row, "id"), "12.0");
+  EXPECT_EQ(ReportPanelText::requestText(row, "n"), "18446744073709551615");
+  EXPECT_EQ(ReportPanelText::requestText(row, "s"), "2026-12-17");
+  EXPECT_EQ(ReportPanelText::requestText(row, "m"), "-4");
+  for (const char* key : {"l", "z", "absent"})
+    EXPECT_EQ(ReportPanelText::requestText(row, key), "") << key;
+  EXPECT_EQ(ReportPanelText::requestText(base::Value::parse("[1]"), "id"), "");
+}
+
 TEST(ReportReplyTest, RowsOnlyFromAnObjectWithANonEmptyInfoList) {
   EXPECT_TRUE(ReportPanelText::hasRows(base::Value::parse(R"({"info":[{}]})")));
   for (const char* reply : {R"({"info":[]})", R"({"info":{"a":1}})", R"({"info":null})",
