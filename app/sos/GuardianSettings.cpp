@@ -15,15 +15,25 @@ base::Value GuardianSettings::defaults() {
 }
 
 base::Value GuardianSettings::fromServer(const base::Value& serverRecord) {
-  base::Value record = base::Value::object();
   if (!serverRecord.is_object()) return defaults();
-  base::Value defs = defaults();
-  for (const auto& [key, value] : serverRecord.items()) {
-    if (!value.is_null()) {
-      record[key] = value;
-    } else if (defs.contains(key)) {
-      record[key] = defs[key];
-    }
+  // A null member is absent: the settings screen shows its field empty, so no limit may apply.
+  base::Value record = base::Value::object();
+  for (const auto& [key, value] : serverRecord.items())
+    if (!value.is_null()) record[key] = value;
+  // A record without any limit is shown with the default limits and the own phone on; those
+  // are then what applies.
+  static const char* const kLimits[] = {dyastolicLower,  dyastolicHighter, systolicLower,
+                                        systolicHighter, heartLower,       heartHighter,
+                                        breathLower,     breathHighter};
+  bool anyLimit = false;
+  for (const char* key : kLimits) {
+    auto text = textOf(record, key);
+    anyLimit = anyLimit || (text && !text->empty());
+  }
+  if (!anyLimit) {
+    base::Value defs = defaults();
+    for (const char* key : kLimits) record[key] = defs[key];
+    record[isToMe] = defs[isToMe];
   }
   return record;
 }

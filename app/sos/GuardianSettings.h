@@ -30,8 +30,9 @@ class GuardianSettings {
 
   // The eleven keys with their default texts (stored when the server has no settings).
   static base::Value defaults();
-  // The server's record made ready to store: every member kept, a null member of the eleven
-  // keys replaced by its default and any other null member left out.
+  // The server's record made ready to store, holding what the settings screen shows of it:
+  // every member kept except null ones (absent, so that limit does not apply); a record
+  // without any limit gets the eight default limits and the own-phone target on.
   static base::Value fromServer(const base::Value& serverRecord);
 
   // The stored record; null when absent (or not a dictionary).

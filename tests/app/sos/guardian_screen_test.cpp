@@ -3,6 +3,7 @@
 // chooser's rows and selection.
 #include <gtest/gtest.h>
 
+#include "app/core/HomePublicMethod.h"
 #include "app/sos/FollowingTableViewCell.h"
 #include "app/sos/GuardianSettings.h"
 #include "platform/store/UserDefaults.h"
@@ -144,6 +145,73 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"server error", [](SosScreensWorld& w) { w.server().failPath("findGuardian.do"); },
                  kDefaults, "100", "fri_Failure"}),
     [](const auto& info) { return paramName(info.param.name); });
+
+// What the screen shows of a downloaded record is what the stored settings enforce.
+struct ShownCase {
+  const char* name;
+  base::Value record;
+  const char* limits;
+  const char* targets;
+};
+void PrintTo(const ShownCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GuardianShownIsEnforced : public GuardianScreenTest,
+                                public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(GuardianShownIsEnforced, StoredLimitsAreTheShownOnes) {
+  stored(*this, GetParam().record);
+  HomePublicMethod().DownLoadGuardian();
+  env.advance(1);
+  vc = openGuardian();
+  EXPECT_EQ(limits(), GetParam().limits);
+  EXPECT_EQ(targets(), GetParam().targets);
+  base::Value kept = storedSettings();
+  for (int tag = 0; tag < 8; ++tag) {
+    const char* key = GuandianVC::keyForTag(tag);
+    EXPECT_EQ(GuardianSettings::textOf(kept, key).value_or(""), vc->fieldForTag(tag)->text())
+        << key;
+  }
+  EXPECT_EQ(GuardianSettings::flagOn(kept, GuardianSettings::isToMe), vc->button1->isSelected());
+  EXPECT_EQ(GuardianSettings::flagOn(kept, GuardianSettings::isToSOS), vc->button2->isSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuardianShownIsEnforced,
+                         testing::Values(ShownCase{"null heart lower limit",
+                                                   {{"systolicLower", "95"},
+                                                    {"systolicHighter", "150"},
+                                                    {"dyastolicLower", "65"},
+                                                    {"dyastolicHighter", "95"},
+                                                    {"heartLower", nullptr},
+                                                    {"heartHighter", 120},
+                                                    {"breathLower", "12"},
+                                                    {"breathHighter", "25"},
+                                                    {"isToMe", "1"}},
+                                                   "95/150 65/95 /120 12/25",
+                                                   "100"},
+                                         ShownCase{"every limit null",
+                                                   {{"systolicLower", nullptr},
+                                                    {"systolicHighter", nullptr},
+                                                    {"dyastolicLower", nullptr},
+                                                    {"dyastolicHighter", nullptr},
+                                                    {"heartLower", nullptr},
+                                                    {"heartHighter", nullptr},
+                                                    {"breathLower", nullptr},
+                                                    {"breathHighter", nullptr},
+                                                    {"isToMe", nullptr},
+                                                    {"isToSOS", 1}},
+                                                   kDefaults,
+                                                   "110"},
+                                         ShownCase{"no limit key, own phone off",
+                                                   {{"isToMe", "0"}, {"isToSOS", "1"}},
+                                                   kDefaults,
+                                                   "110"},
+                                         ShownCase{"empty texts and a number",
+                                                   {{"heartLower", ""}, {"breathHighter", 30}},
+                                                   "/ / / /30",
+                                                   "000"}),
+                         [](const auto& info) { return paramName(info.param.name); });
 
 // ---- value lists ----
 

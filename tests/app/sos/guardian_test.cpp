@@ -99,12 +99,14 @@ TEST_F(GuardianDownloadTest, ServerNullsCountAsAbsentAndExtraKeysStay) {
   app.launch();
   env.advance(1);
   base::Value s = GuardianSettings::stored();
-  EXPECT_EQ(s["heartLower"], "48");
+  EXPECT_FALSE(s.contains("heartLower"));
   EXPECT_EQ(s["heartHighter"], 120);
   EXPECT_EQ(s["note"], "kept");
   EXPECT_FALSE(s.contains("unknownNull"));
   EXPECT_TRUE(GuardianSettings::flagOn(s, GuardianSettings::isToSOS));
-  EXPECT_TRUE(GuardianSettings::outOfRange(s, *record(EachModel::kHeartRate, "121")));
+  // The heart-rate pair misses its lower limit: no heart-rate alarm at all.
+  EXPECT_FALSE(GuardianSettings::outOfRange(s, *record(EachModel::kHeartRate, "121")));
+  EXPECT_FALSE(GuardianSettings::outOfRange(s, *record(EachModel::kHeartRate, "30")));
 }
 
 TEST_F(GuardianDownloadTest, RefusalOrFailureKeepsWhatIsStored) {
