@@ -331,7 +331,8 @@ void UserInfoView::updateBottonWithUserInfo(const UserInfoModel& m) {
   heightLabel->setText(m.um_height.value_or(""));
   weightLabel->setText(m.um_weight.value_or(""));
   if (m.hand) handStr = *m.hand;
-  if (m.race) raceStr = *m.race;
+  // An empty race (a new account's null) is sent as the race the save always gives.
+  if (m.race && !m.race->empty()) raceStr = *m.race;
   emailTF->setText(m.email.value_or(""));
   if (m.intPhonePrefix) prefix = std::to_string(integerValue(*m.intPhonePrefix));
   phoneNumTF->setText(m.phoneNumber.value_or(""));
@@ -355,9 +356,10 @@ void UserInfoView::updateBottonWithUserInfo(const UserInfoModel& m) {
                                                                   : L("dismin"));
   updateSelectors(m);
 
-  bool male = m.gender && *m.gender == L("user_gender");
-  maleBtn->setSelected(male);
-  femaleBtn->setSelected(!male);
+  // The switches show the values the save sends: a value that is neither text (empty, or
+  // another language's) selects neither button and is sent back unchanged.
+  maleBtn->setSelected(genderStr == L("user_gender"));
+  femaleBtn->setSelected(genderStr == L("user_gender_female"));
   std::string umWeight = m.um_weight.value_or("");
   bool kg = contains(umWeight, "KG") || contains(umWeight, L("info_kg_1"));
   kgBtn->setSelected(kg);
@@ -368,9 +370,8 @@ void UserInfoView::updateBottonWithUserInfo(const UserInfoModel& m) {
   cmBtn->setSelected(cm);
   ftBtn->setSelected(!cm);
   heightLabel->setText(L(cm ? "info_cm" : "info_ft"));
-  bool left = m.hand && *m.hand == L("user_hand");
-  leftBtn->setSelected(left);
-  rightBtn->setSelected(!left);
+  leftBtn->setSelected(handStr == L("user_hand"));
+  rightBtn->setSelected(handStr == L("user_hand_right"));
 }
 
 void UserInfoView::updateSelectors(const UserInfoModel& m) {

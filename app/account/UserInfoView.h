@@ -128,7 +128,8 @@ class UserInfoView : public ui::View,
   std::string orientationStr = "0";
   std::string countryID = "0";
   std::string prefix = "1";
-  // The race the profile holds; sent back unchanged ("white" until a record gives one).
+  // The race the profile holds; sent back unchanged ("white" until a record gives one that is
+  // not empty).
   std::string raceStr = "white";
   int btnTag = 0;
   std::vector<std::string> countryList;

@@ -232,9 +232,13 @@ TEST_F(ProfileForm, EdgesOfARecord) {
   EXPECT_EQ(form->receive->text(), "O-");
   EXPECT_TRUE(form->kgBtn->isSelected());
   EXPECT_TRUE(form->cmBtn->isSelected());
-  EXPECT_TRUE(form->femaleBtn->isSelected());
-  EXPECT_TRUE(form->rightBtn->isSelected());
-  EXPECT_EQ(form->genderStr, L("user_gender"));  // the value to save keeps its default
+  // No gender or hand: the switches show the values the save sends, the defaults.
+  EXPECT_EQ(form->genderStr, L("user_gender"));
+  EXPECT_TRUE(form->maleBtn->isSelected());
+  EXPECT_FALSE(form->femaleBtn->isSelected());
+  EXPECT_EQ(form->handStr, L("user_hand"));
+  EXPECT_TRUE(form->leftBtn->isSelected());
+  EXPECT_FALSE(form->rightBtn->isSelected());
   // A country row outside the list, or a blood group outside the table.
   form = formWith({{"country", "9999"}, {"intPhonePrefix", "2"}, {"bloodGroup", "C+"}});
   EXPECT_EQ(form->countryButton->titleForState(ui::Normal), L("but_select_country"));
@@ -337,6 +341,63 @@ TEST_F(ProfileForm, SaveSendsTheFormsValuesAndTheRaceTheProfileHolds) {
   form->commpletedAction(*form->completedButton);
   env.advance(1);
   EXPECT_EQ(app.accountServer().requestsFor("personal_info").back().field("race"), "white");
+}
+
+// What a save sends of gender and hand is what the switches show, or nothing is selected.
+TEST_F(ProfileForm, SaveSendsTheGenderAndHandTheSwitchesShow) {
+  struct Case {
+    const char* what;
+    base::Value record;  // null: a new account, loaded from the server
+    std::string gender, hand, race;
+  };
+  const Case cases[] = {
+      {"new account from the server", nullptr, "", "", "white"},
+      {"nulls stored as empty texts",
+       {{"gender", ""}, {"hand", ""}, {"race", ""}},
+       "",
+       "",
+       "white"},
+      {"female and right",
+       {{"gender", L("user_gender_female")}, {"hand", L("user_hand_right")}},
+       L("user_gender_female"),
+       L("user_hand_right"),
+       "white"},
+      {"another language's texts",
+       {{"gender", "Weiblich"}, {"hand", "Rechts"}},
+       "Weiblich",
+       "Rechts",
+       "white"},
+      {"no gender or hand", base::Value::object(), L("user_gender"), L("user_hand"), "white"}};
+  for (const auto& c : cases) {
+    std::shared_ptr<UserInfoView> form;
+    if (c.record.is_null()) {
+      defaults().removeObjectForKey(SettingsKey::PersonInfomation);
+      form = UserInfoView::initWithFrame({0, 0, 375, 750});
+      env.advance(1);
+    } else {
+      form = formWith(c.record);
+    }
+    EXPECT_EQ(form->maleBtn->isSelected(), c.gender == L("user_gender")) << c.what;
+    EXPECT_EQ(form->femaleBtn->isSelected(), c.gender == L("user_gender_female")) << c.what;
+    EXPECT_EQ(form->leftBtn->isSelected(), c.hand == L("user_hand")) << c.what;
+    EXPECT_EQ(form->rightBtn->isSelected(), c.hand == L("user_hand_right")) << c.what;
+    form->commpletedAction(*form->completedButton);
+    env.advance(1);
+    auto sent = app.accountServer().requestsFor("personal_info");
+    ASSERT_FALSE(sent.empty()) << c.what;
+    EXPECT_EQ(sent.back().field("gender"), c.gender) << c.what;
+    EXPECT_EQ(sent.back().field("hand"), c.hand) << c.what;
+    EXPECT_EQ(sent.back().field("race"), c.race) << c.what;
+    // A tap on a switch sends what it then shows.
+    tap(form->femaleBtn);
+    tap(form->rightBtn);
+    form->commpletedAction(*form->completedButton);
+    env.advance(1);
+    sent = app.accountServer().requestsFor("personal_info");
+    EXPECT_EQ(sent.back().field("gender"), L("user_gender_female")) << c.what;
+    EXPECT_EQ(sent.back().field("hand"), L("user_hand_right")) << c.what;
+    defaults().removeObjectForKey(SettingsKey::PersonInfomation);
+  }
 }
 
 TEST_F(ProfileForm, TheReferenceGoesToABoundWearableAndIsKeptOnlyThen) {
