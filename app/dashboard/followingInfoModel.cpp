@@ -17,7 +17,8 @@ std::shared_ptr<followingInfoModel> followingInfoModel::setDictionaryToModel(
   if (!row.is_object()) return m;
   auto copy = [&row](const char* key, std::string& into) {
     auto it = row.find(key);
-    if (it == row.end()) return;
+    // A null is no value: the field stays empty, never the text "<null>".
+    if (it == row.end() || it->is_null()) return;
     if (auto t = textForm(*it)) into = *t;
   };
   copy("name", m->name);

@@ -40,8 +40,8 @@ class followingInfoModel {
   std::string isGuardian;
 
   // A new record from a row dictionary; this record is left as it is. Numbers become their
-  // decimal text, a JSON null the text "<null>"; a missing key leaves its field empty, except
-  // "isGuardian", which is "0" when missing or null.
+  // decimal text; a missing key or a JSON null leaves its field empty, except "isGuardian",
+  // which is "0" when missing or null.
   std::shared_ptr<followingInfoModel> setDictionaryToModel(const base::Value& row) const;
   // The eight filled fields of a record as a dictionary.
   base::Value setModelToDictionary(const followingInfoModel& model) const;

@@ -38,7 +38,13 @@ TEST(FollowingInfo, GuardianFlagNullsAndBadValues) {
   followingInfoModel f;
   EXPECT_EQ(f.setDictionaryToModel({{"isGuardian", nullptr}})->isGuardian, "0");
   EXPECT_EQ(f.setDictionaryToModel({{"isGuardian", 1}})->isGuardian, "1");
-  EXPECT_EQ(f.setDictionaryToModel({{"remarks", nullptr}})->remarks, "<null>");
+  // A null name, remark or id is no value (never the text "<null>").
+  auto nulls = f.setDictionaryToModel(
+      {{"remarks", nullptr}, {"name", nullptr}, {"userId", nullptr}, {"friendsTableId", nullptr}});
+  EXPECT_EQ(nulls->remarks, "");
+  EXPECT_EQ(nulls->name, "");
+  EXPECT_EQ(nulls->userId, "");
+  EXPECT_EQ(nulls->friendsTableId, "");
   EXPECT_EQ(f.setDictionaryToModel(Value::object())->remarks, "");
   EXPECT_EQ(f.setDictionaryToModel({{"name", {{"deep", 1}}}})->name, "");
   EXPECT_EQ(f.setDictionaryToModel("not a row")->appstatus, "");

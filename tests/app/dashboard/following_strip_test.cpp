@@ -85,6 +85,23 @@ TEST_F(FollowingStrip, ListsAcceptedPersonsByRemarkNameOrPlaceholder) {
   EXPECT_EQ(sent.back().field("pageSize"), "20");
 }
 
+TEST_F(FollowingStrip, ANullNameOrRemarkIsNoName) {
+  base::Value nameless = row(7, "", "", 1), named = row(8, "Eve", "", 1);
+  nameless["name"] = nullptr;
+  nameless["remarks"] = nullptr;
+  named["remarks"] = nullptr;
+  rows = base::Value::array({nameless, named});
+  detail = {{"statusCode", 1},
+            {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "1")}}}}}};
+  start();
+  auto home = app.home();
+  EXPECT_EQ(home->friendArray, (std::vector<std::string>{L("mytimeline_title"),
+                                                         L("weCare_follower_nameCell"), "Eve"}));
+  choose(1);
+  EXPECT_EQ(home->myTimelineLabel->text(), L("weCare_follower_nameCell"));
+  EXPECT_FALSE(home->isOwnTimeline());
+}
+
 TEST_F(FollowingStrip, RowShowsThePersonsFirstThreeDaysNewestFirst) {
   detail = {{"statusCode", 1},
             {"info",
