@@ -389,9 +389,10 @@ void FirmwareUpdate::onVersion(const base::Notification& note) {
   if (!version) return;
   if (*version == oldVersion_) {
     fail("fri_Failure", "the wearable still reports version " + *version);
-  } else if (!resultOk_) {
-    fail("fri_Failure", "new version " + *version + " reported without a success result");
   } else {
+    // A changed version is the update installed, whether or not its result packet arrived
+    // before the restart (0x00 has ended the run already).
+    if (!resultOk_) base::log("firmware: the new version came without a result packet");
     newVersion_ = *version;
     auto tool = ZuvoBLETool::shareInstance();
     tool->SendFirewareFileOver = false;

@@ -143,7 +143,9 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // ---- firmware receiver ----
   // Where an update goes wrong: the digest halves, the start or the sum are refused (the
   // write fails), the result is 0 (image digest or sum not as announced, or forced), the link
-  // drops after a number of slices, or the wearable restarts with its old version.
+  // drops after a number of slices, or the wearable restarts with its old version. NoResult
+  // sends no result and does not restart; ResultLost installs the image and restarts, but its
+  // result never reaches the phone.
   enum class FirmwareFault {
     None,
     RefuseDigest,
@@ -152,7 +154,8 @@ class SimulatedWearable : public ble::VirtualPeripheral,
     ResultZero,
     NoResult,
     DropMidway,
-    KeepOldVersion
+    KeepOldVersion,
+    ResultLost
   };
   void setFirmwareFault(FirmwareFault fault, size_t dropAfterSlices = 10) {
     firmwareFault_ = fault;

@@ -57,8 +57,11 @@ ble::OptionalError SimulatedWearable::firmwareFrame(uint8_t command, const Bytes
   if (!good) base::log("wearable: firmware image refused (sum or digest)");
   if (firmwareFault_ == F::NoResult) return std::nullopt;
   fwResult_ = good ? 1 : 0;
-  onLink(config_.reaction,
-         [this, good] { send(wearable_uuid::match(), kResult, {good ? uint8_t{1} : uint8_t{0}}); });
+  if (firmwareFault_ != F::ResultLost) {
+    onLink(config_.reaction, [this, good] {
+      send(wearable_uuid::match(), kResult, {good ? uint8_t{1} : uint8_t{0}});
+    });
+  }
   if (good) {
     std::weak_ptr<SimulatedWearable> weak = weak_from_this();
     fwTimer_ = base::Timer::once(firmwareRestartDelay, [weak] {

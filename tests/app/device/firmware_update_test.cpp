@@ -170,6 +170,24 @@ TEST_F(FirmwareRunTest, RunsToTheNewVersion) {
   EXPECT_FALSE(FirmwareUpdate::current());
 }
 
+TEST_F(FirmwareRunTest, ANewVersionWithoutTheResultPacketIsSuccess) {
+  // The wearable installs the image and restarts, but its 0x01 result is lost on the way.
+  serve();
+  h.wearable().setFirmwareFault(Fault::ResultLost);
+  auto run = makeRun();
+  ASSERT_TRUE(run->StartFirmwareUpdate(offerData(), "80%"));
+  env.advance(8 + 51 * 0.011);
+  EXPECT_FALSE(h.wearable().isConnected());
+  EXPECT_EQ(h.wearable().firmwareResult(), 1);  // decided on the wearable, never sent
+  h.connect();
+  env.advance(3);
+  EXPECT_EQ(completions, (std::vector<std::string>{"10300"}));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_FALSE(h.tool()->SendFirewareFileOver);
+  EXPECT_FALSE(h.tool()->haveShowFirewareUpdateAlerm);
+  EXPECT_FALSE(FirmwareUpdate::current());
+}
+
 TEST_F(FirmwareRunTest, OfferWaitsForConfirmationAndCancelClearsTheGuard) {
   serve();
   auto run = makeRun();
