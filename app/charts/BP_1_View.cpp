@@ -79,11 +79,13 @@ void BP_1_View::draw_Black_Ground_Line(ui::Canvas& c) {
 
 void BP_1_View::drawSeries(ui::Canvas& c, const std::vector<std::string>& values, const char* line,
                            const ui::Color& fill) {
+  // A bucket without a reading above 0 has no point.
   std::vector<ui::Point> points;
   points.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i)
-    points.push_back({slotCenter(static_cast<int64_t>(i)), yOf(values[i])});
-  drawDotSeries(c, points, colorFromHex(line), fill);
+    if (intValue(values[i]) > 0)
+      points.push_back({slotCenter(static_cast<int64_t>(i)), yOf(values[i])});
+  if (!points.empty()) drawDotSeries(c, points, colorFromHex(line), fill);
 }
 
 void BP_1_View::draw_Data(ui::Canvas& c) {
@@ -110,7 +112,9 @@ void BP_1_View::touchesBegan(ui::Point p) {
   const std::string red = i < red_arr.size() && !dataSource.is_null() ? red_arr[i] : "";
   const std::string blue = i < blue_arr.size() && !dataSource.is_null() ? blue_arr[i] : "";
   if (red_label) red_label->removeFromSuperview();
-  red_label = valueLabel(*bucket, red, ui::Color::rgb(226, 0, 25));
+  red_label.reset();
+  if (intValue(red) > 0) red_label = valueLabel(*bucket, red, ui::Color::rgb(226, 0, 25));
   if (blue_label) blue_label->removeFromSuperview();
-  blue_label = valueLabel(*bucket, blue, ui::Color::rgb(28, 80, 155));
+  blue_label.reset();
+  if (intValue(blue) > 0) blue_label = valueLabel(*bucket, blue, ui::Color::rgb(28, 80, 155));
 }

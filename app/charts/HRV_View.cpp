@@ -138,10 +138,13 @@ void HRV_View::draw_Data(ui::Canvas& c) {
   auto series = [&](const std::vector<std::string>& levels, const char* line,
                     const ui::Color& fill) {
     if (levels.size() != static_cast<size_t>(number)) return;
+    // A bucket without a level (no row, or none of the known words) has no point.
     std::vector<ui::Point> points;
-    for (int64_t i = 0; i < number; ++i)
-      points.push_back({slotCenter(i), yOfLevel(floatValue(levels[static_cast<size_t>(i)]))});
-    drawDotSeries(c, points, colorFromHex(line), fill);
+    for (int64_t i = 0; i < number; ++i) {
+      const float level = floatValue(levels[static_cast<size_t>(i)]);
+      if (level > 0) points.push_back({slotCenter(i), yOfLevel(level)});
+    }
+    if (!points.empty()) drawDotSeries(c, points, colorFromHex(line), fill);
   };
   c.save();
   series(green_1_arr, "1de2a8", ui::Color::rgb(29, 226, 168));
@@ -167,8 +170,12 @@ void HRV_View::touchesBegan(ui::Point p) {
   const double mood = i < green_1_arr.size() ? floatValue(green_1_arr[i]) : 0;
   const double fatigue = i < blue_1_arr.size() ? floatValue(blue_1_arr[i]) : 0;
   if (blue_1_label) blue_1_label->removeFromSuperview();
-  blue_1_label =
-      levelLabel(*bucket, std::max(yOfLevel(mood), 0.0), mood, ui::Color::rgb(29, 226, 168));
+  blue_1_label.reset();
+  if (mood > 0)
+    blue_1_label =
+        levelLabel(*bucket, std::max(yOfLevel(mood), 0.0), mood, ui::Color::rgb(29, 226, 168));
   if (green_1_label) green_1_label->removeFromSuperview();
-  green_1_label = levelLabel(*bucket, yOfLevel(fatigue), fatigue, ui::Color::rgb(28, 80, 155));
+  green_1_label.reset();
+  if (fatigue > 0)
+    green_1_label = levelLabel(*bucket, yOfLevel(fatigue), fatigue, ui::Color::rgb(28, 80, 155));
 }

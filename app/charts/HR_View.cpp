@@ -46,10 +46,14 @@ void HR_View::draw_Data(ui::Canvas& c) {
   measure();
   if (number <= 0 || mu_arr.size() != static_cast<size_t>(number)) return;
   ui::Color blue = colorFromHex("1c509b");
+  // Only the buckets with a rate have a point; the line joins them and nothing else.
   std::vector<ui::Point> points;
   points.reserve(mu_arr.size());
-  for (int64_t i = 0; i < number; ++i)
-    points.push_back({slotCenter(i), yOf(static_cast<double>(intValue(mu_arr[i])))});
+  for (int64_t i = 0; i < number; ++i) {
+    const int64_t rate = intValue(mu_arr[static_cast<size_t>(i)]);
+    if (rate > 0) points.push_back({slotCenter(i), yOf(static_cast<double>(rate))});
+  }
+  if (points.empty()) return;
   c.save();
   c.setStrokeColor(blue);
   c.setLineWidth(1);
@@ -57,9 +61,8 @@ void HR_View::draw_Data(ui::Canvas& c) {
   c.addLines(points);
   c.strokePath();
   c.setFillColor(ui::Color::white());
-  for (int64_t i = 0; i < number; ++i) {
-    if (intValue(mu_arr[i]) == 0) continue;
-    ui::Rect dot{points[i].x - 3, points[i].y - 3, 6, 6};
+  for (const auto& p : points) {
+    ui::Rect dot{p.x - 3, p.y - 3, 6, 6};
     c.fillEllipse(dot);
     c.strokeEllipse(dot);
   }

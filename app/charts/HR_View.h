@@ -27,6 +27,8 @@ class HR_View : public ReportChartView {
   BucketRule bucketRule() const override { return {"avgHr", WeekDate::Whole, false}; }
   base::Value rows() const override;
   ui::Rect valueLabelFrame(int64_t bucket, const std::string& text) const override;
+  // A bucket without a rate above 0 has no measurement.
+  bool hasValue(const std::string& text) const override { return intValue(text) > 0; }
   void addScaleLabels() override;
   ui::Rect axisLabelFrame(int64_t bucket) const override;
 

@@ -218,6 +218,8 @@ void ReportChartView::touchesBegan(ui::Point p) {
   std::string text;
   if (*bucket < static_cast<int64_t>(mu_arr.size())) text = mu_arr[static_cast<size_t>(*bucket)];
   if (label) label->removeFromSuperview();
+  label.reset();
+  if (!hasValue(text)) return;
   label = addValueLabel(valueLabelFrame(*bucket, text), text, valueLabelColor());
 }
 

@@ -123,6 +123,8 @@ class ReportChartView : public ui::View {
   virtual double hitCenter(int64_t i) const { return slotCenter(i); }
   virtual double hitHalfWidth() const { return slotWidth() / 2; }
   virtual ui::Rect valueLabelFrame(int64_t bucket, const std::string& text) const = 0;
+  // Whether a bucket text is a measured value; a touch on a bucket without one shows no label.
+  virtual bool hasValue(const std::string&) const { return true; }
   virtual ui::Color valueLabelColor() const { return ui::Color::rgb(226, 0, 25); }
   // Labels of the axes besides the time axis (a value scale); added after the time axis.
   virtual void addScaleLabels() {}

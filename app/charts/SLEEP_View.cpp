@@ -266,9 +266,12 @@ void SLEEP_View::draw_bar_chart(const std::vector<std::string>& values, int64_t 
 
 void SLEEP_View::draw_line_chart(const std::vector<std::string>& values, int64_t count,
                                  const char* color, ui::Canvas& c) {
+  // A day without sleep minutes has no point.
   std::vector<ui::Point> points;
-  for (int64_t i = 0; i < count && i < static_cast<int64_t>(values.size()); ++i)
-    points.push_back({slotCenter(i), yOfMinutes(floatValue(values[static_cast<size_t>(i)]))});
+  for (int64_t i = 0; i < count && i < static_cast<int64_t>(values.size()); ++i) {
+    const double minutes = floatValue(values[static_cast<size_t>(i)]);
+    if (minutes > 0) points.push_back({slotCenter(i), yOfMinutes(minutes)});
+  }
   if (points.empty()) return;
   const ui::Color col = colorFromHex(color);
   drawDotSeries(c, points, col, col);
@@ -302,6 +305,7 @@ std::shared_ptr<ui::Label> SLEEP_View::add_label(const std::vector<std::string>&
     const double x = slotCenter(i);
     if (!(x - half < point.x && point.x < x + half)) continue;
     const std::string& v = values[static_cast<size_t>(i)];
+    if (!(floatValue(v) > 0)) break;  // a day without sleep shows no value
     auto l = std::make_shared<ui::Label>(valueLabelFrame(i, v));
     l->setText(getHm(static_cast<int64_t>(floatValue(v))));
     l->setBackgroundColor(ui::Color::clear());

@@ -217,7 +217,7 @@ TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheApps
   for (const char* key : {"week_sun", "week_mon", "week_thur", "week_sat"})
     EXPECT_TRUE(hasLabel(*v, text::localized(key))) << key;
   EXPECT_FALSE(hasLabel(*v, "SUN"));
-  // Both lines run through every bucket: a red dot on the baseline where there is no reading.
+  // Only the day with a reading has a dot: none on the baseline where there is no reading.
   draw::RecordingCanvas rec({W, H});
   v->render(rec.canvas());
   std::vector<ui::Point> red;
@@ -225,21 +225,28 @@ TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheApps
     if (r.kind == draw::PaintRecord::Kind::Fill && r.color == ui::Color::rgb(226, 0, 25))
       red.insert(red.end(), r.points.begin(), r.points.end());
   for (int64_t i = 0; i < 7; ++i) {
-    const double x = v->slotCenter(i), y = v->yOf(v->red_arr[static_cast<size_t>(i)]);
+    const double x = v->slotCenter(i);
     bool dot = false;
-    for (const auto& p : red) dot = dot || std::hypot(p.x - x, p.y - y) < 3.1;
-    EXPECT_TRUE(dot) << i;
+    for (const auto& p : red) dot = dot || std::abs(p.x - x) < 3.1;
+    EXPECT_EQ(dot, i == 6) << i;
   }
+  for (const auto& p : red) EXPECT_NEAR(p.y, v->yOf("118"), 3.1);
 }
 
-TEST_F(Charts, ABloodPressureTouchWithoutDataPlacesTwoEmptyLabelsAboveTheBaseline) {
-  auto v = chart<BP_1_View>(30, nullptr);
-  v->touchesBegan({v->slotCenter(29), 0});
-  EXPECT_EQ(v->red_label->text(), "");
-  EXPECT_EQ(v->blue_label->text(), "");
-  EXPECT_DOUBLE_EQ(v->blue_label->y(), H - 30 - 15);
-  v->touchesBegan({1, 0});  // left of every zone
+TEST_F(Charts, ABloodPressureTouchWithoutAReadingPlacesNoLabel) {
+  auto v = chart<BP_1_View>(30, base::Value{dateRow("measureData", "120/80", "2017-04-03")});
+  v->touchesBegan({v->slotCenter(2), 0});
+  ASSERT_TRUE(v->red_label);
+  EXPECT_EQ(v->red_label->text(), "120");
+  v->touchesBegan({1, 0});  // left of every zone: the labels stay
   EXPECT_EQ(v->red_label->superview().get(), v.get());
+  v->touchesBegan({v->slotCenter(29), 0});  // a day without a reading: no value, no "0"
+  EXPECT_FALSE(v->red_label);
+  EXPECT_FALSE(v->blue_label);
+  auto none = chart<BP_1_View>(30, nullptr);
+  none->touchesBegan({none->slotCenter(29), 0});
+  EXPECT_FALSE(none->red_label);
+  EXPECT_FALSE(none->blue_label);
 }
 
 // ---- zone plot ----
@@ -284,8 +291,8 @@ TEST_F(Charts, MoodAndFatigueLevelsAreCountWeightedMeans) {
   EXPECT_NEAR(std::stod(v->green_1_arr[2]), 0, 1e-6);  // an unknown word pulls to 0
   v->touchesBegan({v->zoneCenter(3), 0});
   EXPECT_EQ(v->green_1_label->text(), "42");
-  EXPECT_EQ(v->blue_1_label->text(), "0");
-  v->touchesBegan({5, 0});  // left of the first zone: the labels stay
+  EXPECT_FALSE(v->blue_1_label);  // no mood that day: no value
+  v->touchesBegan({5, 0});        // left of the first zone: the labels stay
   EXPECT_EQ(v->green_1_label->text(), "42");
 }
 
@@ -298,13 +305,17 @@ TEST_F(Charts, MoodAndFatigueWithoutListsDrawGridOnlyAndLabelMonthDaysWithTwoDig
   v->render(rec.canvas());
   for (const auto& r : rec.records()) EXPECT_EQ(r.kind, draw::PaintRecord::Kind::Stroke);
   v->touchesBegan({v->zoneCenter(0), 0});
-  EXPECT_EQ(v->blue_1_label->text(), "0");
-  EXPECT_EQ(v->green_1_label->text(), "0");
-  // Two empty lists: both lines lie on the baseline.
+  EXPECT_FALSE(v->blue_1_label);
+  EXPECT_FALSE(v->green_1_label);
+  // Two empty lists: no day has a value, so neither series draws a point or a line.
   v->setFatigue_arr(base::Value::array());
   v->setMood_arr(base::Value::array());
-  for (const auto& l : linesIn(*v, ui::Color::fromHex("1c509b"), 1))
-    EXPECT_DOUBLE_EQ(l.a.y, H - 30);
+  draw::RecordingCanvas empty({W, H});
+  v->render(empty.canvas());
+  for (const auto& r : empty.records()) {
+    EXPECT_NE(r.color, ui::Color::fromHex("1c509b"));
+    EXPECT_NE(r.color, ui::Color::fromHex("1de2a8"));
+  }
   auto day = std::make_shared<HRV_View>(ui::Rect{0, 0, W, H});
   day->setNumber(24);
   for (const char* hour : {"00:00", "12:00", "23:00"}) EXPECT_TRUE(hasLabel(*day, hour));

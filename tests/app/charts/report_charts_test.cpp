@@ -196,10 +196,9 @@ TEST_F(ChartContract, WeekChartShiftsItsScaleAndAChartWithoutDataAnswersEmpty) {
   EXPECT_EQ(week->axisLabelViews()[7]->text(), "200");
   EXPECT_DOUBLE_EQ(week->axisLabelViews()[7]->x(), 15);
   EXPECT_TRUE(week->mu_arr.empty());
+  // A touch where there is no rate shows no value.
   week->touchesBegan({15 + (ui::Screen::width() - 20) / 14, 10});
-  ASSERT_TRUE(week->label);
-  EXPECT_EQ(week->label->text(), "");
-  EXPECT_DOUBLE_EQ(week->label->y(), 200 - 15);
+  EXPECT_FALSE(week->label);
   // No buckets: no labels of the time axis and no touch answer.
   auto none = heartChart(221, 0, nullptr);
   none->touchesBegan({100, 10});
