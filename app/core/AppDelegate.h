@@ -69,8 +69,8 @@ class AppDelegate : public ui::ApplicationDelegate,
                                                     int status) override;
   // Turns currLocation into a place name and stores "addressDic" with the current texts.
   void reverseGeocode(const sys::Location& location);
-  // The stored place after a geocoding: the place name found, or (none found) the old place
-  // name, each with the current coordinates.
+  // The stored place after a geocoding: the current coordinates, with the place name found;
+  // when none was found the address is empty (never an older place's name).
   void storePlace(const std::optional<std::string>& placeName);
 
   std::shared_ptr<sys::LocationManager> locationManager;

@@ -21,13 +21,6 @@ std::string fiveDecimals(double v) {
   return buf;
 }
 
-// The place name of a stored address "Name(lng,lat)": the text before its last " (" group.
-std::string placeNameOf(const std::string& address) {
-  if (address.empty() || address.back() != ')') return address;
-  auto open = address.rfind('(');
-  return open == std::string::npos ? address : address.substr(0, open);
-}
-
 }  // namespace
 
 void AppDelegate::startLocationUpdates() {
@@ -101,15 +94,9 @@ void AppDelegate::reverseGeocode(const sys::Location& location) {
 
 void AppDelegate::storePlace(const std::optional<std::string>& placeName) {
   auto& defaults = store::UserDefaults::standard();
-  std::string name;
-  if (placeName) {
-    name = *placeName;
-  } else {
-    base::Value old = defaults.objectForKey(SettingsKey::addressDic);
-    if (old.is_object() && old.contains("address") && old["address"].is_string())
-      name = placeNameOf(old["address"].get<std::string>());
-  }
-  // An address always names the coordinates stored with it.
+  // An address always names the coordinates stored with it. A failed look-up keeps the
+  // coordinates only: the name stored before belongs to another place.
+  std::string name = placeName.value_or("");
   std::string address = name.empty() ? "" : name + "(" + txtLng + "," + txtLat + ")";
   defaults.setObject(SettingsKey::addressDic,
                      {{"address", address}, {"longitude", txtLng}, {"latitude", txtLat}});

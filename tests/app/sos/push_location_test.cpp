@@ -7,6 +7,7 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/GPSLocationToolObj.h"
+#include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/UnicodeEscapes.h"
 #include "app/sos/SOSCustomView.h"
@@ -279,13 +280,28 @@ TEST_F(PlaceTest, PlaceNameWithConvertedCoordinates) {
                                   {"latitude", "39.90140"}}));
 }
 
-TEST_F(PlaceTest, FailedGeocodeKeepsTheNameWithTheNewCoordinates) {
+TEST_F(PlaceTest, FailedGeocodeKeepsTheNewCoordinatesOnlyAndSosTextsReadThem) {
   sys::GeocoderSource::shared().setPlaceName("Louvre");
   moveTo(48.85, 2.35);
   sys::GeocoderSource::shared().setFailing(true);
   moveTo(48.86, 2.36);
-  EXPECT_EQ(place()["address"], "Louvre(2.36000,48.86000)");
-  EXPECT_EQ(place()["latitude"], "48.86000");
+  EXPECT_EQ(place(),
+            base::Value({{"address", ""}, {"longitude", "2.36000"}, {"latitude", "48.86000"}}));
+  // An SOS now sends the new coordinates and no other place's name.
+  addContact("Ann", "+39", "3331234567", "ann@example.com");
+  HomePublicMethod().downloadSOSurgent();
+  ASSERT_TRUE(app.bindWearable());
+  env.advance(1);
+  sys::Outbox::shared().clear();
+  app.wearable().pressSos();
+  env.advance(2);
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 1u);
+  EXPECT_EQ(sms[0].text.find("Louvre"), std::string::npos) << sms[0].text;
+  EXPECT_NE(sms[0].text.find("q=loc:48.86000,2.36000"), std::string::npos) << sms[0].text;
+  auto mail = outbox("email");
+  ASSERT_FALSE(mail.empty());
+  EXPECT_EQ(mail[0].text.find("Louvre"), std::string::npos);
 }
 
 TEST_F(PlaceTest, FailedGeocodeWithNoAddressStoresAnEmptyOne) {
