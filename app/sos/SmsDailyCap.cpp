@@ -1,6 +1,7 @@
 #include "app/sos/SmsDailyCap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "app/core/QDBaseView.h"
@@ -18,7 +19,8 @@ int64_t countOf(const std::string& key) {
 std::optional<int64_t> timeOf(const std::string& key) {
   auto& defaults = store::UserDefaults::standard();
   std::string text = defaults.has(key) ? defaults.stringForKey(key) : "";
-  if (text.empty()) return std::nullopt;
+  // A time that is not a number is no known start (not the start of the epoch).
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
   return GuardianSettings::integerValue(text);
 }
 

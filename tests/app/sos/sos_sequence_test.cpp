@@ -201,10 +201,14 @@ TEST_F(SosSequenceTest, CapHoldsAcrossResetsRestartsAndLogOut) {
     env.advance(20);
   }
   EXPECT_EQ(outbox("sms").size(), 3u);
-  // A restart, and a log-out that keeps the count and removes the time: no more texts.
+  // A restart, and a log-out that keeps the count and removes the time: no more texts; nor
+  // with a time that is not a number.
   app.restart();
   env.advance(1);
   defaults().removeObjectForKey(SettingsKey::SendSosTime);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  defaults().setString(SettingsKey::SendSosTime, "garbled");
   pressSos();
   EXPECT_EQ(outbox("sms").size(), 3u);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
