@@ -13,8 +13,9 @@ class HR_View : public ReportChartView {
   double xValue_height = kXValueHeight;
   double view_height = 0;  // the plot's height and the y of its baseline
 
-  // The y of a rate.
-  double yOf(double rate) const { return view_height - rate * 180.0 / 200.0; }
+  // The y of a rate: 0 to 200 over the plot's whole height, where the scale labels put them
+  // (200 at the top, 100 at half the height), whatever the chart's height.
+  double yOf(double rate) const { return view_height - rate * view_height / 200.0; }
 
   void draw_Black_Ground_Line(ui::Canvas& canvas) override;
   void draw_Data(ui::Canvas& canvas) override;

@@ -118,9 +118,10 @@ void AppDelegate::AddFriendNotice(const base::Value& m) {
   // 1. An SOS raised by another user.
   if (content && title && content->find("SOS") != std::string::npos &&
       title->find("SOS") != std::string::npos) {
-    if (!SOSCustomView::parseDetails(*content)) {
-      base::log("push: an SOS without its name and numeric coordinates; dropped");
-    } else if (!isActive()) {
+    // An emergency is never dropped: a text not of the usual form shows what could be read.
+    if (!SOSCustomView::parseDetails(*content).position)
+      base::log("push: an SOS without a readable position; shown without one");
+    if (!isActive()) {
       QDBaseView::scheduleLocalNotification(*content, {{SOSCustomView::kTimeKey, nowText()}});
     } else {
       showSOSCard(*content, nowText());
@@ -222,10 +223,6 @@ void AppDelegate::application_didReceiveLocalNotification(ui::Application& app,
   app.setApplicationIconBadgeNumber(0);
   auto infoID = textMember(userInfo, "infoID");
   if (!infoID || infoID->compare(0, 3, "SOS") != 0) return;
-  if (!SOSCustomView::parseDetails(*infoID)) {
-    base::log("local notice: an SOS without its name and numeric coordinates; not shown");
-    return;
-  }
   auto time = textMember(userInfo, SOSCustomView::kTimeKey);
   showSOSCard(*infoID, time ? *time : nowText());
 }

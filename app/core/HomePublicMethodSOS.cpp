@@ -77,10 +77,9 @@ void HomePublicMethod::sendSMSToServer(const std::string& smsText, const std::st
   }
   SmsGateway::send(
       smsText, phoneString, [sequence, phoneString](bool sent, const std::string& why) {
-        if (sent) {
-          SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime).recordSuccess();
-        } else {
+        if (!sent) {
           base::log("SOS ", sequence, ": a text failed (", why, ")");
+          SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime).recordFailure();
         }
         outcome(sequence, sent, "sos_notice_sms_failed", phoneString);
       });

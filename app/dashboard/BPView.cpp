@@ -7,7 +7,12 @@ std::optional<BPView::Parts> BPView::parts(const std::string& value) {
   if (slash == std::string::npos) return std::nullopt;
   std::string rest = value.substr(slash + 1);
   rest = rest.substr(0, rest.find('/'));
-  return Parts{intValue(value.substr(0, slash)), intValue(rest)};
+  return Parts{partValue(value.substr(0, slash)), partValue(rest)};
+}
+
+std::optional<int64_t> BPView::partValue(const std::string& text) {
+  if (!hasNumber(text)) return std::nullopt;
+  return intValue(text);
 }
 
 std::optional<int> BPView::systolicClass(int64_t s) {
@@ -40,8 +45,8 @@ std::optional<double> BPView::barTop(int64_t part) {
 void BPView::build() {
   const double w = W();
   auto p = parts(value);
-  std::optional<int> sys = p ? systolicClass(p->systolic) : std::nullopt;
-  std::optional<int> dia = p ? diastolicClass(p->diastolic) : std::nullopt;
+  std::optional<int> sys = p && p->systolic ? systolicClass(*p->systolic) : std::nullopt;
+  std::optional<int> dia = p && p->diastolic ? diastolicClass(*p->diastolic) : std::nullopt;
   static const char* keys[4] = {"groud_very_hight", "groud_hight", "groud_normal", "groud_low"};
   struct Span {
     double y, h;
@@ -75,9 +80,9 @@ std::vector<GaugeView::Bar> BPView::bars() const {
   auto p = parts(value);
   if (!p) return out;
   const double w = W();
-  if (auto top = barTop(p->systolic))
+  if (auto top = p->systolic ? barTop(*p->systolic) : std::nullopt)
     out.push_back({w / 2 + 60 + (w / 2 - 70) / 4, kBase, *top, 40, hexColor(colorNumber)});
-  if (auto top = barTop(p->diastolic))
+  if (auto top = p->diastolic ? barTop(*p->diastolic) : std::nullopt)
     out.push_back({w / 2 + 60 + (w / 2 - 70) / 1.5, kBase, *top, 40, hexColor(kDiastolicBar)});
   return out;
 }

@@ -7,7 +7,8 @@
 
 // The blood-pressure gauge: "systolic/diastolic" (125/85) on the scale 300, 220, 140, 120, 90,
 // 80, 60, 0, with a column of four classes for each part and a bar for each. A value without
-// "/" is no blood pressure: nothing is highlighted and no bar is drawn.
+// "/" is no blood pressure: nothing is highlighted and no bar is drawn; a part without a number
+// ("--/--" of an empty tile) has no class and no bar.
 class BPView : public GaugeView {
  public:
   static constexpr std::array<int, 8> kScale{300, 220, 140, 120, 90, 80, 60, 0};
@@ -17,10 +18,10 @@ class BPView : public GaugeView {
 
   explicit BPView(const ui::Rect& frame) : GaugeView(frame) {}
 
-  // The two parts of the value; nothing when it holds no "/".
+  // The two parts of the value; nothing when it holds no "/". A part without a number is absent.
   struct Parts {
-    int64_t systolic = 0;
-    int64_t diastolic = 0;
+    std::optional<int64_t> systolic;
+    std::optional<int64_t> diastolic;
   };
   static std::optional<Parts> parts(const std::string& value);
   // Class 0 very high, 1 high, 2 normal, 3 low; nothing above 300.
@@ -33,5 +34,6 @@ class BPView : public GaugeView {
   std::string kindName() const override { return "BPView"; }
 
  protected:
+  static std::optional<int64_t> partValue(const std::string& text);
   void build() override;
 };

@@ -3,7 +3,8 @@
 // The 40-point band gauge of the heart and breathing rates: seven scale values b0 > ... > b6 = 0
 // on rules 40 points apart from y 44 to 284, a label per band on the left, and on the right a
 // 40-point bar in the measure's colour that rises from y 284 to the value inside its band. A
-// value at or above b0, or below 0, holds no band: no label is highlighted and no bar drawn.
+// value at or above b0, or below 0, holds no band: no label is highlighted and no bar drawn. So
+// does a value without a number ("--" of an empty tile): there is no measurement to judge.
 
 #include <array>
 #include <optional>
@@ -32,8 +33,11 @@ class BandGaugeView : public GaugeView {
   };
   BandGaugeView(const ui::Rect& frame, Look look) : GaugeView(frame), look_(look) {}
   void build() override;
-  // The band that holds the value, if any.
-  std::optional<int> band() const { return bandOf(intValue(value), look_.scale); }
+  // The band that holds the value, if any; a value without a number ("--") holds none.
+  std::optional<int> band() const {
+    if (!hasNumber(value)) return std::nullopt;
+    return bandOf(intValue(value), look_.scale);
+  }
 
  private:
   Look look_;

@@ -12,10 +12,11 @@ void ECGView::build() {
   createLabel({w / 2 + 40, 274, 20, 20}, grey(), ui::Font::system(10), "0");
   createLabel({30, 44, w / 2, 120}, isAbnormal() ? ALLColor : grey(), ui::Font::system(20),
               text::localized("groud_Abnormal"));
-  createLabel({30, 164, w / 2, 120}, isAbnormal() ? grey() : ALLColor, ui::Font::system(20),
+  createLabel({30, 164, w / 2, 120}, isNormal() ? ALLColor : grey(), ui::Font::system(20),
               text::localized("Draw_Normal"));
 }
 
 std::vector<GaugeView::Bar> ECGView::bars() const {
+  if (isMissing(value)) return {};
   return {Bar{3 * W() / 4 + 25, kBase, isAbnormal() ? 44.0 : 162.0, 40, hexColor(colorNumber)}};
 }

@@ -85,6 +85,19 @@ int64_t GaugeView::intValue(const std::string& text) {
   return negative ? -v : v;
 }
 
+bool GaugeView::hasNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+bool GaugeView::isMissing(const std::string& text) {
+  for (char c : text)
+    if (c != '-' && !std::isspace(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 float GaugeView::floatValue(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;

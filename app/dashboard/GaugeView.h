@@ -55,6 +55,11 @@ class GaugeView : public ui::View {
   // A text read as a decimal integer prefix: leading blanks, an optional sign, the digits up to
   // the first other character; no digits give 0. Values beyond the 64-bit range saturate.
   static int64_t intValue(const std::string& text);
+  // Whether the text starts with a number (after blanks and an optional sign). A text without
+  // one ("--", "") stands for a measurement that does not exist: it holds no band.
+  static bool hasNumber(const std::string& text);
+  // Whether the text stands for no measurement: blank, or only dashes ("--").
+  static bool isMissing(const std::string& text);
   // The same with a decimal point and fraction, as a single-precision number.
   static float floatValue(const std::string& text);
   // Six hexadecimal digits as a colour (the leading hexadecimal digits of the text).

@@ -387,10 +387,13 @@ void HomeDetailVC::createBaseInterface() {
   }
   if (index != 6 && index != 7) {
     if (index == 3) {
+      // An empty tile's "--" is no mood: the gauge gets no value rather than "Low".
       const std::string& d = model->measureData;
-      gauge->value = text::localized(d == "Calm"         ? "groud_calm"
-                                     : d == "Excitement" ? "groud_excitement"
-                                                         : "groud_depression");
+      gauge->value = GaugeView::isMissing(d)
+                         ? std::string()
+                         : text::localized(d == "Calm"         ? "groud_calm"
+                                           : d == "Excitement" ? "groud_excitement"
+                                                               : "groud_depression");
     } else {
       gauge->value = model->measureData;
     }

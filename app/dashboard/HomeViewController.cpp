@@ -10,8 +10,10 @@
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"
 #include "app/measurement/HeartRateAnalysisVC.h"
+#include "app/sos/SmsDailyCap.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -93,13 +95,17 @@ void HomeViewController::viewDidLoad() {
             defaults.stringForKey(SettingsKey::URL));
   publicMethod->requestHomePageData();
 
-  // The SOS and guardian text counters start again whenever the registered account changed.
+  // The SOS and guardian text counters start again when the registered account changed, but
+  // only once their 24 hours have passed: the texts this phone sent still count.
   std::string registered = defaults.stringForKey(SettingsKey::registeredWith);
   if (!defaults.has(SettingsKey::SaveUserName) ||
       defaults.stringForKey(SettingsKey::SaveUserName) != registered) {
     defaults.setString(SettingsKey::SaveUserName, registered);
-    defaults.setString(SettingsKey::SosSendMessageCount, "0");
-    defaults.setString(SettingsKey::GuardianSendMessageCount, "0");
+    const base::TimePoint now = base::RunLoop::main().now();
+    SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime)
+        .startAgainIfElapsed(now);
+    SmsDailyCap(SettingsKey::GuardianSendMessageCount, SettingsKey::SendGuardianTime)
+        .startAgainIfElapsed(now);
   }
 }
 

@@ -17,6 +17,7 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 
 std::optional<int> RowGaugeView::matchingRow() const {
   std::optional<int> row;
+  if (isMissing(value)) return row;
   for (int i = 0; i < 3; ++i)
     if (equalsIgnoringCase(value, matchText(i))) row = i;
   return row;
@@ -46,6 +47,7 @@ void RowGaugeView::build() {
 }
 
 std::vector<GaugeView::Bar> RowGaugeView::bars() const {
+  if (isMissing(value)) return {};
   int64_t n = intValue(value);
   if (n < 0 || n > 74) return {};
   auto row = matchingRow();

@@ -3,7 +3,8 @@
 // The three-row word gauge of mood and fatigue: rows of 80 points between the rules of the
 // scale 75, 50, 25, 0 (y 44, 124, 204, 284). The row whose match text equals the value (case
 // ignored) is highlighted, and the bar rises to the top of that row, or is a 2-point stub when
-// no row matches. A value that reads as an integer of 75 or more, or below 0, draws no bar.
+// no row matches. A value that reads as an integer of 75 or more, or below 0, draws no bar; so
+// does a missing value ("--" of an empty tile), which highlights no row.
 
 #include <array>
 #include <optional>

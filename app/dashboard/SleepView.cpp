@@ -43,9 +43,10 @@ double SleepView::barTop(int64_t value, int64_t maximum) {
 
 void SleepView::build() {
   const double w = W();
-  auto total = minutes(value);
+  const bool night = hasNight();
+  auto total = night ? minutes(value) : std::nullopt;
   std::optional<int> dur = total ? durationClass(*total) : std::nullopt;
-  std::optional<int> deep = deepClass(deepTime);
+  std::optional<int> deep = night ? deepClass(deepTime) : std::nullopt;
   static const char* durKeys[5] = {"sleep_to_much", "sleep_normal", "sleep_lack_of_sleep",
                                    "sleep_low", "seg_sleep_duration"};
   static const char* deepKeys[5] = {"sleep_excellent", "sleep_good", "sleep_sufficient",
@@ -69,6 +70,7 @@ void SleepView::build() {
 std::vector<GaugeView::Bar> SleepView::bars() const {
   const double w = W();
   std::vector<Bar> out;
+  if (!hasNight()) return out;
   if (auto total = minutes(value))
     out.push_back({3 * w / 4, kBase, barTop(*total, 720), 30, sleepBlue()});
   out.push_back({11 * w / 12, kBase, barTop(deepTime, 240), 30, sleepTeal()});

@@ -6,7 +6,9 @@
 
 // The sleep gauge: the class of the night's length and of its deep sleep, each highlighted in
 // its column, and a bar for each (length up to 720 minutes, deep sleep up to 240). The value
-// is "H:MM"; one without ":" is no length: no length class and no length bar.
+// is "H:MM"; one without ":" is no length: no length class and no length bar. "00:00:00" (what
+// the detail screen passes when it has no night to show), "--" or nothing is no night at all:
+// neither column is highlighted and no bar is drawn.
 class SleepView : public GaugeView {
  public:
   static ui::Color darkGrey() { return ui::Color::rgb(123, 124, 127); }
@@ -18,6 +20,9 @@ class SleepView : public GaugeView {
 
   // Minutes of deep sleep.
   int64_t deepTime = 0;
+
+  static constexpr const char* kNoNight = "00:00:00";
+  bool hasNight() const { return value != kNoNight && !isMissing(value); }
 
   // The night's length in minutes: 60 x hours + minutes of "H:MM".
   static std::optional<int64_t> minutes(const std::string& value);

@@ -269,12 +269,10 @@ void ZuvoBLETool::sendSMSToServer(const std::string& text, const std::string& ph
     return;
   }
   SmsGateway::send(text, phone, [phone](bool sent, const std::string& why) {
-    if (sent) {
-      SmsDailyCap(SettingsKey::GuardianSendMessageCount, SettingsKey::SendGuardianTime)
-          .recordSuccess();
-      return;
-    }
+    if (sent) return;
     base::log("guardian: a text failed (", why, ")");
+    SmsDailyCap(SettingsKey::GuardianSendMessageCount, SettingsKey::SendGuardianTime)
+        .recordFailure();
     QDBaseView::scheduleLocalNotification(text::localized("guardian_notice_sms_failed") + " " +
                                           phone);
   });

@@ -215,6 +215,8 @@ class MyReportVC : public ui::ViewController,
   void ShareViewSheet(int code) override;
   void sendEmailAction();
   void sendsSMSPicker();
+  // The page on display (the selected measure's), whichever page a reply redrew last.
+  std::shared_ptr<ui::View> shownPage() const;
 
   // The selected measure and period (0 when the controls are not built).
   int selectedMeasure() const;

@@ -439,10 +439,11 @@ MyReportViewController::StepFigures MyReportViewController::stepFigures(
     out.distance2 = formatted("%.1f", static_cast<double>(D) * 0.000621371192237);
     out.unit2 = "step_miles";
   }
-  const double calories = static_cast<double>(steps) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800;
-  out.calories = formatted("%.0f", calories);
-  // The unit goes with the figure it stands next to.
-  out.calorieUnit = std::round(calories) >= 1000 ? "kcal_str" : "cal_str";
+  // The calories as the first report screen shows them for the same total: whole calories,
+  // or whole kilocalories from 1000 calories on, so the figure goes with its unit.
+  const ReportPanelText::StepLines lines = ReportPanelText::stepLines(stepsText);
+  out.calories = lines.calories;
+  out.calorieUnit = lines.calorieUnit;
   return out;
 }
 

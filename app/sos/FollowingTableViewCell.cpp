@@ -1,22 +1,26 @@
 #include "app/sos/FollowingTableViewCell.h"
 
+#include <cctype>
+
 #include "app/core/QDBaseView.h"
 #include "app/sos/GuardianSettings.h"
 #include "platform/text/Localization.h"
 
-namespace {
+namespace {}  // namespace
 
-std::optional<int64_t> integerOf(const base::Value& v) {
+std::optional<int64_t> FollowingTableViewCell::followerId(const base::Value& v) {
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_unsigned()) return static_cast<int64_t>(v.get<uint64_t>());
-  if (v.is_string()) return GuardianSettings::integerValue(v.get<std::string>());
-  return std::nullopt;
+  if (!v.is_string()) return std::nullopt;
+  const std::string& text = v.get_ref<const std::string&>();
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  return GuardianSettings::integerValue(text);
 }
 
-}  // namespace
-
 bool FollowingTableViewCell::sameFollower(const base::Value& a, const base::Value& b) {
-  auto x = integerOf(a), y = integerOf(b);
+  auto x = followerId(a), y = followerId(b);
   return x && y && *x == *y;
 }
 
@@ -61,8 +65,10 @@ void FollowingTableViewCell::setBoxOn(bool on) {
 void FollowingTableViewCell::cellForModel(const followingInfoModel& model) {
   std::string name = model.name.empty() ? "" : QDBaseView::replaceUnicode(model.name);
   label->setText(name.empty() ? text::localized("user_no_name") : name);
+  const bool choosable = followerId(base::Value(model.userId)).has_value();
+  button->setEnabled(choosable);
   bool on = false;
-  if (currentarray.is_array()) {
+  if (choosable && currentarray.is_array()) {
     for (const auto& choice : currentarray) {
       if (!choice.is_object() || !choice.contains("friendId")) continue;
       if (!sameFollower(choice["friendId"], base::Value(model.userId))) continue;
@@ -77,6 +83,7 @@ void FollowingTableViewCell::cellForModel(const followingInfoModel& model) {
 void FollowingTableViewCell::buttonMethod() {
   int row = button->tag();
   if (row < 0 || static_cast<size_t>(row) >= array.size() || !array[row]) return;
+  if (!followerId(base::Value(array[row]->userId))) return;
   setBoxOn(!button->isSelected());
   base::Value choice = {{"friendId", array[row]->userId},
                         {"isGuardian", button->isSelected() ? "1" : "0"}};

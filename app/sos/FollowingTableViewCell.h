@@ -2,9 +2,12 @@
 
 // One follower row of the guardian chooser: a check box and the follower's name. The box
 // shows the follower's current guardian choice; a tap flips it and hands the new choice to the
-// delegate.
+// delegate. A follower without a user id is shown with its box off and disabled: no choice can
+// name them.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,12 @@ class FollowingTableViewCell : public ui::TableViewCell {
   void buttonMethod();
   void setBoxOn(bool on);
 
-  // Whether two "friendId" values (texts or numbers) name the same follower.
+  // Whether two "friendId" values (texts or numbers) name the same follower. A value without
+  // an id (empty, null, no digits) names nobody, not even another such value.
   static bool sameFollower(const base::Value& a, const base::Value& b);
+  // The follower id a "friendId" or "userId" value holds: a whole number, or a text that
+  // starts with one (after blanks); nothing otherwise.
+  static std::optional<int64_t> followerId(const base::Value& v);
 
   std::shared_ptr<ui::Button> button;
   std::shared_ptr<ui::Label> label;

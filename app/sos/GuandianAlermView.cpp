@@ -116,6 +116,12 @@ void GuandianAlermView::listArrived(const base::Value& reply) {
     auto model = maker.setDictionaryToModel(row);
     if (GuardianSettings::integerValue(model->appstatus) != 1) continue;
     m_array.push_back(model);
+    // A follower without a user id is listed but cannot be chosen: a choice would go up with
+    // an empty id and match every other follower without one.
+    if (!::FollowingTableViewCell::followerId(base::Value(model->userId))) {
+      base::log("guardian chooser: a follower row without a user id is shown but cannot be chosen");
+      continue;
+    }
     currentArray.push_back({{"friendId", model->userId}, {"isGuardian", model->isGuardian}});
   }
   // The selection starts as the server's flags, one choice per listed follower; toggles
@@ -141,7 +147,11 @@ std::shared_ptr<ui::TableViewCell> GuandianAlermView::tableView_cellForRowAtInde
 }
 
 void GuandianAlermView::FollowingTableViewCell(const base::Value& choice) {
-  if (!choice.is_object() || !choice.contains("friendId")) return;
+  if (!choice.is_object() || !choice.contains("friendId") ||
+      !::FollowingTableViewCell::followerId(choice["friendId"])) {
+    base::log("guardian chooser: a choice without a follower id is left out");
+    return;
+  }
   for (auto it = select_array_.begin(); it != select_array_.end(); ++it) {
     if (it->is_object() && it->contains("friendId") &&
         ::FollowingTableViewCell::sameFollower((*it)["friendId"], choice["friendId"])) {

@@ -38,15 +38,19 @@ std::vector<std::string> split(const std::string& text, char sep) {
 
 }  // namespace
 
-std::optional<SOSDetails> SOSCustomView::parseDetails(const std::string& text) {
+SOSDetails SOSCustomView::parseDetails(const std::string& text) {
   auto parts = split(text, '/');
-  if (parts.size() < 4 || parts[0] != "SOS") return std::nullopt;
+  SOSDetails d;
+  if (parts.size() < 4) {
+    // Too few fields for a position: the name is the second field, if any.
+    if (parts.size() > 1) d.name = parts[1];
+    return d;
+  }
+  for (size_t i = 1; i + 2 < parts.size(); ++i) d.name += (i > 1 ? "/" : "") + parts[i];
   const std::string& lonText = parts[parts.size() - 2];
   const std::string& latText = parts[parts.size() - 1];
   auto lon = coordinate(lonText), lat = coordinate(latText);
-  if (!lon || !lat || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
-  SOSDetails d;
-  for (size_t i = 1; i + 2 < parts.size(); ++i) d.name += (i > 1 ? "/" : "") + parts[i];
+  if (!lon || !lat || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return d;
   if (!(*lat == 0 && *lon == 0)) d.position = std::make_pair(latText, lonText);
   return d;
 }
@@ -80,8 +84,7 @@ void SOSCustomView::initView() {
   addSubview(title);
 
   locationStr = sosText(locationInfo);
-  auto details = parseDetails(locationStr);
-  SOSDetails d = details.value_or(SOSDetails{});
+  const SOSDetails d = parseDetails(locationStr);
   std::string time;
   if (locationInfo.is_object() && locationInfo.contains(kTimeKey) &&
       locationInfo[kTimeKey].is_string()) {

@@ -31,9 +31,11 @@ class SOSCustomView : public ui::View {
                                                       const base::Value& locationInfo);
   explicit SOSCustomView(const ui::Rect& frame) : ui::View(frame) {}
 
-  // Reads an SOS text: "SOS", a name and two numeric coordinates within their ranges; nothing
-  // when it is not one. "0/0" is no position.
-  static std::optional<SOSDetails> parseDetails(const std::string& text);
+  // Reads what an SOS text ("SOS/name/longitude/latitude") gives: the name, and the position
+  // when the last two fields are numeric coordinates within their ranges ("0/0" is none). A
+  // text that is not of that form still gives what could be read ("SOS/Dan": the name Dan,
+  // no position): an SOS is shown whatever its form.
+  static SOSDetails parseDetails(const std::string& text);
   // The SOS text of a card's dictionary: its "content", else its "infoID"; empty when neither
   // is a text.
   static std::string sosText(const base::Value& info);

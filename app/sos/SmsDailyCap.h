@@ -1,8 +1,13 @@
 #pragma once
 
 // The cap of 3 texts per 24 hours, kept in the settings store under a count key and a time key
-// (decimal texts). The 24 hours run from the first text of a window; only texts the gateway
-// took are counted.
+// (decimal texts): the count of texts of the current window and the Unix seconds its window
+// started. A text is counted when it is let through, so the texts of one SOS (one per contact)
+// cannot pass the cap together; a text the gateway did not take is given back.
+//
+// The cap holds whatever else touches the keys: a count whose window start is unknown (a
+// count set without a time, or log-out, which keeps the counts and removes the times) starts
+// its window when the next text is asked for, keeping its count; so does a start in the future.
 
 #include <cstdint>
 #include <string>
@@ -17,10 +22,13 @@ class SmsDailyCap {
   SmsDailyCap(std::string countKey, std::string timeKey)
       : countKey_(std::move(countKey)), timeKey_(std::move(timeKey)) {}
 
-  // Whether a text may go now; starts a new window when the old one has passed.
+  // Whether a text may go now; counts it when it may. A window that has passed starts again.
   bool admit(base::TimePoint now) const;
-  // A text the gateway took.
-  void recordSuccess() const;
+  // A text let through that the gateway did not take: its place is given back.
+  void recordFailure() const;
+  // The count starts again, but only when its window has passed: within a window the texts
+  // already sent keep counting.
+  void startAgainIfElapsed(base::TimePoint now) const;
 
  private:
   std::string countKey_;

@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "platform/base/RunLoop.h"
@@ -190,6 +191,28 @@ bool Driver::tap(const std::string& text) {
       auto took = win->tapAt(tabs->convertPoint(tabs->segmentRect(i).center(), nullptr));
       base::RunLoop::main().runUntilIdle();
       return took && related(took.get(), tabs.get());
+    }
+  }
+  // A cell found by the text of a control inside it (a check box's image) taps that control.
+  if (candidates.front()->selectsOnTap()) {
+    std::function<std::shared_ptr<View>(const std::shared_ptr<View>&)> control =
+        [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+      for (auto& sub : v->subviews()) {
+        if (sub->isHidden()) continue;
+        auto m = sub->matchTexts();
+        if (sub->takesTaps() && std::find(m.begin(), m.end(), text) != m.end()) return sub;
+        if (auto inner = control(sub)) return inner;
+      }
+      return nullptr;
+    };
+    auto win = window();
+    if (auto c = control(candidates.front()); c && win) {
+      win->layoutIfNeeded();
+      reveal(c);
+      win->layoutIfNeeded();
+      auto took = win->tapAt(c->convertRect(c->bounds(), nullptr).center());
+      base::RunLoop::main().runUntilIdle();
+      return took && related(took.get(), c.get());
     }
   }
   return tap(candidates.front());

@@ -130,11 +130,14 @@ net::ServerResponse follower(const net::ServerRequest& req, FakeAppServer& serve
   if (!user) return refuse("userId is not an id");
   base::Value info = base::Value::array();
   for (const auto& r : People::followers(server, *user)) {
-    base::Value row = {
-        {"friendsTableId", r.id},         {"friendsId", r.userId},
-        {"friendId", r.userId},           {"name", nameOf(server, r.userId, r.userName)},
-        {"sex", sexOf(server, r.userId)}, {"appstatus", r.appstatus},
-        {"isGuardian", r.isGuardian}};
+    base::Value row = {{"friendsTableId", r.id},
+                       {"friendsId", r.userId},
+                       {"friendId", r.userId},
+                       {"userId", r.userId},
+                       {"name", nameOf(server, r.userId, r.userName)},
+                       {"sex", sexOf(server, r.userId)},
+                       {"appstatus", r.appstatus},
+                       {"isGuardian", r.isGuardian}};
     row.update(People::careFlags(r));
     info.push_back(std::move(row));
   }

@@ -6,7 +6,8 @@
 // - "friends/findfollowingbycondition.action" ("userId", "pageSize"): the relations the user
 //   follows or asked to follow, oldest first, with the paging fields;
 // - "friends/findfollowerbycondition.action" ("userId"): the relations of the user's
-//   followers, every state, with what the user shares with each;
+//   followers, every state, with what the user shares with each; the follower's id is in
+//   "userId", "friendId" and "friendsId" (the screens read it under different names);
 // - "friends/findfollowingdetailbycondition.action" ("friendsTableId", "showDays"): an
 //   accepted relation's flags and the followed person's shared records of the newest three
 //   days that have one, newest day first ("date1"; a day's steps as its last count);

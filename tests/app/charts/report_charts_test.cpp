@@ -2,8 +2,11 @@
 // on a table of inputs, the heart-rate chart's numbers and the ECG ring's arcs and legend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "app/charts/HR_View.h"
 #include "app/charts/ReportChartView.h"
 #include "platform/draw/Canvas.h"
+#include "platform/draw/RecordingCanvas.h"
 #include "platform/text/Localization.h"
 #include "tests/support/TestEnv.h"
 
@@ -168,11 +172,11 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   EXPECT_EQ(labelTexts(*v),
             (std::vector<std::string>{"0", "12", "23", "200", "150", "100", "50", "0"}));
   double s = (ui::Screen::width() - 20) / 24;
-  // Touching the dot of 100 puts the label's top at 200 - 90 - 15.
+  // Touching the dot of 100 (half the plot's height) puts the label's top at 100 - 15.
   v->touchesBegan({15 + 8 * s + s / 2, 50});
   ASSERT_TRUE(v->label);
   EXPECT_EQ(v->label->text(), "100");
-  EXPECT_DOUBLE_EQ(v->label->y(), 95);
+  EXPECT_DOUBLE_EQ(v->label->y(), 85);
   // A second touch on another bucket replaces the label.
   v->touchesBegan({15 + 9 * s + s / 2, 50});
   EXPECT_EQ(v->label->text(), "200");
@@ -188,6 +192,47 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   // A rate of 200 in a 201-point chart touches the top edge.
   auto tall = heartChart(201, 24, reply);
   EXPECT_DOUBLE_EQ(tall->yOf(200), 0);
+}
+
+// The centre height of the white dot drawn around x, read from what the chart painted.
+std::optional<double> dotCentreAt(ReportChartView& v, double x) {
+  draw::RecordingCanvas rec({v.width(), v.height()});
+  v.render(rec.canvas());
+  for (const auto& r : rec.records()) {
+    if (r.kind != draw::PaintRecord::Kind::Fill || r.color != ui::Color::white() ||
+        r.points.empty())
+      continue;
+    double minX = r.points[0].x, maxX = minX, minY = r.points[0].y, maxY = minY;
+    for (const auto& p : r.points) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (std::abs((minX + maxX) / 2 - x) < 0.5) return (minY + maxY) / 2;
+  }
+  return std::nullopt;
+}
+
+TEST_F(ChartContract, HeartRatePointsSitOnTheirScaleLabelsAtEveryChartHeight) {
+  // The heights of the report screens' and the day panels' charts, and a few more.
+  for (double height : {200.0, 217.0, 221.0, 238.0, 300.0, 420.0}) {
+    base::Value reply = {{"statusCode", 1},
+                         {"info", base::Value::array({dayRow("06", 50), dayRow("08", 100),
+                                                      dayRow("10", 150), dayRow("12", 70)})}};
+    auto v = heartChart(height, 24, reply);
+    const double s = (ui::Screen::width() - 20) / 24;
+    std::map<std::string, double> labelCentre;
+    for (const auto& l : v->axisLabelViews()) labelCentre[l->text()] = l->y() + l->height() / 2;
+    for (auto [hour, text] : {std::pair{6, "50"}, {8, "100"}, {10, "150"}}) {
+      auto y = dotCentreAt(*v, 15 + hour * s + s / 2);
+      ASSERT_TRUE(y) << height << " " << text;
+      EXPECT_NEAR(*y, labelCentre[text], 0.5) << "chart " << height << ", rate " << text;
+    }
+    // 70 lies between the labels of 50 and 100, at two fifths of the way.
+    auto y70 = dotCentreAt(*v, 15 + 12 * s + s / 2);
+    ASSERT_TRUE(y70);
+    EXPECT_NEAR(*y70, labelCentre["50"] + 0.4 * (labelCentre["100"] - labelCentre["50"]), 0.5)
+        << height;
+  }
 }
 
 TEST_F(ChartContract, WeekChartShiftsItsScaleAndAChartWithoutDataAnswersEmpty) {

@@ -201,14 +201,22 @@ TEST_F(LaunchTest, TallStatusBarMovesTheTabBarUpAndShortensTheTimeline) {
   EXPECT_EQ(home->TimelineScrollView->frame().height, h - 154);
 }
 
-TEST_F(LaunchTest, HomeSetUpResetsTheTextCountersForANewAccountOnly) {
+TEST_F(LaunchTest, HomeSetUpStartsTheTextCountersAgainForANewAccountOnlyOnceTheirDayIsOver) {
   AppHarness app(env);
+  const int64_t now = base::VirtualClock::kDefaultStart;
+  // The SOS texts' window is over; the guardian texts' window is still running, and the
+  // one of a count kept without its time (log-out removes the times) is not known to be over.
   defaults().setString(SettingsKey::SosSendMessageCount, "2");
+  defaults().setString(SettingsKey::SendSosTime, std::to_string(now - 86400));
   defaults().setString(SettingsKey::GuardianSendMessageCount, "3");
+  defaults().setString(SettingsKey::SendGuardianTime, std::to_string(now - 3600));
   app.launch();
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SaveUserName), AppHarness::kRegisteredWith);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "3");
   defaults().setString(SettingsKey::SosSendMessageCount, "2");
+  defaults().removeObjectForKey(SettingsKey::SendSosTime);
+  defaults().setString(SettingsKey::SaveUserName, "someone else");
   app.restart();
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "2");
 }

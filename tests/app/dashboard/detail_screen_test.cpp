@@ -120,6 +120,28 @@ TEST_F(DetailScreen, GaugesGetTheRecordValueAndMoodItsRowText) {
   EXPECT_EQ(bp->gauge->bars().size(), 2u);
 }
 
+TEST_F(DetailScreen, AnEmptyTileGivesItsGaugeNoValueToJudge) {
+  struct EmptyCase {
+    std::string type, data;
+  };
+  const EmptyCase cases[] = {
+      {"Mood", "--"},        {"Heart Rate", "--"}, {"Blood Pressure", "--/--"},
+      {"Breath Rate", "--"}, {"Fatigue", "--"},    {"ECG", "--"}};
+  for (const auto& c : cases) {
+    auto d = open(record(c.type, c.data, HomeDetailVC::kEmptyRecordDate), true, 1);
+    ASSERT_TRUE(d->gauge) << c.type;
+    EXPECT_TRUE(d->gauge->bars().empty()) << c.type;
+    d->gauge->layoutIfNeeded();
+    for (auto& v : d->gauge->subviews()) {
+      if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) {
+        EXPECT_EQ(l->textColor(), GaugeView::grey()) << c.type << ": " << l->text();
+      }
+    }
+    d->left();
+    env.advance(1);
+  }
+}
+
 TEST_F(DetailScreen, AKindOutsideTheTableShowsItsValueWithoutAGauge) {
   auto d = open(record("Energy", "42", "2016-03-05 08:30:00"));
   EXPECT_FALSE(d->gauge);

@@ -552,4 +552,31 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   EXPECT_EQ(sys::Outbox::shared().messages().size(), 2u);
 }
 
+TEST_F(ReportScreen, SharingAttachesThePageOnDisplayWhateverPageAReplyRedrew) {
+  sys::Outbox::shared().clear();
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->selectedMeasure(), MyReportVC::HR);
+  // A breath-rate reply arrives while the heart-rate page is on display.
+  announce("getBreathMyreport.do",
+           {{"statusCode", 1},
+            {"avgBr", 16},
+            {"measuredate", "2026-12-17 08:00:00"},
+            {"info", Value::array({{{"measuredate", "2026-12-17 08:00:00"}, {"avgBr", 16}}})}});
+  env.runUntilIdle();
+  ASSERT_TRUE(app.driver().tap(L("share1")));
+  ASSERT_TRUE(app.driver().tap(L("share_Email")));
+  env.advance(1);
+  auto bytesOf = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  auto entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries[0].attachments.size(), 1u);
+  const auto attached = bytesOf(entries[0].attachments[0].file);
+  EXPECT_EQ(attached, MyReportVC::getImageFromView(report->firstView).pngData());
+  EXPECT_NE(attached, MyReportVC::getImageFromView(report->fourView).pngData());
+}
+
 }  // namespace

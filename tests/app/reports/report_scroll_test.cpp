@@ -18,6 +18,7 @@
 #include "app/core/NetworkService.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/MyReportViewController.h"
+#include "app/reports/ReportPanelText.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
@@ -50,6 +51,16 @@ std::shared_ptr<Report> openScrollReport(AppHarness& app, testing_support::TestE
   app.app()->window->frontController()->presentViewController(nav, false);
   env.advance(1);
   return report;
+}
+
+TEST(ScrollReportSteps, CaloriesReadAsOnTheFirstReportScreen) {
+  for (const char* total : {"0", "1000", "1312", "24369", "24380", "24381", "33475", "abc"}) {
+    SCOPED_TRACE(total);
+    const auto here = Report::stepFigures(total);
+    const auto first = ReportPanelText::stepLines(total);
+    EXPECT_EQ(here.calories, first.calories);
+    EXPECT_EQ(here.calorieUnit, first.calorieUnit);
+  }
 }
 
 class ScrollReport : public testing_support::EnvTest {
@@ -220,10 +231,13 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   };
   const Steps steps[] = {
       {"1000", "762", "step_m", "2500", "step_ft", "41", "cal_str"},
-      {"1312", "1.0", "step_km", "0.6", "step_miles", "54", "cal_str"},
+      // Calories as the first report screen shows them: whole calories (53.8 gives 53)...
+      {"1312", "1.0", "step_km", "0.6", "step_miles", "53", "cal_str"},
       {"10000", "7.6", "step_km", "4.7", "step_miles", "410", "cal_str"},
-      // The first total whose calories reach 1000 shows them with the kilo unit at once.
-      {"24369", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
+      {"24369", "18.6", "step_km", "11.5", "step_miles", "999", "cal_str"},
+      // ... and from 1000 calories on whole kilocalories, the figure going with its unit.
+      {"24381", "18.6", "step_km", "11.5", "step_miles", "1", "kcal_str"},
+      {"33475", "25.5", "step_km", "15.8", "step_miles", "1", "kcal_str"},
       {"abc", "0", "step_m", "0", "step_ft", "0", "cal_str"},
   };
   for (const auto& s : steps) {

@@ -3,10 +3,14 @@
 // chooser's rows and selection.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/core/HomePublicMethod.h"
 #include "app/sos/FollowingTableViewCell.h"
 #include "app/sos/GuardianSettings.h"
 #include "platform/store/UserDefaults.h"
+#include "sim/servers/FriendsManage.h"
+#include "sim/servers/People.h"
 #include "tests/app/sos/SosScreensWorld.h"
 
 namespace sos_screens_test {
@@ -504,11 +508,80 @@ TEST_F(GuardianScreenTest, ChooserWithoutAListHandsNothingAndLeavesTheBox) {
   }
 }
 
+TEST_F(GuardianScreenTest, AFollowerWithoutAnIdIsShownButCannotBeChosen) {
+  base::Value noId = {{"appstatus", 1}, {"name", "Nora"}, {"isGuardian", "1"}};
+  answerFollowers({{"statusCode", 1},
+                   {"info", base::Value::array({follower("", 1, "1", "Empty"), noId,
+                                                follower(6, 1, "0", "Sam")})}});
+  vc = openGuardian();
+  auto chooser = openChooser();
+  ASSERT_EQ(chooser->m_array.size(), 3u);
+  for (int row : {0, 1}) {
+    auto cell = chooserRow(row);
+    EXPECT_FALSE(cell->button->isEnabled()) << row;
+    EXPECT_FALSE(cell->button->isSelected()) << row;
+    cell->buttonMethod();
+    EXPECT_FALSE(cell->button->isSelected()) << row;
+  }
+  EXPECT_EQ(chooserRow(1)->label->text(), "Nora");
+  ASSERT_TRUE(tapInRow(chooserRow(2)->button));
+  pressOk();
+  EXPECT_EQ(*vc->followersArray, base::Value::parse(R"([{"friendId": "6", "isGuardian": "1"}])"));
+}
+
+// Against the fake server's own follower list: two followers made guardians one after the
+// other are both in the saved list and both marked on the server.
+class GuardianChooserRoad : public GuardianScreenTest {
+ protected:
+  void SetUp() override {
+    GuardianScreenTest::SetUp();
+    sim::FriendsManage::install(server());
+    sim::People::addUser(server(), {.id = 1, .name = "Me"});
+    sim::People::addUser(server(), {.id = 21, .name = "Ada"});
+    sim::People::addUser(server(), {.id = 22, .name = "Bo"});
+    sim::FriendsManage::follow(server(), 21, 1);
+    sim::FriendsManage::follow(server(), 22, 1);
+  }
+};
+
+TEST_F(GuardianChooserRoad, TwoFollowersToggledAreBothSavedAsGuardians) {
+  vc = openGuardian();
+  auto chooser = openChooser();
+  ASSERT_EQ(chooser->m_array.size(), 2u);
+  ASSERT_TRUE(tapInRow(chooserRow(0)->button));
+  ASSERT_TRUE(tapInRow(chooserRow(1)->button));
+  pressOk();
+  server().clearLog();
+  save();
+  auto req = sent(GuandianVC::kSaveFollowersPath);
+  ASSERT_EQ(req.size(), 1u);
+  auto saved = sim::SosContactEndpoints::weCareGuardians(server(), user());
+  ASSERT_EQ(saved.size(), 2u);
+  std::set<int64_t> named;
+  for (const auto& choice : saved) {
+    EXPECT_EQ(choice.value("isGuardian", ""), "1");
+    auto id = FollowingTableViewCell::followerId(choice["friendId"]);
+    ASSERT_TRUE(id);
+    named.insert(*id);
+  }
+  EXPECT_EQ(named, (std::set<int64_t>{21, 22}));
+  for (int64_t follower : {21, 22}) {
+    auto relation = sim::People::liveRelation(server(), follower, 1);
+    ASSERT_TRUE(relation);
+    EXPECT_EQ(relation->isGuardian, "1") << follower;
+  }
+}
+
 TEST(GuardianChoice, SameFollowerByIntegerValue) {
   EXPECT_TRUE(FollowingTableViewCell::sameFollower(42, "42"));
   EXPECT_TRUE(FollowingTableViewCell::sameFollower("042", 42));
   EXPECT_FALSE(FollowingTableViewCell::sameFollower("43", 42));
   EXPECT_FALSE(FollowingTableViewCell::sameFollower(nullptr, 0));
+  // No id names nobody, not even another empty one.
+  EXPECT_FALSE(FollowingTableViewCell::sameFollower("", ""));
+  EXPECT_FALSE(FollowingTableViewCell::sameFollower("", 0));
+  EXPECT_FALSE(FollowingTableViewCell::sameFollower("--", "--"));
+  EXPECT_FALSE(FollowingTableViewCell::sameFollower(nullptr, nullptr));
 }
 
 }  // namespace

@@ -321,7 +321,26 @@ TEST_F(GuardianWindowTest, FailedServerMessageAndTextAreNoticed) {
   EXPECT_TRUE(std::count(got.begin(), got.end(), L("guardian_notice_server_failed")));
   EXPECT_TRUE(
       std::count(got.begin(), got.end(), L("guardian_notice_sms_failed") + " +393331234567"));
-  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "");
+  // The text the gateway refused gave its place back.
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "0");
+}
+
+TEST_F(GuardianWindowTest, GuardianTextsAreCappedAtThreeADayWhateverResetTheCount) {
+  setFlags("0", "1", "0");
+  // The count as a new account's home screen leaves it: "0" without a time.
+  defaults().setString(SettingsKey::GuardianSendMessageCount, "0");
+  defaults().removeObjectForKey(SettingsKey::SendGuardianTime);
+  for (int window = 0; window < 4; ++window) {
+    tool->guardianCheck(record(EachModel::kHeartRate, "150"));
+    env.advance(61);
+    if (window == 1) defaults().removeObjectForKey(SettingsKey::SendGuardianTime);  // log-out
+  }
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "3");
+  env.advance(86400);
+  tool->guardianCheck(record(EachModel::kHeartRate, "150"));
+  env.advance(61);
+  EXPECT_EQ(outbox("sms").size(), 4u);
 }
 
 TEST_F(GuardianWindowTest, NoSettingsNoWindow) {

@@ -84,12 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  0,
                  {}},
-        PushCase{"sos_three_fields", {{"title", "SOS"}, {"content", "SOS/Ann/8.5"}}, true, 0, {}},
+        // An SOS not of the usual form is shown all the same, or noticed in the background.
+        PushCase{"sos_three_fields", {{"title", "SOS"}, {"content", "SOS/Ann/8.5"}}, true, 1, {}},
         PushCase{"sos_text_coordinates",
                  {{"title", "SOS"}, {"content", "SOS/Ann/east/north"}},
                  true,
-                 0,
+                 1,
                  {}},
+        PushCase{"sos_name_only", {{"title", "SOS"}, {"content", "SOS/Dan"}}, true, 1, {}},
+        PushCase{"sos_name_only_background",
+                 {{"title", "SOS"}, {"content", "SOS/Dan"}},
+                 false,
+                 0,
+                 {"SOS/Dan"}},
+        PushCase{"sos_decimal_commas_background",
+                 {{"title", "SOS"}, {"content", "SOS/Eve/8,5/47,3"}},
+                 false,
+                 0,
+                 {"SOS/Eve/8,5/47,3"}},
         PushCase{"sos_content_not_text", {{"title", "SOS"}, {"content", 5}}, true, 0, {}},
         PushCase{"guardian_marker_removed",
                  {{"title", "G"}, {"content", "GUARDIAN<Ada: Heart rate 150.GUARDIAN<"}},
@@ -165,6 +177,30 @@ TEST_F(PushTest, LocalNoticeNotAnSosOnlyClearsTheBadge) {
   EXPECT_TRUE(cards().empty());
 }
 
+TEST_F(PushTest, AnSosNotOfTheUsualFormShowsTheNameAndAnUnknownPosition) {
+  for (const char* text : {"SOS/Dan", "SOS/Eve/8,5/47,3"}) {
+    SCOPED_TRACE(text);
+    push({{"title", "SOS"}, {"content", text}});
+    auto shown = cards();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string name = std::string(text).substr(4, 3);
+    EXPECT_THAT(shown[0]->bodyText, HasSubstr(name + " " + L("set_sos_email_message1")));
+    EXPECT_THAT(shown[0]->bodyText, HasSubstr(L("sos_card_no_position")));
+    EXPECT_EQ(L("sos_card_no_position"), "Position unknown");
+    EXPECT_TRUE(shown[0]->links.empty());
+    shown[0]->sureBtn->sendActionsForControlEvents(ui::TouchUpInside);
+    EXPECT_TRUE(cards().empty());
+  }
+  // Opened from the background, the notice shows the same card.
+  app.enterBackground();
+  push({{"title", "SOS"}, {"content", "SOS/Dan"}});
+  ASSERT_EQ(notices(), std::vector<std::string>{"SOS/Dan"});
+  app.enterForeground();
+  ui::Application::shared()->deliverLocalNotification({{"infoID", "SOS/Dan"}}, "SOS/Dan");
+  ASSERT_EQ(cards().size(), 1u);
+  EXPECT_THAT(cards()[0]->bodyText, HasSubstr(L("sos_card_no_position")));
+}
+
 TEST_F(PushTest, CardsStackAndEachClosesItself) {
   push({{"title", "SOS"}, {"content", "SOS/Ann/8.5/47.3"}});
   push({{"title", "SOS"}, {"content", "SOS/Bo/0/0"}});
@@ -182,7 +218,6 @@ TEST_F(PushTest, CardsStackAndEachClosesItself) {
 struct DetailsCase {
   const char* name;
   const char* text;
-  bool valid;
   const char* who;
   const char* lat;  // "" for no position
   const char* lon;
@@ -197,29 +232,33 @@ class SosDetailsTest : public testing::TestWithParam<DetailsCase> {};
 TEST_P(SosDetailsTest, Parses) {
   const auto& c = GetParam();
   auto d = SOSCustomView::parseDetails(c.text);
-  ASSERT_EQ(d.has_value(), c.valid);
-  if (!d) return;
-  EXPECT_EQ(d->name, c.who);
+  EXPECT_EQ(d.name, c.who);
   if (std::string(c.lat).empty()) {
-    EXPECT_FALSE(d->position);
+    EXPECT_FALSE(d.position);
   } else {
-    ASSERT_TRUE(d->position);
-    EXPECT_EQ(d->position->first, c.lat);
-    EXPECT_EQ(d->position->second, c.lon);
+    ASSERT_TRUE(d.position);
+    EXPECT_EQ(d.position->first, c.lat);
+    EXPECT_EQ(d.position->second, c.lon);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SosDetailsTest,
-    testing::Values(DetailsCase{"plain", "SOS/Ann/8.5/47.3", true, "Ann", "47.3", "8.5"},
-                    DetailsCase{"slash_in_name", "SOS/A/B/8.5/47.3", true, "A/B", "47.3", "8.5"},
-                    DetailsCase{"zero_zero_no_position", "SOS/Ann/0/0", true, "Ann", "", ""},
-                    DetailsCase{"negative", "SOS/Ann/-70.1/-33.4", true, "Ann", "-33.4", "-70.1"},
-                    DetailsCase{"too_few_fields", "SOS/Ann/8.5", false, "", "", ""},
-                    DetailsCase{"not_numeric", "SOS/Ann/8.5/4x", false, "", "", ""},
-                    DetailsCase{"out_of_range", "SOS/Ann/200/47.3", false, "", "", ""},
-                    DetailsCase{"url_in_coordinate", "SOS/Ann/8.5/47.3&q=1", false, "", "", ""},
-                    DetailsCase{"no_marker", "HELP/Ann/8.5/47.3", false, "", "", ""}),
+    testing::Values(DetailsCase{"plain", "SOS/Ann/8.5/47.3", "Ann", "47.3", "8.5"},
+                    DetailsCase{"slash_in_name", "SOS/A/B/8.5/47.3", "A/B", "47.3", "8.5"},
+                    DetailsCase{"zero_zero_no_position", "SOS/Ann/0/0", "Ann", "", ""},
+                    DetailsCase{"negative", "SOS/Ann/-70.1/-33.4", "Ann", "-33.4", "-70.1"},
+                    // What cannot be read as a position is left out; the name stays.
+                    DetailsCase{"too_few_fields", "SOS/Ann/8.5", "Ann", "", ""},
+                    DetailsCase{"name_only", "SOS/Dan", "Dan", "", ""},
+                    DetailsCase{"marker_only", "SOS", "", "", ""},
+                    DetailsCase{"decimal_commas", "SOS/Eve/8,5/47,3", "Eve", "", ""},
+                    DetailsCase{"not_numeric", "SOS/Ann/8.5/4x", "Ann", "", ""},
+                    DetailsCase{"out_of_range", "SOS/Ann/200/47.3", "Ann", "", ""},
+                    DetailsCase{"url_in_coordinate", "SOS/Ann/8.5/47.3&q=1", "Ann", "", ""},
+                    // Whether a message is an SOS is for the routing to say; the fields are
+                    // read by their places.
+                    DetailsCase{"no_marker", "HELP/Ann/8.5/47.3", "Ann", "47.3", "8.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeEscapesTest, DecodesOnlyStrictEscapes) {

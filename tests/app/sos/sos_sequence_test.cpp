@@ -161,32 +161,68 @@ TEST_F(SosSequenceTest, EveryStepFailingGivesTheFailureNoticeOnce) {
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
 }
 
-TEST_F(SosSequenceTest, CapCountsOnlySentTextsAndRefusesAfterThree) {
+TEST_F(SosSequenceTest, CapLetsAtMostThreeTextsThroughIn24Hours) {
   addContact("Bo", "+41", "791234567", "");
   startBound();
   defaults().setString(SettingsKey::SosSendMessageCount, "2");
   defaults().setString(SettingsKey::SendSosTime, std::to_string(base::VirtualClock::kDefaultStart));
   pressSos();
-  // All three texts of one SOS are tested against the same count.
-  EXPECT_EQ(outbox("sms").size(), 3u);
-  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "5");
+  // Each text is counted as it goes: with two sent, one of the three contacts gets a text.
+  EXPECT_EQ(outbox("sms").size(), 1u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
+  auto refused = [this] {
+    auto got = notices();
+    return std::count_if(got.begin(), got.end(), [](const std::string& n) {
+      return n.rfind(L("sos_notice_sms_refused"), 0) == 0;
+    });
+  };
+  EXPECT_EQ(refused(), 2);
 
   sys::LocalNotifications::shared().cancelAll();
   env.advance(3600);
   pressSos();
-  EXPECT_EQ(outbox("sms").size(), 3u);
-  auto got = notices();
-  EXPECT_EQ(std::count_if(
-                got.begin(), got.end(),
-                [](const std::string& n) { return n.rfind(L("sos_notice_sms_refused"), 0) == 0; }),
-            3);
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
+  EXPECT_EQ(outbox("sms").size(), 1u);
+  EXPECT_EQ(refused(), 3);
 
   // A day after the first text of the window the count starts again.
   env.advance(86400);
   pressSos();
-  EXPECT_EQ(outbox("sms").size(), 6u);
+  EXPECT_EQ(outbox("sms").size(), 4u);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
+}
+
+TEST_F(SosSequenceTest, CapHoldsAcrossResetsRestartsAndLogOut) {
+  // The count as the home screen of a new account leaves it: "0" without a time.
+  startBound();
+  defaults().setString(SettingsKey::SosSendMessageCount, "0");
+  defaults().removeObjectForKey(SettingsKey::SendSosTime);
+  for (int press = 0; press < 3; ++press) {
+    pressSos();
+    env.advance(20);
+  }
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  // A restart, and a log-out that keeps the count and removes the time: no more texts; nor
+  // with a time that is not a number.
+  app.restart();
+  env.advance(1);
+  defaults().removeObjectForKey(SettingsKey::SendSosTime);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  defaults().setString(SettingsKey::SendSosTime, "garbled");
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
+}
+
+TEST_F(SosSequenceTest, AFailedTextGivesItsPlaceBack) {
+  startBound();
+  gateway->setModeForNext(sim::FakeSmsGateway::Mode::Fail, 1);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 1u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "1");
+  pressSos();
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
 }
 
 TEST_F(SosSequenceTest, LateRepliesOfAnEarlierSosAreNotCounted) {
@@ -198,11 +234,13 @@ TEST_F(SosSequenceTest, LateRepliesOfAnEarlierSosAreNotCounted) {
   env.advance(10);
   auto tool = app.tool();
   EXPECT_EQ(tool->sosSequence, 2);
-  EXPECT_EQ(tool->SendSOSSuccess, 3);  // the second SOS's e-mail and two texts
-  EXPECT_EQ(tool->SendSOSFailure, 0);
+  // The second SOS's e-mail and the one text the cap still lets through (three a day); its
+  // other text is refused.
+  EXPECT_EQ(tool->SendSOSSuccess, 2);
+  EXPECT_EQ(tool->SendSOSFailure, 1);
   auto got = notices();
   EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
-  EXPECT_EQ(outbox("sms").size(), 4u);
+  EXPECT_EQ(outbox("sms").size(), 3u);
 }
 
 TEST_F(SosSequenceTest, WithoutPositionTextsSayItIsUnknown) {

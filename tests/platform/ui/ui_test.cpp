@@ -237,6 +237,44 @@ TEST_F(UiTest, TableRowsReuseCellsAndSelectThroughTheDriver) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "| Alpha · 0"), lines.end());
 }
 
+// Rows with a check box each: the driver taps the box of the row its image names.
+class BoxRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<int> selected, boxes;
+  int tableView_numberOfRowsInSection(TableView&, int) override { return 2; }
+  std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
+                                                                 const IndexPath& ip) override {
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setFrame({0, 0, 375, 44});
+    auto box = std::make_shared<Button>(Rect(30, 11, 21, 21));
+    box->setImage(imageNamed(ip.row == 0 ? "box-on" : "box-off"));
+    box->addTarget([this, row = ip.row](Control&) { boxes.push_back(row); });
+    cell->contentView()->addSubview(box);
+    cell->textLabel()->setText(ip.row == 0 ? "Ada" : "Bo");
+    return cell;
+  }
+  void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+    selected.push_back(ip.row);
+  }
+};
+
+TEST_F(UiTest, TappingAControlsImageInARowTapsThatControlNotTheRow) {
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto rows = std::make_shared<BoxRows>();
+  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 300));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  a->view()->addSubview(table);
+  Driver d;
+  EXPECT_TRUE(d.tap("@box-off"));
+  EXPECT_EQ(rows->boxes, std::vector<int>{1});
+  EXPECT_TRUE(rows->selected.empty());
+  EXPECT_TRUE(d.tap("Ada"));
+  EXPECT_EQ(rows->selected, std::vector<int>{0});
+  EXPECT_EQ(rows->boxes, std::vector<int>{1});
+}
+
 TEST_F(UiTest, DumpShowsTitleThenLayersFrontFirstInReadingOrder) {
   auto a = std::make_shared<ViewController>();
   a->setTitle("Settings");
