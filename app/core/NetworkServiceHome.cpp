@@ -5,6 +5,7 @@
 #include "app/core/HomeTimeline.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Log.h"
 
 void NetworkService::initHomeData() {
   homeDateArray.clear();
@@ -77,6 +78,13 @@ SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileNam
   SOSUrgentList out;
   base::Value file = read_Localfile_with_dataName(fileName);
   if (!file.is_array()) return out;
-  for (const auto& item : file) out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
+  for (const auto& item : file) {
+    if (out.size() == SOSUrgent::kMaxContacts) {
+      base::log("urgent contacts: the file holds more than ", SOSUrgent::kMaxContacts,
+                " contacts; the rest are ignored");
+      break;
+    }
+    out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
+  }
   return out;
 }
