@@ -156,6 +156,9 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 void UserDefaults::removePersistentDomain() {
   values_ = base::Value::object();
   save();
+  // The copy of a damaged file holds the same keys: it goes with them.
+  std::error_code ec;
+  std::filesystem::remove(damagedCopyPath(), ec);
 }
 
 void UserDefaults::save() {

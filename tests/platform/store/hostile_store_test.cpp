@@ -91,6 +91,9 @@ TEST_F(HostileStoreTest, OneBadByteIsReplacedAndEveryOtherKeyKept) {
   base::SingletonRegistry::resetAll();
   EXPECT_EQ(store::UserDefaults::standard().stringForKey("UserIDZuvo"), "101");
   EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  // Clearing the domain (log-out) takes the copy with it.
+  store::UserDefaults::standard().removePersistentDomain();
+  EXPECT_FALSE(fs::exists(store::UserDefaults::damagedCopyPath()));
 }
 
 TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
