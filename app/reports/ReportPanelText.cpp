@@ -62,6 +62,11 @@ const std::vector<ReportFigures>& reportFigures() {
        EachModel::kSteps,
        {"stepsInTotal"},
        {"measureData"}},
+      // The history lists: one reading per row.
+      {{"getHrList.do"}, EachModel::kHeartRate, {}, {"measureData"}},
+      {{"getBpList.do"}, EachModel::kBloodPressure, {}, {"measureData"}},
+      {{"getBreathList.do"}, EachModel::kBreathRate, {}, {"measureData"}},
+      {{"getStepsList.do"}, EachModel::kSteps, {}, {"measureData"}},
   };
   return kFigures;
 }

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlausibleCase{"Steps", "getmonthStepMyreport.do",
                       R"({"stepsInTotal":123456,"info":[{"measureData":"1e9"}]})",
                       R"({"stepsInTotal":123456,"info":[]})"},
+        PlausibleCase{
+            "HistoryList", "getHrList.do",
+            R"({"statusCode":1,"info":[{"measureData":"72"},{"measureData":"-2147483649"}]})",
+            R"({"statusCode":1,"info":[{"measureData":"72"}]})"},
         PlausibleCase{"WordsAreNotJudged", "myreportHr.do", R"({"avgHr":"--","maxHr":"n/a"})",
                       R"({"avgHr":"--","maxHr":"n/a"})"},
         PlausibleCase{"OtherEndpoint", "getDaySleepMyreport.do",
