@@ -119,6 +119,17 @@ AppConfig::MapLinkBases AppConfig::mapLinkBases() const {
   return b;
 }
 
+int64_t AppConfig::firmwareImageMaxBytes() const {
+  auto it = doc_.find("firmware");
+  if (it != doc_.end() && it->is_object()) {
+    auto max = it->find("maxImageBytes");
+    if (max != it->end() && max->is_number_integer() && max->get<int64_t>() > 0)
+      return max->get<int64_t>();
+  }
+  base::log("config: no firmware image size; ", kDefaultFirmwareImageMaxBytes, " bytes assumed");
+  return kDefaultFirmwareImageMaxBytes;
+}
+
 std::string AppConfig::fixedAccountPage() const {
   return text(doc_, "fixedAccountPage");
 }

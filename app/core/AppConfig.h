@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ class AppConfig {
   std::string lostPasswordURL() const;
   // The base address of the maker's policy documents.
   std::string documentsHost() const;
+
+  // The largest firmware image the wearable can hold, in bytes: a larger download is refused.
+  static constexpr int64_t kDefaultFirmwareImageMaxBytes = 1 << 20;
+  int64_t firmwareImageMaxBytes() const;
 
   static std::filesystem::path defaultPath();
 

@@ -22,6 +22,9 @@ constexpr const char* kNOTIFICATIONNAMEH = "NOTIFICATIONNAMEH";
 constexpr const char* kGuardianMarker = "GUARDIAN<";
 // A content longer than this is not a message of the app's.
 constexpr size_t kMaxContent = 64 * 1024;
+// The follow requests waiting for an answer on screen; one more is left on the server, where
+// the follower list still offers it.
+constexpr size_t kMaxPendingFollowRequests = 20;
 
 std::optional<std::string> textMember(const base::Value& m, const char* key) {
   if (!m.is_object()) return std::nullopt;
@@ -157,12 +160,19 @@ void AppDelegate::AddFriendNotice(const base::Value& m) {
   if (!id.is_number()) return;
   auto& queue = NetworkService::shareServeUtil()->wecareAddFriendArray;
   int64_t relation = *integerOf(friendsId);
+  bool repeat = false;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     auto queued = it->is_object() ? integerOf(it->value("friendsId", base::Value())) : std::nullopt;
     if (queued && *queued == relation) {
       queue.erase(it);
+      repeat = true;
       break;
     }
+  }
+  if (!repeat && queue.size() >= kMaxPendingFollowRequests) {
+    base::log("push: ", queue.size(), " follow requests already wait for an answer; a new one ",
+              "is left for the follower list");
+    return;
   }
   queue.push_back({{"name", decodeUnicodeEscapes(*name)},
                    {"id", textOfId(id)},

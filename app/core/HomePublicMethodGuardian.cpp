@@ -27,19 +27,9 @@ void HomePublicMethod::downloadSOSurgent() {
       defaults.stringForKey(SettingsKey::URL) + "getSosContact.do", "POST", form, std::nullopt,
       [](const base::Value& reply) {
         if (!accepted(reply)) return;
-        SOSUrgentList list;
         auto info = reply.find("info");
-        if (info != reply.end() && info->is_array()) {
-          for (const auto& element : *info) {
-            if (!element.is_object()) {
-              base::log("SOS contacts: an element that is not a contact skipped");
-              continue;
-            }
-            auto contact = std::make_shared<SOSUrgent>();
-            contact->setSerializationFormDictionary(element);
-            list.push_back(contact);
-          }
-        }
+        SOSUrgentList list = info == reply.end() ? SOSUrgentList()
+                                                 : SOSUrgent::listFromServer(*info, "SOS contacts");
         // The new list replaces the file in one step; no contacts means no file.
         auto service = NetworkService::shareServeUtil();
         if (!list.empty()) {

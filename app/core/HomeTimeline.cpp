@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
 
 namespace {
@@ -150,6 +151,8 @@ std::string readRecord(const base::Value& d, EachModel& m, DateSeconds& seconds,
   at = *when;
   auto value = recordText(*data, true);
   if (!value) return "a record's measureData is neither text nor a number";
+  if (!MeasurementRanges::plausibleText(*t, *value))
+    return "a " + *t + " value outside what the wearable can measure";
   m.measuretype = std::move(*t);
   m.measuredate = std::move(*day);
   m.measureData = std::move(*value);

@@ -31,8 +31,8 @@ class HomeTimeline {
   };
   // Nothing when the reply is not an object or its "info" is present but not a list. A day
   // that is not a list, an entry that is not an object, and a record whose type is not text,
-  // whose value is not text or a number, or whose date does not start with a full
-  // "yyyy-MM-dd HH:mm:ss", are skipped (and counted).
+  // whose value is not text or a number or lies outside what the wearable can measure, or whose
+  // date does not start with a full "yyyy-MM-dd HH:mm:ss", are skipped (and counted).
   static std::optional<ReplyLists> splitReply(const base::Value& reply);
 
   // Newest first by `measuredate`; records of the same time keep their order.

@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "app/core/HomeTimeline.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Log.h"
 
 void NetworkService::initHomeData() {
   homeDateArray.clear();
@@ -27,6 +29,7 @@ void NetworkService::readHomeData() {
   std::lock_guard<std::mutex> lock(homeLock_);
   base::Value file = read_Localfile_with_dataName(UserFile::HomeFile);
   EachModelList list;
+  size_t implausible = 0;
   if (file.is_array()) {
     list.reserve(file.size());
     for (const auto& item : file) {
@@ -35,9 +38,16 @@ void NetworkService::readHomeData() {
       m->setValueForKey("measuretype", item.value("measuretype", base::Value()));
       m->setValueForKey("measureData", item.value("measureData", base::Value()));
       m->setValueForKey("measuredate", item.value("measuredate", base::Value()));
+      if (!MeasurementRanges::plausibleText(m->measuretype, m->measureData)) {
+        ++implausible;
+        continue;
+      }
       list.push_back(std::move(m));
     }
   }
+  if (implausible)
+    base::log("home data: ", implausible, " record(s) with a value outside what the wearable ",
+              "can measure left out");
   HomeData = std::move(list);
 }
 
@@ -77,6 +87,13 @@ SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileNam
   SOSUrgentList out;
   base::Value file = read_Localfile_with_dataName(fileName);
   if (!file.is_array()) return out;
-  for (const auto& item : file) out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
+  for (const auto& item : file) {
+    if (out.size() == SOSUrgent::kMaxContacts) {
+      base::log("urgent contacts: the file holds more than ", SOSUrgent::kMaxContacts,
+                " contacts; the rest are ignored");
+      break;
+    }
+    out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
+  }
   return out;
 }

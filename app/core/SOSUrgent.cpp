@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/Log.h"
+
 namespace {
 
 // A member as text: texts as they are, numbers as their decimal digits; null, absent or any
@@ -66,4 +68,30 @@ std::shared_ptr<SOSUrgent> SOSUrgent::setDictionaryToSOSUrgent(const base::Value
   c->sosid = member(s, "sosid");
   c->isZuvo = member(s, "isZuvo");
   return c;
+}
+
+std::vector<std::shared_ptr<SOSUrgent>> SOSUrgent::listFromServer(const base::Value& info,
+                                                                  const char* what) {
+  std::vector<std::shared_ptr<SOSUrgent>> list;
+  if (!info.is_array()) return list;
+  size_t malformed = 0, ignored = 0;
+  for (const auto& element : info) {
+    if (!element.is_object()) {
+      ++malformed;
+      continue;
+    }
+    if (list.size() == kMaxContacts) {
+      ++ignored;
+      continue;
+    }
+    auto contact = std::make_shared<SOSUrgent>();
+    contact->setSerializationFormDictionary(element);
+    list.push_back(std::move(contact));
+  }
+  if (malformed) base::log(what, ": ", malformed, " element(s) that are not contacts skipped");
+  if (ignored) {
+    base::log(what, ": the server sent ", ignored, " contact(s) beyond the ", kMaxContacts,
+              " kept; ignored");
+  }
+  return list;
 }

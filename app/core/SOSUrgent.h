@@ -13,6 +13,9 @@
 
 class SOSUrgent {
  public:
+  // The most urgent contacts a user keeps; an SOS alerts no more than these.
+  static constexpr size_t kMaxContacts = 3;
+
   std::optional<std::string> sosUserName;
   std::optional<std::string> sosPhoneNumber;  // without the country prefix
   std::optional<std::string> prefix;
@@ -28,6 +31,11 @@ class SOSUrgent {
   static base::Value setSOSUrgentToDictionary(const SOSUrgent& contact);
   // A new contact from the stored form; absent members leave the property empty.
   static std::shared_ptr<SOSUrgent> setDictionaryToSOSUrgent(const base::Value& stored);
+  // The contacts of a server list (the "info" of the contact download), in its order: an
+  // element that is not an object is skipped, and those past the first kMaxContacts are
+  // ignored, each with a log line that names `what` (who downloaded the list).
+  static std::vector<std::shared_ptr<SOSUrgent>> listFromServer(const base::Value& info,
+                                                                const char* what);
 };
 
 using SOSUrgentPtr = std::shared_ptr<SOSUrgent>;

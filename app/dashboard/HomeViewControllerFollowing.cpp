@@ -1,6 +1,7 @@
 // The home screen's following strip: the list of followed persons from the app server, the
 // switch between the own timeline and a followed person's last three days, and the
 // add-person button.
+#include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -167,6 +168,11 @@ void HomeViewController::NETWORKFriendData(const std::string& friendsTableId) {
               m->wakeupTimes = textForm(e, "wakeupTimes");
             }
             if (m->measureData == "<null>") continue;
+            if (!MeasurementRanges::plausibleText(m->measuretype, m->measureData)) {
+              base::log("home: a followed person's ", m->measuretype,
+                        " value outside what the wearable can measure left out");
+              continue;
+            }
             day.push_back(m);
           }
           if (day.empty()) continue;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/core/AppConfig.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
@@ -153,7 +154,8 @@ std::shared_ptr<FirmwareUpdate> FirmwareUpdate::current() {
   return ZuvoBLETool::shareInstance()->firmwareRun;
 }
 
-FirmwareUpdate::FirmwareUpdate(Listener listener) : listener_(std::move(listener)) {}
+FirmwareUpdate::FirmwareUpdate(Listener listener)
+    : maxImageBytes(AppConfig::shared()->firmwareImageMaxBytes()), listener_(std::move(listener)) {}
 
 FirmwareUpdate::~FirmwareUpdate() {
   if (auto task = std::static_pointer_cast<net::HttpTask>(downloadTask_)) task->cancel();
@@ -244,6 +246,7 @@ void FirmwareUpdate::download(const std::string& url) {
   auto path = store::Sandbox::documents() / name;
   net::HttpRequest request = net::JsonSession::get(url, {});
   request.downloadTo = path;
+  request.maxDownloadBytes = maxImageBytes;  // written to the file as it comes, never held whole
   std::weak_ptr<FirmwareUpdate> weak = weak_from_this();
   arm(stepTimeout * 3, "download");
   downloadTask_ = net::JsonSession().download(
@@ -258,31 +261,49 @@ void FirmwareUpdate::download(const std::string& url) {
       });
 }
 
+void FirmwareUpdate::refuseImage(const std::string& path, const std::string& why) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) base::log("firmware: the refused image could not be removed (", ec.message(), ")");
+  fail("fri_Failure", why);  // may destroy this
+}
+
 void FirmwareUpdate::downloaded(const std::string& path) {
   auto tool = ZuvoBLETool::shareInstance();
   if (!tool->isBind) {
-    fail("fri_Failure", "wearable not bound at the end of the download");
+    refuseImage(path, "wearable not bound at the end of the download");
+    return;
+  }
+  // Only an image the wearable can hold is read into memory.
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    refuseImage(path, "stored image unreadable");
+    return;
+  }
+  if (size > static_cast<uintmax_t>(std::max<int64_t>(0, maxImageBytes))) {
+    refuseImage(path, "image larger than the wearable can hold");
     return;
   }
   std::ifstream in(path, std::ios::binary);
   Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
-    fail("fri_Failure", "stored image unreadable");
+    refuseImage(path, "stored image unreadable");
     return;
   }
   std::string digest =
       text::md5Hex(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
   if (lower(digest) != lower(md5String)) {
-    fail("fri_Failure", "image digest differs from the offer");
+    refuseImage(path, "image digest differs from the offer");
     return;
   }
   auto list = packetList(image, md5String, tool->versionCode);
   if (!list) {
-    fail("fri_Failure", "offered digest is not 32 hex digits");
+    refuseImage(path, "offered digest is not 32 hex digits");
     return;
   }
   if (!tool->characteristic_DeviceUpdata || !tool->characteristic_SendData) {
-    fail("fri_Failure", "update characteristics not found");
+    refuseImage(path, "update characteristics not found");
     return;
   }
   packets_ = std::move(*list);

@@ -71,6 +71,8 @@ class FirmwareUpdate : public std::enable_shared_from_this<FirmwareUpdate> {
   base::Duration slicePause = base::millis(10);
   base::Duration streamDelay = base::seconds(3);
   base::Duration versionTimeout = base::seconds(300);  // from the sum to the new version
+  // The largest image the wearable can hold (configured); a larger one is refused.
+  int64_t maxImageBytes;
 
   // The run in progress, if any.
   static std::shared_ptr<FirmwareUpdate> current();
@@ -97,6 +99,8 @@ class FirmwareUpdate : public std::enable_shared_from_this<FirmwareUpdate> {
  private:
   void download(const std::string& url);
   void downloaded(const std::string& path);
+  // Removes a stored image that is not sent to the wearable, then fails the run.
+  void refuseImage(const std::string& path, const std::string& why);
   void writeAnnounced(size_t index);
   void streamNext(size_t index);
   void onResult(const base::Notification& note);

@@ -7,6 +7,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/reports/MyReportVC.h"
+#include "app/reports/ReportPanelText.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -30,7 +31,7 @@ std::string textField(const base::Value& v, const char* key) {
 // A cached reply: the dictionary of the per-user file, or null.
 base::Value cached(const std::string& path) {
   base::Value v = NetworkService::shareServeUtil()->read_Localfile_with_dataName(path);
-  return v.is_object() ? v : base::Value();
+  return v.is_object() ? ReportPanelText::plausibleReply(path, std::move(v)) : base::Value();
 }
 
 }  // namespace

@@ -252,8 +252,9 @@ std::vector<std::string> MyReportVC::myreport_list_selected(int flag) {
     }
   }
   list_m_array.clear();
-  base::Value cache =
-      NetworkService::shareServeUtil()->read_Localfile_with_dataName(listPath(measure));
+  base::Value cache = ReportPanelText::plausibleReply(
+      listPath(measure),
+      NetworkService::shareServeUtil()->read_Localfile_with_dataName(listPath(measure)));
   if (cache.is_object()) {
     auto rows = cache.find(kind.rowsKey);
     if (rows != cache.end() && rows->is_array()) {
@@ -270,7 +271,8 @@ void MyReportVC::listHandler(int measure) {
   const ListKind& kind = kindOf(measure);
   auto& list = lists[static_cast<size_t>(measure)];
   auto net = NetworkService::shareServeUtil();
-  base::Value cache = net->read_Localfile_with_dataName(listPath(measure));
+  base::Value cache = ReportPanelText::plausibleReply(
+      listPath(measure), net->read_Localfile_with_dataName(listPath(measure)));
   bool guardOk = cache.is_object() && (!kind.statusGuard || base::statusIsOne(cache)) &&
                  (!kind.nameGuard || ReportPanelText::requestText(cache, "interface") == kind.name);
   if (guardOk) {

@@ -48,7 +48,7 @@ class ScrollReportRootView : public ui::View {
 
 base::Value cached(const std::string& path) {
   base::Value v = NetworkService::shareServeUtil()->read_Localfile_with_dataName(path);
-  return v.is_object() ? v : base::Value();
+  return v.is_object() ? ReportPanelText::plausibleReply(path, std::move(v)) : base::Value();
 }
 
 std::string textField(const base::Value& v, const char* key) {

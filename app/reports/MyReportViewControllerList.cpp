@@ -68,9 +68,11 @@ void MyReportViewController::create_List_Array(const std::vector<std::string>& t
     listTitles.push_back(l);
   }
   const ListKind& kind = listKind(measure);
-  list_m_array = rowsOf(
-      NetworkService::shareServeUtil()->read_Localfile_with_dataName(MyReportVC::listPath(measure)),
-      kind.rowsKey);
+  list_m_array = rowsOf(ReportPanelText::plausibleReply(
+                            MyReportVC::listPath(measure),
+                            NetworkService::shareServeUtil()->read_Localfile_with_dataName(
+                                MyReportVC::listPath(measure))),
+                        kind.rowsKey);
   List_tableView = std::make_shared<ui::TableView>(
       ui::Rect{0, 21.4, W, H - 66 - 21.4 - (150 * u + 1.6)}, ui::TableStyle::Grouped);
   List_tableView->setBackgroundColor(ui::Color::white());
@@ -95,7 +97,9 @@ void MyReportViewController::listHandler(int measure) {
   if (measure != selectedMeasure()) return;
   const ListKind& kind = listKind(measure);
   auto net = NetworkService::shareServeUtil();
-  const base::Value reply = net->read_Localfile_with_dataName(MyReportVC::listPath(measure));
+  const base::Value reply = ReportPanelText::plausibleReply(
+      MyReportVC::listPath(measure),
+      net->read_Localfile_with_dataName(MyReportVC::listPath(measure)));
   if (!reply.is_object()) return;
   if (kind.statusTest && !base::statusIsOne(reply)) return;
   if (kind.nameTest && ReportPanelText::shown(reply, "interface") != kind.name) return;

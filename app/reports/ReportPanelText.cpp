@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
+#include "app/core/EachModel.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
 #include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 
 namespace {
@@ -28,6 +32,89 @@ int64_t truncated(double v) {
 }
 
 }  // namespace
+
+namespace {
+
+// The figures of a statistics reply that are readings, by kind of record.
+struct ReportFigures {
+  std::vector<const char*> paths;
+  const char* kind;
+  std::vector<const char*> topKeys;  // members of the reply
+  std::vector<const char*> rowKeys;  // members of each row of "info"
+};
+
+const std::vector<ReportFigures>& reportFigures() {
+  static const std::vector<ReportFigures> kFigures = {
+      {{"myreportHr.do", "getWeekHrMyreport.do", "getMouthHrMyreport.do", "getMyreportEcg.do",
+        "getMyreportEcgWeek.do", "getMyreportEcgmonth.do"},
+       EachModel::kHeartRate,
+       {"avgHr", "maxHr", "minHr"},
+       {"avgHr", "maxHr", "minHr"}},
+      {{"myrepotBp.do", "findBpWeekMyreport.do", "findBpMonthMyreport.do"},
+       EachModel::kBloodPressure,
+       {"measuredata"},
+       {"measureData"}},
+      {{"getBreathMyreport.do", "getWeekBreath.do", "getMonthBreath.do"},
+       EachModel::kBreathRate,
+       {"breath"},
+       {"avgBr"}},
+      {{"getDayStepMyreport.do", "getWeekStepMyreport.do", "getmonthStepMyreport.do"},
+       EachModel::kSteps,
+       {"stepsInTotal"},
+       {"measureData"}},
+      // The history lists: one reading per row.
+      {{"getHrList.do"}, EachModel::kHeartRate, {}, {"measureData"}},
+      {{"getBpList.do"}, EachModel::kBloodPressure, {}, {"measureData"}},
+      {{"getBreathList.do"}, EachModel::kBreathRate, {}, {"measureData"}},
+      {{"getStepsList.do"}, EachModel::kSteps, {}, {"measureData"}},
+  };
+  return kFigures;
+}
+
+bool plausibleMember(const base::Value& object, const char* key, const char* kind) {
+  auto it = object.find(key);
+  if (it == object.end() || !(it->is_string() || it->is_number())) return true;
+  if (it->is_number_float() && !std::isfinite(it->get<double>())) return false;
+  return MeasurementRanges::plausibleText(kind, ReportPanelText::verbatim(*it));
+}
+
+}  // namespace
+
+base::Value ReportPanelText::plausibleReply(const std::string& path, base::Value reply) {
+  if (!reply.is_object()) return reply;
+  for (const auto& f : reportFigures()) {
+    bool mine = false;
+    for (const char* p : f.paths) mine = mine || path == p;
+    if (!mine) continue;
+    for (const char* key : f.topKeys) {
+      if (plausibleMember(reply, key, f.kind)) continue;
+      base::log("report ", path, ": \"", key, "\" outside what the wearable can measure; ",
+                "not shown");
+      reply.erase(key);
+    }
+    auto info = reply.find("info");
+    if (info == reply.end() || !info->is_array()) break;
+    base::Value kept = base::Value::array();
+    size_t skipped = 0;
+    for (auto& row : *info) {
+      bool ok = true;
+      if (row.is_object())
+        for (const char* key : f.rowKeys) ok = ok && plausibleMember(row, key, f.kind);
+      if (ok) {
+        kept.push_back(std::move(row));
+      } else {
+        ++skipped;
+      }
+    }
+    if (skipped) {
+      base::log("report ", path, ": ", skipped, " row(s) outside what the wearable can measure ",
+                "left out");
+    }
+    *info = std::move(kept);
+    break;
+  }
+  return reply;
+}
 
 std::string ReportPanelText::verbatim(const base::Value& value) {
   if (value.is_string()) return value.get<std::string>();

@@ -21,6 +21,10 @@ class ReportPanelText {
   // The member `key` of a row as a request or a sort carries it: a text as it is, a whole
   // number in decimal, a decimal number as its JSON text, anything else "".
   static std::string requestText(const base::Value& row, const char* key);
+  // A statistics or history-list reply of the endpoint `path` without the values outside what the
+  // wearable can measure: such a top-level figure is removed (the page shows it as missing) and
+  // such a chart row is left out, with a log line. Replies of other endpoints come back unchanged.
+  static base::Value plausibleReply(const std::string& path, base::Value reply);
   // Whether the reply is an object whose status says success.
   static bool statusOne(const base::Value& reply);
   // Whether the reply's "info" is a list with rows.

@@ -157,16 +157,7 @@ void SOSViewController::downloadReplied(const base::Value& reply) {
       ui::ProgressHUD::showInfoWithStatus(L("sos_downurgent_error"));
       return;
     }
-    SOSUrgentList list;
-    for (const auto& element : *info) {
-      if (!element.is_object()) {
-        base::log("urgent contacts: an element that is not a contact skipped");
-        continue;
-      }
-      auto contact = std::make_shared<SOSUrgent>();
-      contact->setSerializationFormDictionary(element);
-      list.push_back(contact);
-    }
+    SOSUrgentList list = SOSUrgent::listFromServer(*info, "urgent contacts");
     urgentArray = list;
     tableArray = list;
     createUrgentPeople(&urgentArray);

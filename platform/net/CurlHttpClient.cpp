@@ -58,6 +58,7 @@ struct CurlHttpClient::Job {
   curl_mime* mime = nullptr;
   HttpResponse response;
   bool tooLarge = false;
+  int64_t downloaded = 0;  // bytes written to the download file
   int fileFd = -1;
   std::string partPath;
   bool fileFailed = false;
@@ -96,6 +97,12 @@ size_t onWrite(char* data, size_t size, size_t n, void* user) {
   size_t len = size * n;
   long status = job->statusSoFar();
   if (!job->request.downloadTo.empty() && status >= 200 && status < 300) {
+    const int64_t max = job->request.maxDownloadBytes;
+    if (max > 0 && job->downloaded + static_cast<int64_t>(len) > max) {
+      job->tooLarge = true;
+      return 0;
+    }
+    job->downloaded += static_cast<int64_t>(len);
     if (job->fileFd < 0) {
       job->partPath = job->request.downloadTo.string() + ".part-XXXXXX";
       store::makeDirectories(job->request.downloadTo.parent_path());
@@ -183,6 +190,9 @@ bool setUp(CurlHttpClient::Job& job) {
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+  // A download whose announced size is over its limit ends before a byte is written.
+  if (!r.downloadTo.empty() && r.maxDownloadBytes > 0)
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxDownloadBytes));
 
   for (const auto& [k, v] : r.headers)
     job.headers = curl_slist_append(job.headers, (k + ": " + v).c_str());
@@ -299,7 +309,7 @@ void complete(CurlHttpClient::Job& job, CURLcode rc) {
     if (rc == CURLE_OPERATION_TIMEDOUT) {
       resp.timedOut = true;
       resp.error = "The request timed out.";
-    } else if (job.tooLarge) {
+    } else if (job.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
       resp.error = "The reply is too large.";
     } else if (job.fileFailed) {
       resp.error = "The download could not be written.";

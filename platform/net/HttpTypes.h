@@ -41,6 +41,8 @@ struct HttpRequest {
   base::Duration timeout = base::seconds(60);
   // When set, a 2xx body is written to this file (atomically) instead of kept in memory.
   std::filesystem::path downloadTo;
+  // When above 0, a download (downloadTo) of more bytes fails as too large and leaves no file.
+  int64_t maxDownloadBytes = 0;
 };
 
 struct HttpResponse {

@@ -85,53 +85,57 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   if (timesOut) delay = request.timeout;
 
   base::Duration untilTimeout = request.timeout - delay;
-  loop.schedule(delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
-                        untilTimeout, dest = request.downloadTo, completion = std::move(completion),
-                        progress = std::move(progress)]() {
-    if (task->finished()) return;
-    HttpResponse resp;
-    if (offline) {
-      resp.error = "The Internet connection appears to be offline.";
-    } else if (timesOut) {
-      resp.timedOut = true;
-      resp.error = "The request timed out.";
-    } else if (!handler) {
-      resp.error = "Could not connect to the server.";
-    } else if (readFailed) {
-      resp.error = "A file of the request could not be read.";
-    } else {
-      ServerResponse sres = handler->handle(sreq);
-      if (sres.hang) {
-        // No answer comes: the request ends at its time-out.
-        base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
-          if (task->finished()) return;
-          task->markFinished();
-          HttpResponse timedOut;
-          timedOut.timedOut = true;
-          timedOut.error = "The request timed out.";
-          if (completion) completion(timedOut);
-        });
-        return;
-      }
-      resp.status = sres.status;
-      resp.headers.emplace_back("Content-Type", sres.contentType);
-      resp.headers.insert(resp.headers.end(), sres.headers.begin(), sres.headers.end());
-      bool ok = sres.status >= 200 && sres.status < 300;
-      if (!dest.empty() && ok) {
-        if (!store::writeFileAtomically(dest, sres.body)) {
-          resp.status = 0;
-          resp.error = "The download could not be written.";
-        } else if (progress) {
-          auto n = static_cast<int64_t>(sres.body.size());
-          progress(n, n);
+  loop.schedule(
+      delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed, untilTimeout,
+              dest = request.downloadTo, maxDownload = request.maxDownloadBytes,
+              completion = std::move(completion), progress = std::move(progress)]() {
+        if (task->finished()) return;
+        HttpResponse resp;
+        if (offline) {
+          resp.error = "The Internet connection appears to be offline.";
+        } else if (timesOut) {
+          resp.timedOut = true;
+          resp.error = "The request timed out.";
+        } else if (!handler) {
+          resp.error = "Could not connect to the server.";
+        } else if (readFailed) {
+          resp.error = "A file of the request could not be read.";
+        } else {
+          ServerResponse sres = handler->handle(sreq);
+          if (sres.hang) {
+            // No answer comes: the request ends at its time-out.
+            base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
+              if (task->finished()) return;
+              task->markFinished();
+              HttpResponse timedOut;
+              timedOut.timedOut = true;
+              timedOut.error = "The request timed out.";
+              if (completion) completion(timedOut);
+            });
+            return;
+          }
+          resp.status = sres.status;
+          resp.headers.emplace_back("Content-Type", sres.contentType);
+          resp.headers.insert(resp.headers.end(), sres.headers.begin(), sres.headers.end());
+          bool ok = sres.status >= 200 && sres.status < 300;
+          if (!dest.empty() && ok) {
+            if (maxDownload > 0 && static_cast<int64_t>(sres.body.size()) > maxDownload) {
+              resp.status = 0;
+              resp.error = "The reply is too large.";
+            } else if (!store::writeFileAtomically(dest, sres.body)) {
+              resp.status = 0;
+              resp.error = "The download could not be written.";
+            } else if (progress) {
+              auto n = static_cast<int64_t>(sres.body.size());
+              progress(n, n);
+            }
+          } else {
+            resp.body = std::move(sres.body);
+          }
         }
-      } else {
-        resp.body = std::move(sres.body);
-      }
-    }
-    task->markFinished();
-    if (completion) completion(resp);
-  });
+        task->markFinished();
+        if (completion) completion(resp);
+      });
   return task;
 }
 

@@ -21,15 +21,35 @@ std::filesystem::path UserDefaults::filePath() {
   return Sandbox::library() / "Preferences" / "settings.json";
 }
 
+std::filesystem::path UserDefaults::damagedCopyPath() {
+  auto p = filePath();
+  return p.replace_filename(p.filename().string() + ".damaged");
+}
+
 UserDefaults::UserDefaults() {
-  if (auto text = readFile(filePath())) {
-    auto parsed = base::parseJson(*text, "UserDefaults");
+  auto text = readFile(filePath());
+  if (!text) return;
+  auto parsed = base::parseJson(*text, "UserDefaults");
+  if (parsed && parsed->is_object()) {
+    values_ = std::move(*parsed);
+    return;
+  }
+  // The file as it was stays beside the settings, whatever can be read from it.
+  bool copied = writeFileAtomically(damagedCopyPath(), *text);
+  std::string copy = copied ? damagedCopyPath().filename().string() : "no copy could be written";
+  if (!base::isValidUtf8(*text)) {
+    // Bytes that are no UTF-8 are replaced; every key that then reads is kept.
+    parsed = base::parseJson(base::validUtf8(*text), "UserDefaults");
     if (parsed && parsed->is_object()) {
       values_ = std::move(*parsed);
-    } else {
-      base::log("UserDefaults: the settings file is unreadable; starting empty");
+      base::log("UserDefaults: the settings file held bytes that are no UTF-8; they were ",
+                "replaced and the readable keys kept (the file as it was: ", copy, ")");
+      save();
+      return;
     }
   }
+  base::log("UserDefaults: the settings file is unreadable; starting empty (the file as it ",
+            "was: ", copy, ")");
 }
 
 UserDefaults& UserDefaults::standard() {
@@ -136,6 +156,9 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 void UserDefaults::removePersistentDomain() {
   values_ = base::Value::object();
   save();
+  // The copy of a damaged file holds the same keys: it goes with them.
+  std::error_code ec;
+  std::filesystem::remove(damagedCopyPath(), ec);
 }
 
 void UserDefaults::save() {

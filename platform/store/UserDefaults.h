@@ -46,6 +46,8 @@ class UserDefaults {
   const base::Value& dictionaryRepresentation() const { return values_; }
 
   static std::filesystem::path filePath();
+  // Where a settings file that could not be read whole is kept as it was.
+  static std::filesystem::path damagedCopyPath();
 
  private:
   static void wrongType(const std::string& key, const char* wanted);

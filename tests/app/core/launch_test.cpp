@@ -9,6 +9,7 @@
 #include "app/dashboard/HomeViewController.h"
 #include "app/device/DeviceNotificationNames.h"
 #include "platform/net/Reachability.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/AudioSession.h"
 #include "platform/system/BackgroundExecution.h"
@@ -49,6 +50,26 @@ TEST_F(LaunchTest, FirstLaunchShowsTheRegistrationScreenThenLoginHomePageTheCont
   env.runUntilIdle();
   EXPECT_EQ(delegate->window->rootViewController(), delegate->sideMenuViewController);
   EXPECT_TRUE(delegate->home->isLive());
+}
+
+TEST_F(LaunchTest, ASettingsFileWithOneBadByteKeepsTheUserLoggedIn) {
+  AppHarness app(env);
+  app.launch();
+  env.advance(1);
+  defaults().setObject(SettingsKey::PersonInfomation, {{"name", "Ada"}});
+  // One byte of the stored name is damaged on disk.
+  const auto path = store::UserDefaults::filePath();
+  std::string text = store::readFile(path).value_or("");
+  const auto at = text.find("\"Ada\"");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 2] = '\xff';
+  store::writeFileAtomically(path, text);
+  app.restart();
+  env.advance(1);
+  auto delegate = app.app();
+  EXPECT_EQ(delegate->window->rootViewController(), delegate->sideMenuViewController);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::UserIDZuvo), AppHarness::kUserId);
+  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
 }
 
 struct RootCase {

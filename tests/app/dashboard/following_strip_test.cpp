@@ -72,6 +72,25 @@ class FollowingStrip : public testing_support::EnvTest {
   AppHarness app{env, AppHarness::Options{.registered = true, .wearable = false}};
 };
 
+TEST_F(FollowingStrip, ValuesTheWearableCannotMeasureAreLeftOutOfAPersonsTimeline) {
+  detail = {{"statusCode", 1},
+            {"info",
+             {{{"appstatus", "1"},
+               {"date1",
+                {record("Heart Rate", "2026-12-16T08:00:00", "-2147483649"),
+                 record("Heart Rate", "2026-12-16T09:00:00", 1e300),
+                 record("Blood Pressure", "2026-12-16T10:00:00", "999/80"),
+                 record("Steps", "2026-12-16T11:00:00", -5),
+                 record("Heart Rate", "2026-12-16T12:00:00", "70")}}}}}};
+  start();
+  choose(1);
+  auto home = app.home();
+  ASSERT_EQ(home->DataSourceArray.size(), 1u);
+  ASSERT_EQ(home->DataSourceArray[0].size(), 1u);
+  EXPECT_EQ(home->DataSourceArray[0][0]->measureData, "70");
+  EXPECT_TRUE(env.logContains("a followed person's Heart Rate value outside what the wearable"));
+}
+
 TEST_F(FollowingStrip, ListsAcceptedPersonsByRemarkNameOrPlaceholder) {
   start();
   auto home = app.home();

@@ -2,6 +2,9 @@
 // shape, a refused or failed download, and the day texts of the timeline.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
@@ -197,6 +200,71 @@ TEST_F(HomeCache, RecordsOfTheWrongTypeAreLeftOut) {
   auto net = NetworkService::shareServeUtil();
   ASSERT_EQ(net->homeDateArray.size(), 2u);
   EXPECT_EQ(net->homeDateArray[0], "2016-05-07");
+}
+
+// A value outside what the wearable can measure is left out like a malformed record, from the
+// download and from the home file read back.
+struct RangeCase {
+  const char* type;
+  Value value;
+  bool kept;
+};
+
+const std::vector<RangeCase>& rangeCases() {
+  static const std::vector<RangeCase> kCases = {
+      {"Heart Rate", "72", true},
+      {"Heart Rate", "0", true},
+      {"Heart Rate", "255", true},
+      {"Heart Rate", "256", false},
+      {"Heart Rate", "-2147483649", false},
+      {"Heart Rate", "1e+300", false},
+      {"Heart Rate", 1e300, false},
+      {"Heart Rate", -1, false},
+      {"Blood Pressure", "120/80", true},
+      {"Blood Pressure", "120/-1", false},
+      {"Blood Pressure", "999/80", false},
+      {"Breath Rate", "16", true},
+      {"Breath Rate", 300, false},
+      {"Steps", "5320", true},
+      {"Steps", "-5", false},
+      {"Steps", 20000000, false},
+      {"Mood", "Calm", true},
+      {"ECG", "Normal", true},
+      {"Sleep", "07:30", true},
+  };
+  return kCases;
+}
+
+// The records of the cases, one minute apart, newest first; and the values kept, in order.
+Value rangeRecords(std::vector<std::string>* kept) {
+  Value day = Value::array();
+  int minute = 59;
+  for (const auto& c : rangeCases()) {
+    std::string date = "2016-05-07 08:" + std::to_string(minute--) + ":00";
+    day.push_back(rec(c.type, date, c.value));
+    if (c.kept) kept->push_back(c.value.is_string() ? c.value.get<std::string>() : c.value.dump());
+  }
+  return day;
+}
+
+TEST_F(HomeCache, ValuesTheWearableCannotMeasureAreLeftOut) {
+  std::vector<std::string> kept;
+  Value day = rangeRecords(&kept);
+  download({{"statusCode", 1}, {"info", {day}}});
+  std::vector<std::string> shown;
+  for (const auto& m : NetworkService::shareServeUtil()->HomeData) shown.push_back(m->measureData);
+  EXPECT_EQ(shown, kept);
+  EXPECT_TRUE(
+      env.logContains("10 records left out (a Heart Rate value outside what the wearable "
+                      "can measure)"));
+
+  // A home file written before holds them all: reading it back leaves them out as well.
+  NetworkService::shareServeUtil()->writeLocalfile(day, "HomeFile");
+  NetworkService::shareServeUtil()->readHomeData();
+  shown.clear();
+  for (const auto& m : NetworkService::shareServeUtil()->HomeData) shown.push_back(m->measureData);
+  EXPECT_EQ(shown, kept);
+  EXPECT_TRUE(env.logContains("10 record(s) with a value outside what the wearable can measure"));
 }
 
 // The home list regrouped after the download: newest day first, at most three days.

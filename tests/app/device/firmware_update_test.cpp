@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/core/AppConfig.h"
 #include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
 #include "app/device/FirmwareCheck.h"
 #include "app/device/FirmwareUpdate.h"
 #include "app/device/ZuvoBLETool.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/text/Digest.h"
 #include "sim/servers/FirmwareServer.h"
 #include "sim/wearable/WearableProtocol.h"
@@ -271,6 +276,54 @@ TEST_F(FirmwareRunTest, UnsafeImageNameIsRefusedBeforeDownload) {
   env.advance(1);
   EXPECT_EQ(failures, (std::vector<std::string>{"fri_Failure"}));
   EXPECT_TRUE(servers.app().requestsTo("firmware/..").empty());
+}
+
+// ---- images the wearable cannot take ----
+
+struct ImageCase {
+  const char* name;
+  std::string served;  // "" for the offered image itself
+  int64_t cap;         // the largest image accepted; 0 for the configured one
+  bool accepted;
+};
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FirmwareImageTest : public FirmwareRunTest,
+                          public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(FirmwareImageTest, OnlyAnImageTheWearableCanHoldIsKept) {
+  const auto& c = GetParam();
+  Bytes served = c.served.empty() ? image : Bytes(c.served.begin(), c.served.end());
+  sim::publishFirmware(servers.app(), {"10300", served, "fw.bin", "", 1},
+                       InProcessServers::kAppBase);
+  auto run = makeRun();
+  if (c.cap) run->maxImageBytes = c.cap;
+  ASSERT_TRUE(run->StartFirmwareUpdate(offerData(), "80%"));
+  env.advance(5 + 51 * 0.011);
+  const auto stored =
+      store::Sandbox::documents() /
+      (store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo) + "-fw.bin");
+  EXPECT_EQ(std::filesystem::exists(stored), c.accepted);
+  EXPECT_EQ(failures.empty(), c.accepted);
+  EXPECT_EQ(slicesReceived() > 0, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirmwareImageTest,
+    ::testing::Values(ImageCase{"ExactlyTheCap", "", 1001, true},
+                      ImageCase{"OneByteOverTheCap", "", 1000, false},
+                      ImageCase{"DigestRefused", std::string(1001, 'x'), 0, false},
+                      ImageCase{"HtmlPage", "<html><body>Sign in</body></html>", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FirmwareImageCap, ComesFromTheConfiguration) {
+  EXPECT_EQ(AppConfig(base::Value{{"firmware", {{"maxImageBytes", 4096}}}}).firmwareImageMaxBytes(),
+            4096);
+  EXPECT_EQ(AppConfig(base::Value::object()).firmwareImageMaxBytes(),
+            AppConfig::kDefaultFirmwareImageMaxBytes);
+  EXPECT_GT(AppConfig().firmwareImageMaxBytes(), 0);
 }
 
 // ---- the update check ----

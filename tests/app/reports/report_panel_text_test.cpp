@@ -55,4 +55,54 @@ TEST(ReportReplyTest, RowsOnlyFromAnObjectWithANonEmptyInfoList) {
   EXPECT_FALSE(ReportPanelText::statusOne(base::Value::parse(R"([1])")));
 }
 
+// Figures and chart rows outside what the wearable can measure are left out of a statistics
+// reply; other members, other rows and other endpoints stay as they came.
+struct PlausibleCase {
+  const char* name;
+  const char* path;
+  const char* reply;
+  const char* expected;
+};
+
+class PlausibleReplyTest : public ::testing::TestWithParam<PlausibleCase> {};
+
+TEST_P(PlausibleReplyTest, LeavesOutWhatTheWearableCannotMeasure) {
+  const auto& c = GetParam();
+  EXPECT_EQ(ReportPanelText::plausibleReply(c.path, base::Value::parse(c.reply)),
+            base::Value::parse(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PlausibleReplyTest,
+    ::testing::Values(
+        PlausibleCase{"HeartRateFigures", "myreportHr.do",
+                      R"({"avgHr":1e300,"maxHr":"-2147483649","minHr":"60","measuredate":"x"})",
+                      R"({"minHr":"60","measuredate":"x"})"},
+        PlausibleCase{"HeartRateRows", "getWeekHrMyreport.do",
+                      R"({"info":[{"avgHr":70},{"avgHr":"1e+300"},{"avgHr":90,"maxHr":256},3]})",
+                      R"({"info":[{"avgHr":70},3]})"},
+        PlausibleCase{"EcgFigures", "getMyreportEcg.do",
+                      R"({"avgHr":300,"info":[[{"measureData":"Normal","count":99999}]]})",
+                      R"({"info":[[{"measureData":"Normal","count":99999}]]})"},
+        PlausibleCase{
+            "BloodPressure", "findBpMonthMyreport.do",
+            R"({"measuredata":"128/-85","info":[{"measureData":"120/80"},{"measureData":"1000/80"}]})",
+            R"({"info":[{"measureData":"120/80"}]})"},
+        PlausibleCase{"BreathRate", "getBreathMyreport.do",
+                      R"({"breath":"16","info":[{"avgBr":-3},{"avgBr":16}]})",
+                      R"({"breath":"16","info":[{"avgBr":16}]})"},
+        PlausibleCase{"Steps", "getmonthStepMyreport.do",
+                      R"({"stepsInTotal":123456,"info":[{"measureData":"1e9"}]})",
+                      R"({"stepsInTotal":123456,"info":[]})"},
+        PlausibleCase{
+            "HistoryList", "getHrList.do",
+            R"({"statusCode":1,"info":[{"measureData":"72"},{"measureData":"-2147483649"}]})",
+            R"({"statusCode":1,"info":[{"measureData":"72"}]})"},
+        PlausibleCase{"WordsAreNotJudged", "myreportHr.do", R"({"avgHr":"--","maxHr":"n/a"})",
+                      R"({"avgHr":"--","maxHr":"n/a"})"},
+        PlausibleCase{"OtherEndpoint", "getDaySleepMyreport.do",
+                      R"({"avgHr":1e300,"data":[{"measureData":"999:00"}]})",
+                      R"({"avgHr":1e300,"data":[{"measureData":"999:00"}]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

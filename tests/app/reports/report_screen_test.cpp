@@ -174,6 +174,28 @@ TEST_F(ReportScreen, EachReplyRedrawsOnlyItsOwnPageWhileItShows) {
   EXPECT_EQ(report->hr_View, chart);
 }
 
+TEST_F(ReportScreen, FiguresTheWearableCannotMeasureAreNotShown) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  announce("myreportHr.do",
+           {{"statusCode", 1},
+            {"avgHr", 1e300},
+            {"maxHr", "-2147483649"},
+            {"minHr", 60},
+            {"measuredate", "2026-12-17 08:00:00"},
+            {"info", Value::array({{{"measuredate", "2026-12-17 08:00:00"}, {"avgHr", 1e300}},
+                                   {{"measuredate", "2026-12-17 09:00:00"}, {"avgHr", 64}}})}});
+  env.runUntilIdle();
+  EXPECT_EQ(report->bpmlabel->text().find("1e+300"), std::string::npos);
+  EXPECT_EQ(report->maxlabel->text(), "");
+  EXPECT_EQ(report->minlabel->text(), "60");
+  ASSERT_EQ(report->hr_View->mu_arr.size(), 24u);
+  EXPECT_EQ(report->hr_View->mu_arr[8], "0");
+  EXPECT_EQ(report->hr_View->mu_arr[9], "64");
+  EXPECT_EQ(app.screen().find("1e+300"), std::string::npos);
+  EXPECT_EQ(app.screen().find("2147483649"), std::string::npos);
+}
+
 TEST_F(ReportScreen, ObserversLastWhileTheScreenLivesAndEndWhenItCloses) {
   auto report = open();
   ASSERT_TRUE(report);

@@ -11,6 +11,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/UnicodeEscapes.h"
 #include "app/sos/SOSCustomView.h"
+#include "app/wecare/WCCustomView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/system/Location.h"
 #include "platform/system/PushClient.h"
@@ -146,6 +147,31 @@ TEST_F(PushTest, FollowRequestsQueueOnePerPerson) {
   EXPECT_EQ(queue[0]["id"], "7");
   EXPECT_EQ(queue[1]["friendsId"], "13");
   EXPECT_EQ(posted, 3u);
+}
+
+TEST_F(PushTest, FollowRequestQueueIsBoundedAndRepeatsDoNotGrowIt) {
+  auto& queue = NetworkService::shareServeUtil()->wecareAddFriendArray;
+  auto request = [](int who) {
+    std::string n = std::to_string(who);
+    return base::Value{
+        {"title", "f"},
+        {"content", R"({"info":[{"id":)" + n + R"(,"name":"P)" + n + R"(","friendsId":)" + n +
+                        R"(}],"msgContent":"x","msgType":"add","statusCode":1})"}};
+  };
+  for (int who = 1; who <= 30; ++who) push(request(who));
+  ASSERT_EQ(queue.size(), 20u);
+  EXPECT_EQ(queue.front()["friendsId"], "1");
+  EXPECT_EQ(queue.back()["friendsId"], "20");
+  // A repeat replaces its own entry; a request past the bound stays out.
+  push(request(1));
+  push(request(25));
+  ASSERT_EQ(queue.size(), 20u);
+  EXPECT_EQ(queue.front()["friendsId"], "2");
+  EXPECT_EQ(queue.back()["friendsId"], "1");
+  size_t popups = 0;
+  for (auto& v : app.app()->window->subviews())
+    if (std::dynamic_pointer_cast<WCCustomView>(v)) ++popups;
+  EXPECT_EQ(popups, 20u);
 }
 
 TEST_F(PushTest, FirmwareNoticeOnceAVersionIsKnown) {

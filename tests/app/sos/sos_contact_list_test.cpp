@@ -2,6 +2,8 @@
 // file follows the server's reply, deleting and editing from a row, and the add limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/core/CustomAlertView.h"
 #include "app/sos/TableViewCell.h"
 #include "tests/app/sos/SosScreensWorld.h"
@@ -196,7 +198,8 @@ TEST_F(ContactListTest, AddOpensTheFormBelowThreeContactsAndNothingFromThreeOn) 
       addServerContact("P" + std::to_string(i), "333" + std::to_string(i), "");
     if (n == 2) launch();
     auto list = openList();
-    EXPECT_EQ(list->tableArray.size(), static_cast<size_t>(n));
+    // A fourth contact on the server is not held.
+    EXPECT_EQ(list->tableArray.size(), static_cast<size_t>(std::min(n, 3)));
     if (n > 3) {
       EXPECT_EQ(list->moreLabel->text(), SOSViewController::freeSlotText(4));
     }

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
+#include "app/core/SOSUrgent.h"
+#include "platform/store/AtomicFile.h"
 #include "tests/app/sos/SosWorld.h"
 
 namespace sos_test {
@@ -275,6 +279,72 @@ TEST_F(SosSequenceTest, EmailBodyEscapesNamesAndAddress) {
   EXPECT_THAT(body, HasSubstr("&lt;b&gt;Ada &amp;Co"));
   EXPECT_THAT(body, HasSubstr("&lt;script&gt;x&lt;/script&gt;<br>"));
   EXPECT_EQ(body.find("<script>"), std::string::npos);
+}
+
+// ---- the number of urgent contacts ----
+
+base::Value contactList(size_t n) {
+  base::Value list = base::Value::array();
+  for (size_t i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    list.push_back({{"id", static_cast<int64_t>(100 + i)},
+                    {"sosUserName", "P" + k},
+                    {"sosPhoneNumber", "3" + std::string(9 - k.size(), '0') + k},
+                    {"prefix", "+39"},
+                    {"email", ""},
+                    {"country", ""},
+                    {"isZuvo", 0}});
+  }
+  return list;
+}
+
+size_t contactsInFile() {
+  auto path = NetworkService::perUserFilePath("ZuvoUrgentPerson");
+  auto text = path ? store::readFile(*path) : std::nullopt;
+  base::Value file = text ? base::Value::parse(*text, nullptr, false) : base::Value();
+  return file.is_array() ? file.size() : 0;
+}
+
+TEST_F(SosSequenceTest, AServerListOfTwentyThousandContactsAlertsOnlyTheFirstThree) {
+  // The reply's text is made once; the server's own tables stay small.
+  std::string reply = R"({"statusCode":1,"info":[)";
+  for (int i = 0; i < 20000; ++i) {
+    char contact[160];
+    std::snprintf(contact, sizeof contact,
+                  R"(%s{"id":%d,"sosUserName":"P%d","sosPhoneNumber":"3%09d","prefix":"+39",)"
+                  R"("email":"","country":"","isZuvo":0})",
+                  i ? "," : "", 100 + i, i, i);
+    reply += contact;
+  }
+  reply += "]}";
+  server().route("getSosContact.do", [reply](const net::ServerRequest&, sim::FakeAppServer&) {
+    return net::ServerResponse{200, "application/json", reply};
+  });
+  startBound();
+  EXPECT_EQ(contactsInFile(), 3u);
+  pressSos();
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 3u);
+  EXPECT_EQ(sms[0].to, "+393000000000");
+  EXPECT_EQ(sms[2].to, "+393000000002");
+  EXPECT_EQ(sim::SosEndpoints::messageRecords(server()).size(), 3u);
+  EXPECT_EQ(sim::SosEndpoints::mails(server()).size(), 1u);
+}
+
+TEST_F(SosSequenceTest, AnOlderContactFileOfTenAlertsOnlyTheFirstThree) {
+  sim::SosEndpoints::refuse(server(), "getSosContact.do");  // the file stays as it is
+  startBound();
+  base::Value stored = base::Value::array();
+  for (const auto& c : contactList(10)) {
+    auto contact = std::make_shared<SOSUrgent>();
+    contact->setSerializationFormDictionary(c);
+    stored.push_back(SOSUrgent::setSOSUrgentToDictionary(*contact));
+  }
+  NetworkService::shareServeUtil()->writeLocalfile(stored, "ZuvoUrgentPerson");
+  ASSERT_EQ(contactsInFile(), 10u);
+  pressSos();
+  EXPECT_EQ(outbox("sms").size(), 3u);
+  EXPECT_EQ(sim::SosEndpoints::messageRecords(server()).size(), 3u);
 }
 
 }  // namespace

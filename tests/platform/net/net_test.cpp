@@ -165,6 +165,21 @@ TEST_F(InProcessTest, DownloadWritesTheFileAndReportsProgress) {
   EXPECT_EQ(fs::file_size(req.downloadTo), 1000u);
 }
 
+TEST_F(InProcessTest, DownloadOverItsLimitFailsAndWritesNothing) {
+  app->route("fw.bin", [](const net::ServerRequest&, FakeAppServer&) {
+    return net::ServerResponse{200, "application/octet-stream", std::string(1001, 'x')};
+  });
+  auto req = net::JsonSession::get("http://app.test/fw.bin", {});
+  req.downloadTo = store::Sandbox::documents() / "fw.bin";
+  req.maxDownloadBytes = 1000;
+  std::optional<std::optional<net::NetError>> result;
+  session.download(req, {}, [&](const std::optional<net::NetError>& e) { result = e; });
+  env.runUntilIdle();
+  ASSERT_TRUE(result.has_value() && result->has_value());
+  EXPECT_EQ((*result)->reason, "The reply is too large.");
+  EXPECT_FALSE(fs::exists(req.downloadTo));
+}
+
 // ---- curl against the loopback fake server ----
 
 class CurlTest : public testing_support::EnvTest {
@@ -303,6 +318,27 @@ TEST_F(CurlTest, DownloadToFileWithProgress) {
   ASSERT_TRUE(result.has_value() && result->has_value());
   EXPECT_EQ((*result)->status, 404);
   EXPECT_EQ(store::readFile(dest), body);
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(store::Sandbox::documents())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(CurlTest, DownloadOverItsLimitFailsAndKeepsTheOldFile) {
+  const std::string body(300 * 1024, 'f');
+  app->route("fw.bin", [&](const net::ServerRequest&, FakeAppServer&) {
+    return net::ServerResponse{200, "application/octet-stream", body};
+  });
+  auto dest = store::Sandbox::documents() / "fw.bin";
+  store::writeFileAtomically(dest, "old");
+  auto req = net::JsonSession::get(url("fw.bin"), {});
+  req.downloadTo = dest;
+  req.maxDownloadBytes = 100 * 1024;
+  std::optional<std::optional<net::NetError>> result;
+  session->download(req, {}, [&](const std::optional<net::NetError>& e) { result = e; });
+  env.advance(0.001);
+  ASSERT_TRUE(result.has_value() && result->has_value());
+  EXPECT_EQ((*result)->reason, "The reply is too large.");
+  EXPECT_EQ(store::readFile(dest), "old");
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(store::Sandbox::documents())) ++entries;
   EXPECT_EQ(entries, 1);

@@ -70,8 +70,30 @@ TEST_F(HostileStoreTest, ASettingsFileTooDeepOrNotJsonStartsEmpty) {
         std::string("{\"URL\": \"x")}) {
     auto& d = startWith(text);
     EXPECT_TRUE(d.dictionaryRepresentation().empty());
+    EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
   }
   EXPECT_TRUE(env.logContains("the settings file is unreadable"));
+}
+
+TEST_F(HostileStoreTest, OneBadByteIsReplacedAndEveryOtherKeyKept) {
+  const std::string text =
+      "{\"UserIDZuvo\": \"101\", \"name\": \"Ad\xff"
+      "a\", \"URL\": \"http://x/\"}";
+  auto& d = startWith(text);
+  EXPECT_EQ(d.stringForKey("UserIDZuvo"), "101");
+  EXPECT_EQ(d.stringForKey("URL"), "http://x/");
+  EXPECT_EQ(d.stringForKey("name"),
+            "Ad\xef\xbf\xbd"
+            "a");
+  EXPECT_TRUE(env.logContains("bytes that are no UTF-8"));
+  // The file as it was is kept beside; the settings file itself reads again.
+  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  base::SingletonRegistry::resetAll();
+  EXPECT_EQ(store::UserDefaults::standard().stringForKey("UserIDZuvo"), "101");
+  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  // Clearing the domain (log-out) takes the copy with it.
+  store::UserDefaults::standard().removePersistentDomain();
+  EXPECT_FALSE(fs::exists(store::UserDefaults::damagedCopyPath()));
 }
 
 TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {

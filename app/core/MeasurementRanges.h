@@ -1,0 +1,35 @@
+#pragma once
+
+// What the wearable can measure, one range per kind of record. A value from a server (or read
+// back from a file) outside its kind's range is no reading of the wearable: the readers of the
+// home data and of the reports skip it like a malformed record.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MeasurementRanges {
+ public:
+  struct Range {
+    const char* kind;  // the record's "measuretype"
+    double lowest;     // both ends belong to the range
+    double highest;
+  };
+  // Heart rate, breathing rate and both blood-pressure values come from the wearable as one
+  // unsigned byte (0 to 255); the step count of a period stays far below ten million.
+  static const std::vector<Range>& table();
+  // The range of a kind; nothing for a kind without one (mood, fatigue, ECG, sleep).
+  static std::optional<Range> rangeOf(std::string_view kind);
+
+  // Whether a number of the kind lies in its range (always for a kind without one).
+  static bool plausible(std::string_view kind, double value);
+  // Whether a value text of the kind can be a reading: each number it is made of (the two
+  // parts of a blood-pressure reading "128/85", or the one number of the other kinds) lies in
+  // the kind's range. A text that is not of that form is not judged here (true).
+  static bool plausibleText(std::string_view kind, std::string_view value);
+
+  // The text as a number when the whole text (blanks around it aside) is one decimal number,
+  // with an optional sign, fraction and exponent.
+  static std::optional<double> numberOf(std::string_view text);
+};
