@@ -242,22 +242,20 @@ void DesktopWindow::key(int sym) {
   }
 }
 
-// Escape: the back button (a button on the left of the navigation bar of the screen in front),
-// tapped as a finger would; nothing when the front layer shows none.
+// Escape: the back button (a button at the left of the navigation bar of the screen in front),
+// tapped as a finger would; nothing when the front layer shows none there.
 void DesktopWindow::goBack() {
   ui::Driver d;
-  auto seen = d.visibleViews(false);
-  for (auto& s : seen) {
+  double top = ui::Application::shared()->statusBarHeight();
+  for (auto& s : d.visibleViews(false)) {
     if (s.layer != 0) break;
-    if (!std::dynamic_pointer_cast<ui::NavigationBar>(s.view)) continue;
-    for (auto& b : seen) {
-      if (b.layer != 0 || !b.view->takesTaps() || !b.view->isDescendantOf(s.view.get())) continue;
-      if (b.shown.midX() < s.shown.x + s.shown.width / 3) {
-        d.tap(b.view);
-        return;
-      }
+    if (!s.view->takesTaps()) continue;
+    double y = s.shown.midY();
+    if (y >= top && y <= top + ui::NavigationBar::kHeight &&
+        s.shown.midX() < ui::Screen::width() / 3) {
+      d.tap(s.view);
+      return;
     }
-    return;
   }
 }
 

@@ -96,6 +96,26 @@ same_as_shot scrolled
 
 # A click on a row opens its day.
 click 'Heart Rate'
-run 'wait 1' 'screen'
+run 'wait 1' 'window at My timeline'
+grep -q '^not on screen: My timeline' "$out" || fail "the click did not open the day"
 same_as_shot day
+
+# Escape goes back from the day to the timeline.
+run 'window at More info'
+grep -q '^More info at ' "$out" || fail "the day's screen is not on screen"
+xdotool key Escape
+run 'wait 1' 'window at More info'
+grep -q '^not on screen: More info' "$out" || fail "Escape did not go back"
+
+# Typed text, Backspace and all, reaches the field clicked.
+run 'open KZRAcountvc' 'wait 1'
+click 'name@example.com'
+xdotool type --delay 20 'ann@maker.examplee'
+xdotool key BackSpace
+run 'wait 1' 'screen'
+grep -q '^{ann@maker.example|}' "$out" || fail "the typed text is not in the field"
+
+send quit
+wait $(echo "$pids" | cut -d' ' -f2) || fail "the program did not end well"
+pids=${pids%% *}
 exit 0
