@@ -25,7 +25,11 @@ constexpr double kDragSlop = 6;
 constexpr double kWheelStep = 40;
 // How far past an end of the content a release starts that end's refresh (as dragBy does).
 constexpr double kPullToRefresh = 40;
+// The screen is drawn afresh at most every kFrameInterval ms and compared with what is shown.
+// While the drawing stays the same the interval grows to kIdleInterval, so an idle window costs
+// little; an event, a command or a changed drawing brings it back.
 constexpr uint64_t kFrameInterval = 33;
+constexpr uint64_t kIdleInterval = 500;
 
 bool named(const char* var) {
   const char* v = std::getenv(var);
@@ -82,9 +86,14 @@ bool DesktopWindow::pump(bool force) {
   if (pumping_) return true;
   pumping_ = true;
   SDL_Event e;
-  while (!closed_ && SDL_PollEvent(&e)) handle(e);
+  bool acted = false;
+  while (!closed_ && SDL_PollEvent(&e)) {
+    // A mere move of the mouse changes nothing on the screen.
+    if (e.type != SDL_MOUSEMOTION || down_) acted = true;
+    handle(e);
+  }
   if (!closed_ && dragging_) flushDrag(false);
-  if (!closed_) redraw(force);
+  if (!closed_) redraw(force || acted);
   pumping_ = false;
   return !closed_;
 }
@@ -261,7 +270,8 @@ void DesktopWindow::goBack() {
 
 void DesktopWindow::redraw(bool force) {
   uint64_t now = SDL_GetTicks64();
-  if (!force && now - lastDraw_ < std::max(kFrameInterval, 2 * drawCost_)) return;
+  if (force) interval_ = kFrameInterval;
+  if (!force && now - lastDraw_ < std::max(interval_, 2 * drawCost_)) return;
   auto win = keyWindow();
   if (!win) return;
   auto picture = win->snapshot(scale_);
@@ -274,7 +284,11 @@ void DesktopWindow::redraw(bool force) {
   int stride = cairo_image_surface_get_stride(s);
   const uint8_t* data = cairo_image_surface_get_data(s);
   size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(h);
-  if (shown_.size() == bytes && std::memcmp(shown_.data(), data, bytes) == 0) return;
+  if (shown_.size() == bytes && std::memcmp(shown_.data(), data, bytes) == 0) {
+    interval_ = std::min(kIdleInterval, interval_ * 2);
+    return;
+  }
+  interval_ = kFrameInterval;
   shown_.assign(data, data + bytes);
   int tw = 0, th = 0;
   SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);

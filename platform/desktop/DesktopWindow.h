@@ -38,8 +38,8 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Acts on every pending event, then redraws when the drawing changed (at most every
-  // frameInterval milliseconds, unless force). False once the window was closed.
+  // Acts on every pending event, then shows the screen anew when its drawing changed (drawn
+  // afresh at once after an event or with force, else at intervals). False once closed.
   bool pump(bool force = false);
   bool isClosed() const { return closed_; }
   int scale() const { return scale_; }
@@ -69,6 +69,7 @@ class DesktopWindow {
   std::vector<uint8_t> shown_;  // the pixels on screen, to tell a changed drawing
   uint64_t lastDraw_ = 0;
   uint64_t drawCost_ = 0;
+  uint64_t interval_ = 33;  // ms between fresh drawings (see the .cpp)
 
   // The touch in progress.
   bool down_ = false;
