@@ -149,6 +149,8 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
       ended = input->ended;
     }
     if (line) {
+      // What the person did before the command came is done first.
+      window->pump();
       runCommand(ctx, *line);
       ctx.loop->runUntilIdle();
       ctx.out->flush();

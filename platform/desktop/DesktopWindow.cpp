@@ -150,22 +150,13 @@ void DesktopWindow::mouseDown(draw::Point p) {
   downAt_ = lastAt_ = movedTo_ = p;
   pullX_ = pullY_ = 0;
   dragged_.reset();
-  auto win = keyWindow();
-  if (!win) return;
-  win->layoutIfNeeded();
-  // The scroll view a drag from here moves: the innermost one under the finger that scrolls.
-  for (auto v = win->hitTest(p); v; v = v->superview()) {
-    auto sv = std::dynamic_pointer_cast<ui::ScrollView>(v);
-    if (sv && sv->scrollEnabled) {
-      dragged_ = sv;
-      break;
-    }
-  }
 }
 
 void DesktopWindow::mouseMoved(draw::Point p) {
   movedTo_ = p;
-  if (!dragging_ && std::hypot(p.x - downAt_.x, p.y - downAt_.y) >= kDragSlop) dragging_ = true;
+  if (dragging_ || std::hypot(p.x - downAt_.x, p.y - downAt_.y) < kDragSlop) return;
+  dragging_ = true;
+  dragged_ = scrollViewAt(downAt_, std::abs(p.y - downAt_.y) >= std::abs(p.x - downAt_.x));
 }
 
 void DesktopWindow::mouseUp(draw::Point p) {
@@ -210,20 +201,36 @@ void DesktopWindow::flushDrag(bool released) {
 }
 
 void DesktopWindow::wheel(int dx, int dy) {
-  auto win = keyWindow();
-  if (!win) return;
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
+  draw::Point at = toScreen(mx, my);
+  // One step per notch, each within the content: the wheel scrolls, it does not pull.
+  if (auto sv = dy != 0 ? scrollViewAt(at, true) : nullptr)
+    for (int i = 0; i < std::abs(dy); ++i) sv->dragBy(0, dy > 0 ? -kWheelStep : kWheelStep);
+  if (auto sv = dx != 0 ? scrollViewAt(at, false) : nullptr)
+    for (int i = 0; i < std::abs(dx); ++i) sv->dragBy(dx > 0 ? kWheelStep : -kWheelStep, 0);
+  base::RunLoop::main().runUntilIdle();
+}
+
+// The scroll view a finger at p moves in that direction: the innermost one under it whose
+// content goes further that way than it shows (or, up and down, that has a refresh control to
+// pull), else the innermost one that scrolls at all.
+std::shared_ptr<ui::ScrollView> DesktopWindow::scrollViewAt(draw::Point p, bool vertical) {
+  auto win = keyWindow();
+  if (!win) return nullptr;
   win->layoutIfNeeded();
-  for (auto v = win->hitTest(toScreen(mx, my)); v; v = v->superview()) {
+  std::shared_ptr<ui::ScrollView> any;
+  for (auto v = win->hitTest(p); v; v = v->superview()) {
     auto sv = std::dynamic_pointer_cast<ui::ScrollView>(v);
     if (!sv || !sv->scrollEnabled) continue;
-    // One step per notch, each within the content: the wheel scrolls, it does not pull.
-    for (int i = 0; i < std::abs(dy); ++i) sv->dragBy(0, dy > 0 ? -kWheelStep : kWheelStep);
-    for (int i = 0; i < std::abs(dx); ++i) sv->dragBy(dx > 0 ? kWheelStep : -kWheelStep, 0);
-    break;
+    if (!any) any = sv;
+    auto in = sv->contentInset();
+    bool moves = vertical ? sv->contentSize().height + in.top + in.bottom > sv->height() ||
+                                sv->refreshHeader() || sv->refreshFooter()
+                          : sv->contentSize().width + in.left + in.right > sv->width();
+    if (moves) return sv;
   }
-  base::RunLoop::main().runUntilIdle();
+  return any;
 }
 
 void DesktopWindow::key(int sym) {

@@ -55,6 +55,7 @@ class DesktopWindow {
   void mouseUp(draw::Point p);
   void flushDrag(bool released);
   void wheel(int dx, int dy);
+  std::shared_ptr<ui::ScrollView> scrollViewAt(draw::Point p, bool vertical);
   void key(int sym);
   void goBack();
   void redraw(bool force);

@@ -84,9 +84,17 @@ same_as_shot() {
 }
 same_as_shot home
 
-# A drag up the timeline brings its days into sight.
+# The wheel scrolls the timeline down to its days and back up.
 run 'window at Thursday'
-grep -q '^not on screen: Thursday' "$out" || fail "the days are on screen before the drag"
+grep -q '^not on screen: Thursday' "$out" || fail "the days are on screen at the start"
+xdotool mousemove --sync $((wx + 375)) $((wy + 600)) click --repeat 10 --delay 30 5
+run 'wait 1' 'window at Thursday'
+grep -q '^Thursday at ' "$out" || fail "the wheel did not scroll the timeline"
+xdotool click --repeat 30 --delay 30 4
+run 'wait 1' 'window at Thursday'
+[ "$(grep -c '^not on screen: Thursday' "$out")" -eq 2 ] || fail "the wheel did not scroll back"
+
+# A drag up the timeline brings its days into sight.
 xdotool mousemove --sync $((wx + 375)) $((wy + 1000)) mousedown 1 \
   mousemove --sync $((wx + 375)) $((wy + 800)) mousemove --sync $((wx + 375)) $((wy + 500)) \
   mousemove --sync $((wx + 375)) $((wy + 200)) mouseup 1
@@ -114,6 +122,16 @@ xdotool type --delay 20 'ann@maker.examplee'
 xdotool key BackSpace
 run 'wait 1' 'screen'
 grep -q '^{ann@maker.example|}' "$out" || fail "the typed text is not in the field"
+
+# A pull down the list of followed people refreshes it: the list is asked for once more.
+asks() { grep -c 'findfollowingbycondition' "$out"; }
+run 'open WeCareViewController' 'wait 2' 'server log'
+before=$(asks)
+xdotool mousemove --sync $((wx + 375)) $((wy + 500)) mousedown 1 \
+  mousemove --sync $((wx + 375)) $((wy + 700)) mousemove --sync $((wx + 375)) $((wy + 900)) \
+  mousemove --sync $((wx + 375)) $((wy + 1000)) mouseup 1
+run 'wait 2' 'server log'
+[ "$(asks)" -gt $((before * 2)) ] || fail "the pull did not refresh the list"
 
 send quit
 wait $(echo "$pids" | cut -d' ' -f2) || fail "the program did not end well"
