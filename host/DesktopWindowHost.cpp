@@ -51,10 +51,14 @@ void pumpOnLoop(HostContext* ctx) {
 }
 
 Registrar windowCmd("window",
-                    "window at TEXT        where the view with TEXT is in the desktop window",
+                    "window                whether the desktop window is open, and its scale",
                     [](HostContext& ctx, const std::vector<std::string>&) {
-                      *ctx.out << (desktopWindow() ? "usage: window at TEXT\n"
-                                                   : "no desktop window (run --window)\n");
+                      auto& w = desktopWindow();
+                      if (!w) {
+                        *ctx.out << "no desktop window (run --window)\n";
+                        return;
+                      }
+                      *ctx.out << "desktop window open, " << w->scale() << " pixels a point\n";
                     });
 
 Registrar windowAtCmd("window", "at",
