@@ -12,7 +12,7 @@ for tool in Xvfb xdotool python3; do
 done
 rm -rf "$work"
 mkdir -p "$work/fb"
-out="$work/out"
+out="$work/xvfb.log"
 pids=""
 finish() {
   exec 4>&- 2>/dev/null
@@ -38,11 +38,6 @@ DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 unset WAYLAND_DISPLAY
 
-mkfifo "$work/in"
-"$prog" run --window --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
-  --home "$work/home" <"$work/in" >"$out" 2>&1 &
-pids="$pids $!"
-exec 4>"$work/in"
 send() { printf '%s\n' "$@" >&4; }
 # Waits (up to 60 s: the machine may be busy) for a line of output matching the pattern.
 await() {
@@ -59,29 +54,58 @@ run() {
   send "$@" "window at mark-$n"
   await "^no.* mark-$n\$"
 }
-
-run 'tap Close' 'wait 1'
-wid=$(xdotool search --sync --name '^zuvo-companion$' | head -n 1)
-[ -n "$wid" ] || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-wx=$X
-wy=$Y
+# Starts the program with its window (NAME: its files; then its options) and finds the window.
+app=""
+start() {
+  name=$1
+  shift
+  out="$work/$name.out"
+  mkfifo "$work/$name.in"
+  "$prog" run --window --home "$work/$name" "$@" <"$work/$name.in" >"$out" 2>&1 &
+  app=$!
+  pids="$pids $app"
+  exec 4>"$work/$name.in"
+  run 'wait 0'
+  wid=$(xdotool search --sync --name '^zuvo-companion$' | head -n 1)
+  [ -n "$wid" ] || fail "no window"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  wx=$X
+  wy=$Y
+}
+# Ends the program with `quit`: it ends well (the sanitizers found nothing).
+stop() {
+  send quit
+  exec 4>&-
+  wait "$app" || fail "the program did not end well"
+}
 # Clicks at the window point of the view with the text (as `window at` tells it).
 click() {
-  run "window at $1"
-  set -- $(grep "^$1 at " "$out" | tail -n 1 | sed 's/.* at //')
-  [ $# -eq 2 ] || fail "not on screen: $1"
+  what=$1
+  run "window at $what"
+  set -- $(grep "^$what at " "$out" | tail -n 1 | sed 's/.* at //')
+  [ $# -eq 2 ] || fail "not on screen: $what"
   xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1
 }
-# The window shows what `shot` writes (given a moment to draw).
+# The window shows what `shot` writes (given a moment to draw; on the real clock the minute in
+# the status bar may turn in between, so the shot is taken again).
 same_as_shot() {
-  run "shot $work/$1.png"
   i=0
-  until python3 "$here/window-pixels.py" "$work/fb/Xvfb_screen0" "$work/$1.png" "$wx" "$wy" >"$work/$1.cmp"; do
+  until run "shot $work/$1.png" &&
+    python3 "$here/window-pixels.py" "$work/fb/Xvfb_screen0" "$work/$1.png" "$wx" "$wy" >"$work/$1.cmp"; do
     i=$((i + 1)); [ $i -gt 20 ] && { cat "$work/$1.cmp"; fail "the window does not show the screen ($1)"; }
     sleep 0.5
   done
 }
+# A drag up the middle of the window, from y0 to y1 (window pixels).
+drag() {
+  xdotool mousemove --sync $((wx + 375)) $((wy + $1)) mousedown 1 \
+    mousemove --sync $((wx + 375)) $((wy + ($1 * 2 + $2) / 3)) \
+    mousemove --sync $((wx + 375)) $((wy + ($1 + $2 * 2) / 3)) \
+    mousemove --sync $((wx + 375)) $((wy + $2)) mouseup 1
+}
+
+start virtual --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3
+run 'tap Close' 'wait 1'
 same_as_shot home
 
 # The wheel scrolls the timeline down to its days and back up.
@@ -95,9 +119,7 @@ run 'wait 1' 'window at Thursday'
 [ "$(grep -c '^not on screen: Thursday' "$out")" -eq 2 ] || fail "the wheel did not scroll back"
 
 # A drag up the timeline brings its days into sight.
-xdotool mousemove --sync $((wx + 375)) $((wy + 1000)) mousedown 1 \
-  mousemove --sync $((wx + 375)) $((wy + 800)) mousemove --sync $((wx + 375)) $((wy + 500)) \
-  mousemove --sync $((wx + 375)) $((wy + 200)) mouseup 1
+drag 1000 200
 run 'wait 1' 'window at Thursday'
 grep -q '^Thursday at ' "$out" || fail "the drag did not scroll the timeline"
 same_as_shot scrolled
@@ -127,13 +149,32 @@ grep -q '^{ann@maker.example|}' "$out" || fail "the typed text is not in the fie
 asks() { grep -c 'findfollowingbycondition' "$out"; }
 run 'open WeCareViewController' 'wait 2' 'server log'
 before=$(asks)
-xdotool mousemove --sync $((wx + 375)) $((wy + 500)) mousedown 1 \
-  mousemove --sync $((wx + 375)) $((wy + 700)) mousemove --sync $((wx + 375)) $((wy + 900)) \
-  mousemove --sync $((wx + 375)) $((wy + 1000)) mouseup 1
+drag 500 1000
 run 'wait 2' 'server log'
 [ "$(asks)" -gt $((before * 2)) ] || fail "the pull did not refresh the list"
 
-send quit
-wait $(echo "$pids" | cut -d' ' -f2) || fail "the program did not end well"
-pids=${pids%% *}
+stop
+
+# As a person starts it, on the real clock with the simulated wearable: the wristband asks to
+# be bound (Yes), a drag brings the timeline's days up, a click on a row opens its day.
+start real --user 1 --maker-id 1 --seed-days 3
+i=0
+until run 'window at Yes' && grep -q '^Yes at ' "$out"; do
+  i=$((i + 1)); [ $i -gt 60 ] && fail "the wristband did not ask to be bound"
+  send 'wait 1'
+done
+click Yes
+run 'wait 2'
+drag 1000 200
+# The rows in sight depend on the hour: the first kind of measurement found is clicked.
+for row in 'Heart Rate' 'Blood Pressure' 'Breathing Rate' none; do
+  [ "$row" = none ] && fail "no row of the timeline in sight"
+  run "window at $row"
+  grep -q "^$row at " "$out" && break
+done
+click "$row"
+run 'wait 1' 'window at More info'
+grep -q '^More info at ' "$out" || fail "the click did not open the day"
+same_as_shot real-day
+stop
 exit 0
