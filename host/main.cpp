@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/DesktopWindowHost.h"
 #include "host/HostCommands.h"
 #include "host/OptionCheck.h"
 #include "platform/base/Clock.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     std::cerr << "zuvo-companion: the value of --" << *bad << " is not valid UTF-8\n";
     return 2;
   }
+  if (auto status = host::openDesktopWindow(ctx)) return *status;
   ctx.out = &std::cout;
   // The app's own console lines are marked, so the transcript tells them from the narration.
   base::setLogSink([&ctx](std::string_view line) { *ctx.out << "app log │ " << line << "\n"; });
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
   if (ctx.mode == "demo") {
     host::playDemo(ctx);
     *ctx.out << "\ndemo finished; screenshots in " << ctx.outDir << "\n";
+  } else if (host::hasDesktopWindow()) {
+    *ctx.out << "zuvo-companion: type help for commands\n";
+    bool terminal = isatty(STDIN_FILENO) != 0;
+    host::runWithDesktopWindow(
+        ctx, [terminal](std::string& line) { return readCommand(terminal, line); });
   } else {
     *ctx.out << "zuvo-companion: type help for commands\n";
     bool terminal = isatty(STDIN_FILENO) != 0;

@@ -1,0 +1,184 @@
+// The desktop window of `run --window`: the app's screen in a window on the desktop, driven with
+// the mouse and keyboard, beside the commands on standard input.
+#include "host/DesktopWindowHost.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/RunLoop.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/ui/Driver.h"
+
+namespace host {
+namespace {
+
+OptionRegistrar windowOption("window",
+                             "show the app's screen in a desktop window that takes clicks, drags, "
+                             "the wheel and keys (needs DISPLAY or WAYLAND_DISPLAY)",
+                             OptionKind::Flag, "run");
+OptionRegistrar scaleOption("scale", "with --window: pixels per point, 1 to 4 (default 2)",
+                            OptionKind::Value, "run");
+
+std::unique_ptr<desktop::DesktopWindow>& desktopWindow() {
+  static std::unique_ptr<desktop::DesktopWindow> w;
+  return w;
+}
+
+constexpr auto kTurn = std::chrono::milliseconds(16);
+
+// The lines read from standard input, one at a time: the reader waits until the line it handed
+// over has run before it reads (and prompts for) the next.
+struct Input {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::optional<std::string> line;
+  bool ended = false;
+  bool wanted = true;
+};
+
+// On a real clock the window is pumped by the loop itself, so it stays live while a command
+// lets time pass.
+void pumpOnLoop(HostContext* ctx) {
+  auto& w = desktopWindow();
+  if (!w) return;
+  if (!w->pump()) ctx->quit = true;
+  base::RunLoop::main().schedule(kTurn, [ctx] { pumpOnLoop(ctx); });
+}
+
+Registrar windowCmd("window",
+                    "window                whether the desktop window is open, and its scale",
+                    [](HostContext& ctx, const std::vector<std::string>&) {
+                      auto& w = desktopWindow();
+                      if (!w) {
+                        *ctx.out << "no desktop window (run --window)\n";
+                        return;
+                      }
+                      *ctx.out << "desktop window open, " << w->scale() << " pixels a point\n";
+                    });
+
+Registrar windowAtCmd("window", "at",
+                      "window at TEXT        where the view with TEXT is in the desktop window",
+                      [](HostContext& ctx, const std::vector<std::string>& args) {
+                        auto& w = desktopWindow();
+                        if (!w) {
+                          *ctx.out << "no desktop window (run --window)\n";
+                          return;
+                        }
+                        std::string text;
+                        for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+                        ui::Driver d;
+                        auto v = d.findByText(text);
+                        for (auto& s : d.visibleViews(false)) {
+                          if (s.view != v) continue;
+                          auto p = w->toWindow(s.shown.center());
+                          *ctx.out << text << " at " << std::lround(p.x) << " " << std::lround(p.y)
+                                   << "\n";
+                          return;
+                        }
+                        *ctx.out << "not on screen: " << text << "\n";
+                      });
+
+}  // namespace
+
+std::optional<int> openDesktopWindow(HostContext& ctx) {
+  if (ctx.mode != "run" || !ctx.has("window")) return std::nullopt;
+  int scale = 2;
+  if (ctx.has("scale")) {
+    std::string s = ctx.option("scale");
+    if (s.size() != 1 || s[0] < '1' || s[0] > '4') {
+      std::cerr << "zuvo-companion: --scale takes a whole number from 1 to 4\n";
+      return 2;
+    }
+    scale = s[0] - '0';
+  }
+  if (!desktop::DesktopWindow::displayAvailable()) {
+    std::cerr << "zuvo-companion: --window needs a display, and neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set\n";
+    return 2;
+  }
+  std::string error;
+  desktopWindow() = desktop::DesktopWindow::open(scale, &error);
+  if (!desktopWindow()) {
+    std::cerr << "zuvo-companion: --window: " << error << "\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
+bool hasDesktopWindow() {
+  return desktopWindow() != nullptr;
+}
+
+void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> readLine) {
+  auto& window = desktopWindow();
+  auto input = std::make_shared<Input>();
+  auto loop = ctx.loop;
+  // The reader is left blocked in its read when the window closes first; it holds only what it
+  // shares.
+  std::thread([input, loop, readLine] {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(input->mutex);
+        input->cv.wait(lock, [&] { return input->wanted; });
+        input->wanted = false;
+      }
+      std::string line;
+      bool ok = readLine(line);
+      {
+        std::lock_guard<std::mutex> lock(input->mutex);
+        if (ok) {
+          input->line = std::move(line);
+        } else {
+          input->ended = true;
+        }
+      }
+      input->cv.notify_all();
+      loop->post([] {});
+      if (!ok) return;
+    }
+  }).detach();
+
+  if (!ctx.virtualClock) pumpOnLoop(&ctx);
+  while (!ctx.quit && !window->isClosed()) {
+    std::optional<std::string> line;
+    bool ended = false;
+    {
+      std::lock_guard<std::mutex> lock(input->mutex);
+      line.swap(input->line);
+      ended = input->ended;
+    }
+    if (line) {
+      // What the person did before the command came is done first.
+      window->pump();
+      runCommand(ctx, *line);
+      ctx.loop->runUntilIdle();
+      ctx.out->flush();
+      window->pump(true);
+      {
+        std::lock_guard<std::mutex> lock(input->mutex);
+        input->wanted = true;
+      }
+      input->cv.notify_all();
+      continue;
+    }
+    if (ended) break;
+    if (ctx.virtualClock) {
+      if (!window->pump()) break;
+      std::unique_lock<std::mutex> lock(input->mutex);
+      input->cv.wait_for(lock, kTurn, [&] { return input->line || input->ended; });
+    } else {
+      ctx.loop->runFor(kTurn);
+    }
+    ctx.loop->runUntilIdle();
+    ctx.out->flush();
+  }
+  // The loop's own pumping stops with the window.
+  atShutdown([](HostContext&) { desktopWindow().reset(); });
+}
+
+}  // namespace host

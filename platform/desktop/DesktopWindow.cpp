@@ -1,0 +1,313 @@
+#include "platform/desktop/DesktopWindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace desktop {
+namespace {
+
+// How far a finger moves before a touch is a drag rather than a tap, and one wheel notch.
+constexpr double kDragSlop = 6;
+constexpr double kWheelStep = 40;
+// How far past an end of the content a release starts that end's refresh (as dragBy does).
+constexpr double kPullToRefresh = 40;
+// The screen is drawn afresh at most every kFrameInterval ms and compared with what is shown.
+// While the drawing stays the same the interval grows to kIdleInterval, so an idle window costs
+// little; an event, a command or a changed drawing brings it back.
+constexpr uint64_t kFrameInterval = 33;
+constexpr uint64_t kIdleInterval = 500;
+
+bool named(const char* var) {
+  const char* v = std::getenv(var);
+  return v && *v;
+}
+
+std::shared_ptr<ui::Window> keyWindow() {
+  return ui::Application::shared()->keyWindow();
+}
+
+}  // namespace
+
+bool DesktopWindow::displayAvailable() {
+  return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(int scale, std::string* error) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<DesktopWindow> {
+    if (error) *error = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open the display");
+  std::unique_ptr<DesktopWindow> w(new DesktopWindow);
+  w->scale_ = scale;
+  int pw = static_cast<int>(std::lround(ui::Screen::width() * scale));
+  int ph = static_cast<int>(std::lround(ui::Screen::height() * scale));
+  w->window_ = SDL_CreateWindow("zuvo-companion", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                pw, ph, SDL_WINDOW_SHOWN);
+  if (!w->window_) return fail("cannot open a window");
+  // One picture copied to the window at its own size: the software renderer does that well on
+  // any display, and loads no graphics driver.
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) return fail("cannot draw in the window");
+  // Cairo's ARGB32 is a native-endian 32-bit word per pixel, SDL's ARGB8888 the same.
+  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  if (!w->texture_) return fail("cannot make the window's picture");
+  SDL_StartTextInput();
+  w->redraw(true);
+  return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  // SDL stays loaded for the rest of the process: SDL_Quit unloads the X libraries it opened,
+  // after which the leak checker of the sanitizer builds cannot tell their caches by name.
+}
+
+bool DesktopWindow::pump(bool force) {
+  if (closed_) return false;
+  // A tap runs the loop, which may come back here: the events are read by the outer call.
+  if (pumping_) return true;
+  pumping_ = true;
+  SDL_Event e;
+  bool acted = false;
+  while (!closed_ && SDL_PollEvent(&e)) {
+    // A mere move of the mouse changes nothing on the screen.
+    if (e.type != SDL_MOUSEMOTION || down_) acted = true;
+    handle(e);
+  }
+  if (!closed_ && dragging_) flushDrag(false);
+  if (!closed_) redraw(force || acted);
+  pumping_ = false;
+  return !closed_;
+}
+
+draw::Point DesktopWindow::toScreen(int x, int y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  double sx = w > 0 ? ui::Screen::width() / w : 1.0 / scale_;
+  double sy = h > 0 ? ui::Screen::height() / h : 1.0 / scale_;
+  return {x * sx, y * sy};
+}
+
+draw::Point DesktopWindow::toWindow(draw::Point p) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {p.x * w / ui::Screen::width(), p.y * h / ui::Screen::height()};
+}
+
+void DesktopWindow::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) mouseDown(toScreen(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (down_) mouseMoved(toScreen(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) mouseUp(toScreen(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      wheel(e.wheel.x, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      break;
+    case SDL_TEXTINPUT:
+      ui::Driver().type(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      key(e.key.keysym.sym);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopWindow::mouseDown(draw::Point p) {
+  down_ = true;
+  dragging_ = false;
+  downAt_ = lastAt_ = movedTo_ = p;
+  pullX_ = pullY_ = 0;
+  dragged_.reset();
+}
+
+void DesktopWindow::mouseMoved(draw::Point p) {
+  movedTo_ = p;
+  if (dragging_ || std::hypot(p.x - downAt_.x, p.y - downAt_.y) < kDragSlop) return;
+  dragging_ = true;
+  dragged_ = scrollViewAt(downAt_, std::abs(p.y - downAt_.y) >= std::abs(p.x - downAt_.x));
+}
+
+void DesktopWindow::mouseUp(draw::Point p) {
+  if (!down_) return;
+  movedTo_ = p;
+  down_ = false;
+  if (dragging_) {
+    flushDrag(true);
+    dragging_ = false;
+    return;
+  }
+  // Not moved: a tap, taken as the platform routes a finger's tap.
+  ui::Driver().tapAt(downAt_);
+}
+
+// Moves the dragged content with the finger (once per pump, however many motion events came).
+// The content follows the finger up to its ends; what the finger pulls beyond an end is kept,
+// and a release far enough past an end pulls that end's refresh control.
+void DesktopWindow::flushDrag(bool released) {
+  auto sv = dragged_.lock();
+  if (!sv) return;
+  double dx = lastAt_.x - movedTo_.x;
+  double dy = lastAt_.y - movedTo_.y;
+  lastAt_ = movedTo_;
+  auto payBack = [](double& pull, double& d) {
+    if (pull == 0 || (pull < 0) == (d < 0)) return;
+    double back = std::min(std::abs(pull), std::abs(d));
+    pull += pull < 0 ? back : -back;
+    d += d < 0 ? back : -back;
+  };
+  payBack(pullX_, dx);
+  payBack(pullY_, dy);
+  if (dx != 0 || dy != 0) {
+    draw::Point before = sv->contentOffset();
+    sv->dragBy(dx, dy);
+    draw::Point after = sv->contentOffset();
+    pullX_ += before.x + dx - after.x;
+    pullY_ += before.y + dy - after.y;
+  }
+  if (released && std::abs(pullY_) > kPullToRefresh) sv->dragBy(0, pullY_);
+  base::RunLoop::main().runUntilIdle();
+}
+
+void DesktopWindow::wheel(int dx, int dy) {
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  draw::Point at = toScreen(mx, my);
+  // One step per notch, each within the content: the wheel scrolls, it does not pull.
+  if (auto sv = dy != 0 ? scrollViewAt(at, true) : nullptr)
+    for (int i = 0; i < std::abs(dy); ++i) sv->dragBy(0, dy > 0 ? -kWheelStep : kWheelStep);
+  if (auto sv = dx != 0 ? scrollViewAt(at, false) : nullptr)
+    for (int i = 0; i < std::abs(dx); ++i) sv->dragBy(dx > 0 ? kWheelStep : -kWheelStep, 0);
+  base::RunLoop::main().runUntilIdle();
+}
+
+// The scroll view a finger at p moves in that direction: the innermost one under it whose
+// content goes further that way than it shows (or, up and down, that has a refresh control to
+// pull), else the innermost one that scrolls at all.
+std::shared_ptr<ui::ScrollView> DesktopWindow::scrollViewAt(draw::Point p, bool vertical) {
+  auto win = keyWindow();
+  if (!win) return nullptr;
+  win->layoutIfNeeded();
+  std::shared_ptr<ui::ScrollView> any;
+  for (auto v = win->hitTest(p); v; v = v->superview()) {
+    auto sv = std::dynamic_pointer_cast<ui::ScrollView>(v);
+    if (!sv || !sv->scrollEnabled) continue;
+    if (!any) any = sv;
+    auto in = sv->contentInset();
+    bool moves = vertical ? sv->contentSize().height + in.top + in.bottom > sv->height() ||
+                                sv->refreshHeader() || sv->refreshFooter()
+                          : sv->contentSize().width + in.left + in.right > sv->width();
+    if (moves) return sv;
+  }
+  return any;
+}
+
+void DesktopWindow::key(int sym) {
+  ui::Driver d;
+  switch (sym) {
+    case SDLK_BACKSPACE:
+      if (auto tf = std::dynamic_pointer_cast<ui::TextField>(d.focusedView())) {
+        tf->deleteBackward();
+        base::RunLoop::main().runUntilIdle();
+      }
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (std::dynamic_pointer_cast<ui::TextView>(d.focusedView())) {
+        d.type("\n");
+      } else {
+        d.pressReturn();
+      }
+      break;
+    case SDLK_ESCAPE:
+      goBack();
+      break;
+    default:
+      break;
+  }
+}
+
+// Escape: the back button (a button at the left of the navigation bar of the screen in front),
+// tapped as a finger would; nothing when the front layer shows none there.
+void DesktopWindow::goBack() {
+  ui::Driver d;
+  double top = ui::Application::shared()->statusBarHeight();
+  for (auto& s : d.visibleViews(false)) {
+    if (s.layer != 0) break;
+    if (!s.view->takesTaps()) continue;
+    double y = s.shown.midY();
+    if (y >= top && y <= top + ui::NavigationBar::kHeight &&
+        s.shown.midX() < ui::Screen::width() / 3) {
+      d.tap(s.view);
+      return;
+    }
+  }
+}
+
+void DesktopWindow::redraw(bool force) {
+  uint64_t now = SDL_GetTicks64();
+  if (force) interval_ = kFrameInterval;
+  if (!force && now - lastDraw_ < std::max(interval_, 2 * drawCost_)) return;
+  auto win = keyWindow();
+  if (!win) return;
+  auto picture = win->snapshot(scale_);
+  lastDraw_ = SDL_GetTicks64();
+  drawCost_ = lastDraw_ - now;
+  cairo_surface_t* s = picture.surface();
+  if (!s) return;
+  int w = cairo_image_surface_get_width(s);
+  int h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const uint8_t* data = cairo_image_surface_get_data(s);
+  size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(h);
+  if (shown_.size() == bytes && std::memcmp(shown_.data(), data, bytes) == 0) {
+    interval_ = std::min(kIdleInterval, interval_ * 2);
+    return;
+  }
+  interval_ = kFrameInterval;
+  shown_.assign(data, data + bytes);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+  SDL_Rect r{0, 0, std::min(w, tw), std::min(h, th)};
+  SDL_UpdateTexture(texture_, &r, data, stride);
+  present();
+}
+
+void DesktopWindow::present() {
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace desktop
