@@ -22,13 +22,13 @@ net::ServerResponse FakeSmsGateway::handle(const net::ServerRequest& request) {
     case Mode::Hang:
       return {200, "application/json", "", {}, true};
     case Mode::Refuse:
-      return {200, "application/json", R"({"success":0,"error":"not delivered"})"};
+      return {403, "application/json", R"({"success":0,"error":"not delivered"})"};
     case Mode::Accept:
       break;
   }
   Sent s{request.field("from"), request.field("to"), request.field("text")};
   if (s.to.empty() || s.text.empty())
-    return {200, "application/json", R"({"success":0,"error":"missing to or text"})"};
+    return {400, "application/json", R"({"success":0,"error":"missing to or text"})"};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.push_back(s);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The maker's SMS gateway page, faked: it takes the form post of "from", "text" and "to",
-// answers {"success": 1} and writes the text to the outbox; it can be told to refuse
-// ({"success": 0}), to fail (HTTP 500 with a body that is not JSON) or to hang.
+// answers 200 {"success": 1} and writes the text to the outbox; it can be told to refuse
+// (HTTP 403, {"success": 0}), to fail (HTTP 500 with a body that is not JSON) or to hang. A
+// post without "to" or "text" is answered 400.
 
 #include <mutex>
 #include <string>
