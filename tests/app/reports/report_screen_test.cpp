@@ -416,6 +416,29 @@ TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
   EXPECT_FALSE(report->List_tableView->refreshFooter()->isRefreshing());
 }
 
+TEST_F(ReportList, APullUpOnAnEmptyListAsksForTheFirstPage) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("seg_step")));
+  env.advance(1);
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  ASSERT_TRUE(report->list_m_array.empty());
+  for (int pull = 0; pull < 2; ++pull) {
+    report->List_tableView->refreshFooter()->beginRefreshing();
+    env.advance(1);
+    EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "0");
+  }
+  // Once rows are there, a pull-up asks for the page after them.
+  addSteps(1, 10, false);
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  ASSERT_EQ(report->list_m_array.size(), 10u);
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "1");
+}
+
 struct DownloadCase {
   const char* name;
   int status;
