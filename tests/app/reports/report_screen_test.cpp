@@ -17,6 +17,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/Sandbox.h"
 #include "platform/system/Outbox.h"
+#include "platform/system/ShareTargets.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -565,6 +566,16 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   EXPECT_EQ(entries[1].attachments[0].name, "res.jpg");
   EXPECT_EQ(entries[1].attachments[0].type, "image/jpeg");
   EXPECT_EQ(magicOf(entries[1].attachments[0]).substr(0, 2), "\xFF\xD8");
+  // QQ gets the page as a PNG with the title "title" and the description "content".
+  ASSERT_TRUE(sys::MessagingClient::qq().isRegistered());
+  report->ShareViewSheet(673);
+  entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].message.kind, "qq");
+  EXPECT_EQ(entries[2].message.subject, "title");
+  EXPECT_EQ(entries[2].message.text, "content");
+  ASSERT_FALSE(entries[2].attachments.empty());
+  EXPECT_EQ(magicOf(entries[2].attachments[0]).substr(1, 3), "PNG");
   // A touch outside the panel slides it away.
   report->touchesBegan();
   EXPECT_TRUE(report->bgImageView->isHidden());
@@ -572,7 +583,7 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   // Codes outside the panel do nothing.
   env.advance(1);
   report->ShareViewSheet(700);
-  EXPECT_EQ(sys::Outbox::shared().messages().size(), 2u);
+  EXPECT_EQ(sys::Outbox::shared().messages().size(), 3u);
 }
 
 }  // namespace
