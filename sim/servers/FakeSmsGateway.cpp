@@ -9,6 +9,7 @@ net::ServerResponse FakeSmsGateway::handle(const net::ServerRequest& request) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++requests_;
+    log_.push_back({request.method, request.path, request.fields, request.headers, {}});
     mode = mode_;
     if (nextCount_ > 0) {
       mode = nextMode_;
@@ -57,6 +58,11 @@ std::vector<FakeSmsGateway::Sent> FakeSmsGateway::sent() const {
 size_t FakeSmsGateway::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
+}
+
+std::vector<RequestRecord> FakeSmsGateway::requestLog() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
 }
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/net/HttpHandler.h"
+#include "sim/servers/FakeAppServer.h"
 
 namespace sim {
 
@@ -32,6 +33,8 @@ class FakeSmsGateway : public net::HttpHandler {
   void setModeForNext(Mode mode, int count);
   std::vector<Sent> sent() const;
   size_t requests() const;
+  // Every post that reached the gateway, whatever it was answered.
+  std::vector<RequestRecord> requestLog() const;
 
  private:
   mutable std::mutex mutex_;
@@ -39,6 +42,7 @@ class FakeSmsGateway : public net::HttpHandler {
   Mode nextMode_ = Mode::Accept;
   int nextCount_ = 0;
   std::vector<Sent> sent_;
+  std::vector<RequestRecord> log_;
   size_t requests_ = 0;
 };
 
