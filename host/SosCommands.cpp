@@ -17,6 +17,7 @@
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
+#include "host/SosCommands.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/LocalNotifications.h"
@@ -266,4 +267,9 @@ Registrar sosScene(
     });
 
 }  // namespace
+
+std::shared_ptr<sim::FakeSmsGateway> fakeSmsGateway() {
+  return gGateway;
+}
+
 }  // namespace host

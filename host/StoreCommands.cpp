@@ -8,6 +8,7 @@
 #include "host/AccountCommands.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
+#include "host/SosCommands.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/Sandbox.h"
@@ -108,6 +109,12 @@ Registrar serverCmd("server",
                         auto posts = account->requestLog();
                         if (posts.empty()) *ctx.out << "(no requests)\n";
                         for (const auto& r : posts) *ctx.out << describeRequest(r) << "\n";
+                      }
+                      if (auto gateway = fakeSmsGateway()) {
+                        *ctx.out << "SMS gateway:\n";
+                        auto texts = gateway->requestLog();
+                        if (texts.empty()) *ctx.out << "(no requests)\n";
+                        for (const auto& r : texts) *ctx.out << describeRequest(r) << "\n";
                       }
                     });
 

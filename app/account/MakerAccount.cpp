@@ -67,18 +67,6 @@ int64_t MakerAccount::result(const base::Value& reply) {
   return it == reply.end() ? 0 : AccountRequest::intValue(*it);
 }
 
-bool MakerAccount::hasResult(const base::Value& reply) {
-  if (!reply.is_object()) return false;
-  auto it = reply.find("result");
-  if (it == reply.end()) return false;
-  if (it->is_number()) return true;
-  if (!it->is_string()) return false;
-  const auto& s = it->get_ref<const std::string&>();
-  size_t i = s.find_first_not_of(" \t");
-  if (i != std::string::npos && (s[i] == '-' || s[i] == '+')) ++i;
-  return i < s.size() && s[i] >= '0' && s[i] <= '9';
-}
-
 std::string MakerAccount::message(const base::Value& reply) {
   return AccountRequest::text(reply, "message").value_or("");
 }

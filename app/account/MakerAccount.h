@@ -49,8 +49,6 @@ class MakerAccount {
 
   // The integer value of the reply's "result" (0 when missing or not a number).
   static int64_t result(const base::Value& reply);
-  // True when the reply has a "result" that reads as an integer.
-  static bool hasResult(const base::Value& reply);
   // The reply's "message" as text ("" when none).
   static std::string message(const base::Value& reply);
 

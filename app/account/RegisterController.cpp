@@ -419,9 +419,9 @@ void RegisterController::sendRegistration(const std::string& page, const base::V
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   AccountRequest::post(
       page, fields,
-      [weak, byPhone, page](const base::Value& reply) {
+      [weak, byPhone](const base::Value& reply) {
         auto self = std::static_pointer_cast<RegisterController>(weak.lock());
-        if (self) self->registrationReplied(reply, byPhone, page);
+        if (self) self->registrationReplied(reply, byPhone);
       },
       [weak](const net::NetError&) {
         ui::ProgressHUD::dismiss();
@@ -431,8 +431,7 @@ void RegisterController::sendRegistration(const std::string& page, const base::V
       });
 }
 
-void RegisterController::registrationReplied(const base::Value& reply, bool byPhone,
-                                             const std::string& page) {
+void RegisterController::registrationReplied(const base::Value& reply, bool byPhone) {
   std::string outcome = AccountRequest::outcome(reply);
   std::string update = AccountRequest::text(reply, "update").value_or("");
   auto makerId = AccountRequest::text(reply, "UserIDZuvo");
@@ -455,7 +454,6 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
       pin->sendInfoStr = emailTF->text();
     }
     pin->updateStr = update;
-    pin->accountPage = page;
     presentViewController(pin, true);
     return;
   }

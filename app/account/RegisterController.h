@@ -103,7 +103,7 @@ class RegisterController : public SCBaseViewController,
                                         const std::shared_ptr<ui::View>& inView, double width);
   static void forget(std::shared_ptr<ui::Popover>& hint);
   void sendRegistration(const std::string& page, const base::Value& fields, bool byPhone);
-  void registrationReplied(const base::Value& reply, bool byPhone, const std::string& page);
+  void registrationReplied(const base::Value& reply, bool byPhone);
 
   std::optional<std::vector<Country>> countries_;
   RequestGuard request_{"register: a registration is under way; the press is ignored"};

@@ -5,7 +5,7 @@
 #include "app/account/AccountRequest.h"
 #include "app/account/AccountScreens.h"
 #include "app/account/KZRAcountvc.h"
-#include "app/account/ServerEnvironment.h"
+#include "app/core/AppConfig.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/ScreenLayout.h"
 #include "app/core/SettingsKeys.h"
@@ -36,8 +36,8 @@ std::string dump(const base::Value& v) {
 
 }  // namespace
 
-std::string SendMessageController::pinPage() const {
-  return accountPage.empty() ? ServerEnvironment::accountPageForStoredURL() : accountPage;
+std::string SendMessageController::pinPage() {
+  return AppConfig::shared()->fixedAccountPage();
 }
 
 void SendMessageController::viewDidLoad() {

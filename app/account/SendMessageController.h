@@ -38,14 +38,13 @@ class SendMessageController : public SCBaseViewController,
 
   // Phone mode when prefixStr is not empty, else e-mail mode.
   bool isPhoneMode() const { return !prefixStr.empty(); }
-  // The account page the PIN requests go to: the page the registration went to (empty: the
-  // page of the stored server environment).
-  std::string pinPage() const;
+  // The account page the PIN requests go to: the configured fixed page, whatever server
+  // environment the registration chose.
+  static std::string pinPage();
 
   std::string sendInfoStr;  // the address or the local number as typed
   std::string prefixStr;    // the dialling code (phone registrations only)
   std::string updateStr;    // the registration reply's "update": "0" new, "1" / "2" existing
-  std::string accountPage;  // the page of the registration
   std::shared_ptr<ui::ScrollView> scrollerView;
 
   std::shared_ptr<ui::TextField> msgTF;

@@ -50,7 +50,3 @@ void ServerEnvironment::deriveAccountSettings() {
   defaults.setString(SettingsKey::APPURL, env.installLink);
   defaults.setString(SettingsKey::ITALYURL, env.accountPage);
 }
-
-std::string ServerEnvironment::accountPageForStoredURL() {
-  return settingsForStoredURL().accountPage;
-}

@@ -23,7 +23,4 @@ class ServerEnvironment {
   // The account screens' derivation from the stored "URL": "APPURL" and "ITALYURL" of the test
   // environment when "URL" is exactly the development or staging base, else of production.
   static void deriveAccountSettings();
-
-  // The account page of the environment the stored "URL" belongs to (the rule above).
-  static std::string accountPageForStoredURL();
 };

@@ -339,13 +339,7 @@ void SettingsViewController::kzrNetworking(int opens, int row) {
           });
           return;
         }
-        // Only an answer that says "not linked" opens the link screen; any other answer is a
-        // failure of the check.
-        if (!MakerAccount::hasResult(reply) || MakerAccount::result(reply) != 0) {
-          ui::ProgressHUD::showErrorWithStatus(L("wecare_No_Internet"));
-          self->selectFlag = -1;
-          return;
-        }
+        // Any other answer (0, none or another value) opens the link screen.
         base::DispatchQueue::main().async([weak] {
           auto s = weak.lock();
           auto nav = s ? s->navigationController() : nullptr;

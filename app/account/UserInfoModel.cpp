@@ -1,7 +1,7 @@
 #include "app/account/UserInfoModel.h"
 
 #include "app/account/AccountRequest.h"
-#include "app/account/ServerEnvironment.h"
+#include "app/core/AppConfig.h"
 #include "app/core/SettingsKeys.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
@@ -70,7 +70,7 @@ base::Value UserInfoModel::storedCopy(const base::Value& v) {
 }
 
 std::string UserInfoModel::profilePage() {
-  return ServerEnvironment::accountPageForStoredURL();
+  return AppConfig::shared()->fixedAccountPage();
 }
 
 std::shared_ptr<net::HttpTask> UserInfoModel::load(

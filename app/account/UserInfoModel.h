@@ -49,7 +49,7 @@ class UserInfoModel {
   // The reply as it is kept under "PersonInfomation": every null replaced by empty text.
   static base::Value storedCopy(const base::Value& reply);
 
-  // The account page of the stored server environment, where both requests go.
+  // The configured fixed account page, where both requests go whatever the server environment.
   static std::string profilePage();
 
   // The load request; sent only while "PlenzUserID" is stored (nothing otherwise). A reply

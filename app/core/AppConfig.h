@@ -10,9 +10,9 @@
 
 // The app's configured values, read from the resources' config.json: the app-server base URL
 // of each server environment, the install manifests, the maker's account pages and push keys
-// of the test and production environments, the account page for registrations without an
-// environment pick, the registration salt, the environment chooser's access text and the
-// app's version.
+// of the test and production environments, the fixed account page (registrations without an
+// environment pick, the PIN and profile requests), the registration salt, the environment chooser's
+// access text and the app's version.
 class AppConfig {
  public:
   // The settings one server environment derives from its base URL.
@@ -39,7 +39,8 @@ class AppConfig {
   // The app's help web page, opened from the side menu.
   std::string helpPageURL() const;
   std::string registrationSalt() const;
-  // The maker's account page that serves registrations without a fresh environment pick.
+  // The maker's fixed account page: registrations without a fresh environment pick, and the
+  // PIN and profile requests whatever the environment.
   std::string fixedAccountPage() const;
   // The text that, typed into both e-mail fields of the registration screen, opens the
   // server-environment chooser.

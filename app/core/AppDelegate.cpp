@@ -1,5 +1,7 @@
 #include "app/core/AppDelegate.h"
 
+#include <algorithm>
+
 #include "app/account/RegisterController.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
@@ -48,17 +50,18 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
       });
   store::UserDefaults::standard().removeObjectForKey(SettingsKey::localmeasure);
   app.setApplicationIconBadgeNumber(0);
-  app.registerUserNotificationSettings(kBadgeAndSound);
-  app.registerForRemoteNotifications();
+  if (systemIsAtLeast8(app)) {
+    app.registerUserNotificationSettings(kBadgeAndSound);
+    app.registerForRemoteNotifications();
+  }
 
   // Errors of the audio session are of no consequence here.
   auto& session = sys::AudioSession::shared();
   session.setCategory(sys::AudioSession::kCategoryPlayback);
   session.setActive(true);
 
-  app.registerUserNotificationSettings(kBadgeSoundAndAlert);
-  startPushObservers();
   startLocationUpdates();
+  app.registerUserNotificationSettings(kBadgeSoundAndAlert);
 
   window = std::make_shared<ui::Window>(ui::Screen::bounds());
   buildContainer();
@@ -86,7 +89,19 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
   internetReachability = net::Reachability::shared();
   internetReachability->startNotifier();
   updateInterface(*internetReachability);
+  startPushObservers();
   return true;
+}
+
+bool AppDelegate::systemIsAtLeast8(const ui::Application& app) {
+  // The version read as a number is at least 8.0 exactly when its leading whole number is at
+  // least 8 ("8.1.2" and "10.3" are, "7.1" and "" are not).
+  const std::string& v = app.systemVersion();
+  size_t digits = 0;
+  while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
+  std::string whole = v.substr(0, digits);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  return whole.size() > 1 || (whole.size() == 1 && whole[0] >= '8');
 }
 
 void AppDelegate::buildContainer() {

@@ -57,6 +57,9 @@ class AppDelegate : public ui::ApplicationDelegate,
 
   // The root rule: the stored app user id, maker-account id and server base URL (any text).
   static bool isRegistered();
+  // Whether the phone system's version, read as a number, is at least 8.0 (the push
+  // registrations need it).
+  static bool systemIsAtLeast8(const ui::Application& app);
 
   // ---- position and place name (AppDelegateLocation.cpp) ----
   // The one location manager, started at launch.

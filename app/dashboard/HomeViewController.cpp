@@ -118,7 +118,6 @@ void HomeViewController::initData() {
   followingData.clear();
   followingData_1.clear();
   shownTimelineRow = 0;
-  publicMethod->DownLoadGuardian();
   myTimeline_height = 64;
   zuvoConnect_height = 44;
   myTimeline_left = 20;
@@ -127,6 +126,7 @@ void HomeViewController::initData() {
 
   auto service = NetworkService::shareServeUtil();
   service->downloadAppVersion();
+  publicMethod->DownLoadGuardian();
   service->reloadOffLineData();
 
   // Fires at once, then every 5 seconds for as long as this screen lives.

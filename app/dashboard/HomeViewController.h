@@ -127,8 +127,8 @@ class HomeViewController : public ui::ViewController,
   static constexpr const char* kFollowingPath = "/friends/findfollowingbycondition.action";
   static constexpr const char* kFollowingDetailPath =
       "/friends/findfollowingdetailbycondition.action";
-  // Followed and pending persons the user may have at most; the add-person button opens the
-  // find screen only below it.
+  // The add-person button opens the find screen while the user has at most this many
+  // followed and pending persons.
   static constexpr size_t kMaxFollowing = 20;
   // The following-list request; the strip is rebuilt from its accepted rows.
   void NETWORKFOLLOWING();

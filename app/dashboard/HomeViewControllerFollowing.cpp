@@ -189,9 +189,16 @@ void HomeViewController::NETWORKFriendData(const std::string& friendsTableId) {
 }
 
 void HomeViewController::addFriendButtonMethod() {
-  // One limit everywhere: at most kMaxFollowing followed or pending persons.
-  if (followingData_1.size() >= kMaxFollowing || NetworkService::shareServeUtil()->netType == 0)
+  // The find screen opens while the user has at most kMaxFollowing followed or pending
+  // persons and is online; a refusal says why.
+  if (followingData_1.size() > kMaxFollowing) {
+    ui::ProgressHUD::showInfoWithStatus(text::localized("WeCareVC_OnlyTwentyFriends"));
     return;
+  }
+  if (NetworkService::shareServeUtil()->netType == 0) {
+    ui::ProgressHUD::showInfoWithStatus(text::localized("wecare_No_Internet"));
+    return;
+  }
   followingTableView->setHidden(true);
   selectedButton->setSelected(false);
   auto find = std::make_shared<careFindController>();

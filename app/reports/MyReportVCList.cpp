@@ -383,10 +383,10 @@ void MyReportVC::footerRereshing() {
   int measure = selectedMeasure();
   if (measure < 0 || measure >= kMeasureCount) return;
   // The page after the last one asked for (a filtered page may hold fewer than ten rows, so
-  // the row count alone would ask for the same page again).
+  // the row count alone would ask for the same page again); an empty list starts at page 0.
   auto& last = lastPage[static_cast<size_t>(measure)];
   int64_t byRows = static_cast<int64_t>(list_m_array.size() / 10);
-  last = std::max(last + 1, byRows);
+  last = list_m_array.empty() ? 0 : std::max(last + 1, byRows);
   download_Data_With_Port(listPath(measure), std::to_string(last));
 }
 

@@ -136,8 +136,10 @@ void MyReportViewController::footerRereshing() {
   if (auto header = List_tableView->refreshHeader()) header->endRefreshing();
   myTimer.setFireDate(base::RunLoop::main().now());
   // The page after the last one asked for: a page that brought only rows already listed would
-  // otherwise be asked for again.
-  lastPage = std::max<int64_t>(lastPage + 1, static_cast<int64_t>(list_m_array.size() / 10));
+  // otherwise be asked for again. An empty list starts at page 0.
+  lastPage = list_m_array.empty()
+                 ? 0
+                 : std::max<int64_t>(lastPage + 1, static_cast<int64_t>(list_m_array.size() / 10));
   download_Data_With_Port(MyReportVC::listPath(selectedMeasure()), std::to_string(lastPage));
 }
 

@@ -115,7 +115,7 @@ void ReportSharing::ShareViewSheet(int code, const draw::Image& image,
       return;
     case kQQ:
       sys::MessagingClient::qq().sendImage(0, pngFile(image, "image.png"),
-                                           pngFile(image, "preview.png"));
+                                           pngFile(image, "preview.png"), "title", "content");
       return;
     case kMail:
       if (!sys::MailComposer::canSendMail()) {

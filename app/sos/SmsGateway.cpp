@@ -2,7 +2,6 @@
 
 #include "app/core/AppConfig.h"
 #include "app/core/NetworkService.h"
-#include "app/sos/GuardianSettings.h"
 
 void SmsGateway::send(const std::string& text, const std::string& phone, Done done) {
   auto config = AppConfig::shared();
@@ -12,16 +11,17 @@ void SmsGateway::send(const std::string& text, const std::string& phone, Done do
     return;
   }
   base::Value form = {{"from", config->smsSender()}, {"text", text}, {"to", phone}};
+  // The gateway's reply body is not read: a 2xx answer means it took the text, whatever the
+  // body holds; no answer or another status is a failure.
   auto task = NetworkService::requestWithUrl(
-      url, "POST", form, std::nullopt,
-      [done](const base::Value& reply) {
-        auto success = GuardianSettings::textOf(reply, "success");
-        if (success && GuardianSettings::integerValue(*success) == 1) {
+      url, "POST", form, std::nullopt, [done](const base::Value&) { done(true, ""); },
+      [done](const net::NetError& error) {
+        if (error.kind == net::NetError::Kind::NotJson && error.status >= 200 &&
+            error.status <= 299) {
           done(true, "");
-        } else {
-          done(false, "the gateway refused the text");
+          return;
         }
-      },
-      [done](const net::NetError& error) { done(false, error.reason); });
+        done(false, error.reason);
+      });
   if (!task) done(false, "the request could not be made");
 }

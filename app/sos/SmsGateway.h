@@ -1,8 +1,8 @@
 #pragma once
 
 // The maker's SMS gateway page: one text as a form post of "from", "text" and "to" to the
-// configured address. The gateway took the text when it answers with "success" 1; any other
-// answer, or none, is a failure with a reason.
+// configured address. The gateway took the text when it answers with a 2xx status, whatever
+// its body; another status, or no answer, is a failure with a reason.
 
 #include <functional>
 #include <string>

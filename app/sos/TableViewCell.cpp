@@ -128,11 +128,10 @@ void TableViewCell::deleteSOS() {
   }
   ui::ProgressHUD::show();
   std::string sosid = record->sosid.value_or("");
-  auto& defaults = store::UserDefaults::standard();
   NetworkService::requestWithUrl(
-      defaults.stringForKey(SettingsKey::URL) + SOSViewController::kDeletePath, "POST",
-      {{"sosContactId", sosid}, {"userID", defaults.stringForKey(SettingsKey::UserIDZuvo)}},
-      std::nullopt,
+      store::UserDefaults::standard().stringForKey(SettingsKey::URL) +
+          SOSViewController::kDeletePath,
+      "POST", {{"sosContactId", sosid}}, std::nullopt,
       [sosid](const base::Value& reply) {
         ui::ProgressHUD::dismiss();
         auto code = GuardianSettings::textOf(reply, "statusCode");

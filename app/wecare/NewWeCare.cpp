@@ -305,10 +305,8 @@ void NewWeCare::showAlertView(int row) {
   // The relation is taken when the question is asked, so that a reload of the list while it
   // is shown cannot turn the answer onto another row.
   std::string tableId;
-  bool following = false;
   if (const FollowingRow* f = rowAt(shownFollowing(), row)) {
     tableId = (*f)->friendsTableId.value_or("(null)");
-    following = true;
   } else if (const FollowerRow* r = rowAt(shownFollower(), row)) {
     tableId = (*r)->friendsTableId.value_or("(null)");
   } else {
@@ -317,19 +315,19 @@ void NewWeCare::showAlertView(int row) {
   std::weak_ptr<NewWeCare> weak = self();
   WeCareFormat::alert(L("weCare_follower_prompt"), L("weCare_follower_whether"),
                       {L("weCare_follower_confirm"), L("weCare_follower_cancle")},
-                      [weak, tableId, following](int index) {
+                      [weak, tableId](int index) {
                         auto s = weak.lock();
                         if (!s || index != 0) return;
-                        s->CancelFocusOnWithUserId(WeCareFormat::userId(), tableId, following);
+                        s->CancelFocusOnWithUserId(WeCareFormat::userId(), tableId);
                       });
 }
 
 void NewWeCare::CancelFocusOnWithUserId(const std::string& userId,
-                                        const std::string& friendsTableId, bool followingRow) {
+                                        const std::string& friendsTableId) {
   base::log("wecare: removing relation ", friendsTableId, " of user ", userId);
   std::weak_ptr<NewWeCare> weak = self();
   NetworkService::requestWithUrl(
-      WeCareFormat::url(followingRow ? kRemoveFollowingPath : kRemoveFollowerPath), "post",
+      WeCareFormat::url(kRemovePath), "post",
       {{"userId", userId}, {"friendsTableId", friendsTableId}}, std::nullopt,
       [weak](const base::Value& reply) {
         if (!WeCareFormat::succeeded(reply)) base::log("wecare: the server kept the relation");

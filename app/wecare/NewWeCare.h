@@ -29,10 +29,8 @@ class NewWeCare : public DismissViewController,
  public:
   static constexpr const char* kFollowingPath = "/friends/findfollowingbycondition.action";
   static constexpr const char* kFollowerPath = "/friends/findfollowerbycondition.action";
-  static constexpr const char* kRemoveFollowingPath =
-      "/friends/deletefollowinginfobycondition.action";
-  static constexpr const char* kRemoveFollowerPath =
-      "/friends/deletefollowerinfobycondition.action";
+  // Withdraws a following and removes a follower alike: the relation id names the row.
+  static constexpr const char* kRemovePath = "/friends/deletefollowerinfobycondition.action";
 
   using FollowingRow = std::shared_ptr<WecareFollowingFriendModel>;
   using FollowerRow = std::shared_ptr<WecareFollowerFriendModel>;
@@ -73,8 +71,7 @@ class NewWeCare : public DismissViewController,
   void showAlertView(int row);
   // Removes the relation of a following row (the user stops following) or of a follower row
   // (the person no longer follows the user); any reply reloads the shown list.
-  void CancelFocusOnWithUserId(const std::string& userId, const std::string& friendsTableId,
-                               bool followingRow);
+  void CancelFocusOnWithUserId(const std::string& userId, const std::string& friendsTableId);
   void DownLoadingFollowingData();
   void DownLoadingFollowerData();
   void DownLoadingFriendDetailData(const FollowingRow& row, int indexRow);

@@ -115,12 +115,14 @@ bool MessagingClient::handlesURL(const std::string& url) const {
   return isRegistered() && colon != std::string::npos && url.substr(0, colon) == appId_;
 }
 
-bool MessagingClient::sendImage(int scene, const ShareFile& image, const ShareFile& preview) {
+bool MessagingClient::sendImage(int scene, const ShareFile& image, const ShareFile& preview,
+                                const std::string& title, const std::string& description) {
   if (!isRegistered() || !ShareTargets::shared().isAvailable(service_)) return false;
   if (ShareTargets::shared().result() != ShareResult::Sent) return true;
   std::vector<ShareFile> files{image};
   if (!preview.data.empty()) files.push_back(preview);
-  return Outbox::shared().deliver({service_, scene == 1 ? "timeline" : "chat", "", "", ""}, files);
+  return Outbox::shared().deliver(
+      {service_, scene == 1 ? "timeline" : "chat", title, description, ""}, files);
 }
 
 // ---- multi-network share client ----

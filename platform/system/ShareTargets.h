@@ -114,9 +114,10 @@ class MessagingClient {
   bool isRegistered() const { return !appId_.empty(); }
   // Whether the URL comes back from this service (its scheme is the app id).
   bool handlesURL(const std::string& url) const;
-  // scene 0: a chat, 1: the timeline. False when the client is not registered or the
-  // service's app is not there.
-  bool sendImage(int scene, const ShareFile& image, const ShareFile& preview);
+  // scene 0: a chat, 1: the timeline; the title and description go with the picture. False
+  // when the client is not registered or the service's app is not there.
+  bool sendImage(int scene, const ShareFile& image, const ShareFile& preview,
+                 const std::string& title = "", const std::string& description = "");
   const std::string& service() const { return service_; }
 
  private:

@@ -85,6 +85,10 @@ class Application {
   Rect statusBarFrame() const { return {0, 0, Screen::kWidth, statusBarHeight_}; }
   void setStatusBarHeight(double h);
 
+  // The phone system's version text ("10.3"); tests set another.
+  const std::string& systemVersion() const { return systemVersion_; }
+  void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+
   void registerUserNotificationSettings(int types) { notificationTypes_ = types; }
   int userNotificationTypes() const { return notificationTypes_; }
   void registerForRemoteNotifications() { remoteRegistered_ = true; }
@@ -106,6 +110,7 @@ class Application {
   std::shared_ptr<Window> keyWindow_;
   std::vector<std::string> opened_;
   double statusBarHeight_ = 20;
+  std::string systemVersion_ = "10.3";
   int notificationTypes_ = 0;
   bool remoteRegistered_ = false;
   bool terminated_ = false;

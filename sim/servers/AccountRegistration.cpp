@@ -1,6 +1,7 @@
 #include "sim/servers/AccountRegistration.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace sim {
 
@@ -77,19 +78,30 @@ net::ServerResponse registration(const net::ServerRequest& req, FakeAccountServe
   return FakeAccountServer::json(reply);
 }
 
+// The pages to look on for a registration: the request's own first, then every other one.
+std::vector<std::string> pagesFor(base::Value& all, const std::string& own) {
+  accountsOf(all, own);
+  std::vector<std::string> pages{own};
+  for (const auto& [page, accounts] : all.items())
+    if (page != own && accounts.is_object()) pages.push_back(page);
+  return pages;
+}
+
 net::ServerResponse confirmation(const net::ServerRequest& req, FakeAccountServer& server) {
   std::string pin = req.field("pin");
   std::string deviceid = req.field("deviceid");
   base::Value all = server.state("accounts");
-  base::Value& accounts = accountsOf(all, req.path);
-  for (auto& [address, account] : accounts.items()) {
-    if (pin.empty() || account.value("pin", "") != pin || account.value("deviceid", "") != deviceid)
-      continue;
-    account["confirmed"] = true;
-    account.erase("pin");
-    base::Value reply = {{"success", "1"}, {"UserIDZuvo", account["id"]}};
-    server.setState("accounts", all);
-    return FakeAccountServer::json(reply);
+  for (const auto& page : pagesFor(all, req.path)) {
+    for (auto& [address, account] : all[page].items()) {
+      if (pin.empty() || account.value("pin", "") != pin ||
+          account.value("deviceid", "") != deviceid)
+        continue;
+      account["confirmed"] = true;
+      account.erase("pin");
+      base::Value reply = {{"success", "1"}, {"UserIDZuvo", account["id"]}};
+      server.setState("accounts", all);
+      return FakeAccountServer::json(reply);
+    }
   }
   return FakeAccountServer::refused("wrong PIN");
 }
@@ -97,13 +109,16 @@ net::ServerResponse confirmation(const net::ServerRequest& req, FakeAccountServe
 net::ServerResponse resend(const net::ServerRequest& req, FakeAccountServer& server) {
   Address addr = addressOf(req, "mail");
   base::Value all = server.state("accounts");
-  base::Value& accounts = accountsOf(all, req.path);
-  if (addr.text.empty() || !accounts.contains(addr.text) ||
-      accounts[addr.text].value("confirmed", false))
-    return FakeAccountServer::refused("no registration waits for a PIN");
-  issuePin(server, accounts[addr.text], addr.text, req.field("deviceid"));
-  server.setState("accounts", all);
-  return FakeAccountServer::json({{"success", "1"}});
+  if (!addr.text.empty()) {
+    for (const auto& page : pagesFor(all, req.path)) {
+      base::Value& accounts = all[page];
+      if (!accounts.contains(addr.text) || accounts[addr.text].value("confirmed", false)) continue;
+      issuePin(server, accounts[addr.text], addr.text, req.field("deviceid"));
+      server.setState("accounts", all);
+      return FakeAccountServer::json({{"success", "1"}});
+    }
+  }
+  return FakeAccountServer::refused("no registration waits for a PIN");
 }
 
 }  // namespace

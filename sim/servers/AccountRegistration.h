@@ -10,7 +10,9 @@ namespace sim {
 // The registration actions of the fake account server: "regist_zuvo" (a new address gets an
 // account and a PIN; a confirmed one answers "2"), "confirm_reg_zuvo" (the PIN sent to the
 // registering phone), "req_callback" and "req_callback_email" (the PIN again). Accounts are
-// kept per page, by address (the e-mail, or the dialling code followed by the number).
+// kept per page, by address (the e-mail, or the dialling code followed by the number); the
+// PIN actions find a registration on any page, since the app confirms on the fixed page
+// whatever page it registered on.
 //
 // State: "accounts" {page: {address: {"id", "channel", "confirmed", "update", "pin",
 // "deviceid"}}}, "nextMakerId", and "newAccountUpdate" (the "update" a new address is

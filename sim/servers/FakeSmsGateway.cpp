@@ -9,6 +9,7 @@ net::ServerResponse FakeSmsGateway::handle(const net::ServerRequest& request) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++requests_;
+    log_.push_back({request.method, request.path, request.fields, request.headers, {}});
     mode = mode_;
     if (nextCount_ > 0) {
       mode = nextMode_;
@@ -22,13 +23,13 @@ net::ServerResponse FakeSmsGateway::handle(const net::ServerRequest& request) {
     case Mode::Hang:
       return {200, "application/json", "", {}, true};
     case Mode::Refuse:
-      return {200, "application/json", R"({"success":0,"error":"not delivered"})"};
+      return {403, "application/json", R"({"success":0,"error":"not delivered"})"};
     case Mode::Accept:
       break;
   }
   Sent s{request.field("from"), request.field("to"), request.field("text")};
   if (s.to.empty() || s.text.empty())
-    return {200, "application/json", R"({"success":0,"error":"missing to or text"})"};
+    return {400, "application/json", R"({"success":0,"error":"missing to or text"})"};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.push_back(s);
@@ -57,6 +58,11 @@ std::vector<FakeSmsGateway::Sent> FakeSmsGateway::sent() const {
 size_t FakeSmsGateway::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
+}
+
+std::vector<RequestRecord> FakeSmsGateway::requestLog() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
 }
 
 }  // namespace sim

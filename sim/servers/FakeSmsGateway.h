@@ -1,14 +1,16 @@
 #pragma once
 
 // The maker's SMS gateway page, faked: it takes the form post of "from", "text" and "to",
-// answers {"success": 1} and writes the text to the outbox; it can be told to refuse
-// ({"success": 0}), to fail (HTTP 500 with a body that is not JSON) or to hang.
+// answers 200 {"success": 1} and writes the text to the outbox; it can be told to refuse
+// (HTTP 403, {"success": 0}), to fail (HTTP 500 with a body that is not JSON) or to hang. A
+// post without "to" or "text" is answered 400.
 
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/net/HttpHandler.h"
+#include "sim/servers/FakeAppServer.h"
 
 namespace sim {
 
@@ -31,6 +33,8 @@ class FakeSmsGateway : public net::HttpHandler {
   void setModeForNext(Mode mode, int count);
   std::vector<Sent> sent() const;
   size_t requests() const;
+  // Every post that reached the gateway, whatever it was answered.
+  std::vector<RequestRecord> requestLog() const;
 
  private:
   mutable std::mutex mutex_;
@@ -38,6 +42,7 @@ class FakeSmsGateway : public net::HttpHandler {
   Mode nextMode_ = Mode::Accept;
   int nextCount_ = 0;
   std::vector<Sent> sent_;
+  std::vector<RequestRecord> log_;
   size_t requests_ = 0;
 };
 

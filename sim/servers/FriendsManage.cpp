@@ -199,8 +199,11 @@ net::ServerResponse deleteFollowing(const net::ServerRequest& req, FakeAppServer
   return FakeAppServer::status(1);
 }
 
+// The relation id names the row, so this one endpoint also withdraws the user's own following.
 net::ServerResponse deleteFollower(const net::ServerRequest& req, FakeAppServer& server) {
-  auto r = relationFor(req, server, "friendsTableId", asFollowed);
+  auto r = relationFor(req, server, "friendsTableId", [](const FollowRelation& rel, int64_t user) {
+    return asFollowed(rel, user) || asFollower(rel, user);
+  });
   if (!r) return refuse("no such relation of the user");
   People::removeRelation(server, r->id);
   return FakeAppServer::status(1);

@@ -12,9 +12,9 @@
 //   accepted relation's flags and the followed person's shared records of the newest three
 //   days that have one, newest day first ("date1"; a day's steps as its last count);
 //   a relation not accepted is refused;
-// - "friends/deletefollowinginfobycondition.action" and
-//   "friends/deletefollowerinfobycondition.action" ("userId", "friendsTableId"): the
-//   relation goes;
+// - "friends/deletefollowinginfobycondition.action" ("userId", "friendsTableId"): the
+//   user's following goes; "friends/deletefollowerinfobycondition.action" (the same fields):
+//   the relation goes, on either side of the user;
 // - "friends/updatefriendrequestremarksbycondition.action" ("userId", "friendsTableId",
 //   "remarks"): the follower's remark;
 // - "friends/updatefriendsrequestappstatus.action" ("userId", "id", "appstatus" 1 or 2, the

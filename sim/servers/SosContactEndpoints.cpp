@@ -83,10 +83,23 @@ net::ServerResponse updateContact(const net::ServerRequest& req, FakeAppServer& 
                    [&](base::Value& list, size_t i) { fill(list[i], req); });
 }
 
+// The contact id alone names the contact (the app sends no user with it).
 net::ServerResponse deleteContact(const net::ServerRequest& req, FakeAppServer& server) {
-  return onContact(req, server, "delSosContact.do", [](base::Value& list, size_t i) {
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  });
+  if (refused(server, "delSosContact.do")) return FakeAppServer::status(0);
+  auto id = idOf(req.field("sosContactId"));
+  base::Value all = server.state(kContacts);
+  if (!id || !all.is_object()) return FakeAppServer::status(0);
+  for (auto& [user, list] : all.items()) {
+    if (!list.is_array()) continue;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].is_object() && list[i].value("id", int64_t{-1}) == *id) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        server.setState(kContacts, std::move(all));
+        return FakeAppServer::status(1);
+      }
+    }
+  }
+  return FakeAppServer::status(0);
 }
 
 // Stores the "data" of the form under the user in the table key, when it parses as the kind

@@ -4,7 +4,8 @@
 // the same contact and guardian tables as SosEndpoints: "addSosContact.do",
 // "updateSosContact.do", "delSosContact.do", "saveGuardian.do" and "saveWeCareGuardian.do".
 // A request without a user id, for a contact the user does not have, or with data that does
-// not parse is refused ({"statusCode": 0}); SosEndpoints::refuse refuses any of them.
+// not parse is refused ({"statusCode": 0}); SosEndpoints::refuse refuses any of them. A delete
+// names its contact by the contact id alone ("sosContactId").
 
 #include <string>
 

@@ -26,6 +26,13 @@ TEST(RegistrationToken, IsTheMd5OfTheSaltFollowedByTheUuidText) {
             "05842e9ef17269a5810c7a7a8958c4ae");
 }
 
+TEST_F(AccountRequestTest, TheConfiguredSaltIsEighteenAsciiLettersAndDigits) {
+  std::string salt = AppConfig::shared()->registrationSalt();
+  EXPECT_EQ(salt.size(), 18u);
+  for (char c : salt)
+    EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << salt;
+}
+
 TEST_F(AccountRequestTest, StoredTokenUsesTheConfiguredSaltAndStaysTheSameForOneInstallation) {
   auto first = AccountRequest::storeRegistrationToken();
   auto& defaults = store::UserDefaults::standard();

@@ -232,7 +232,7 @@ TEST_F(MakerAccountRoad, AnUnknownNameIsRefusedBeforeAnyRequest) {
   EXPECT_TRUE(joins("unlinkZuvo").empty());
 }
 
-TEST_F(MakerAccountRoad, TheLookUpIsSentOnceAndALateOrFailedReplyOpensNothing) {
+TEST_F(MakerAccountRoad, TheLookUpIsSentOnceAndALateReplyOrATransportFailureOpensNothing) {
   // Two taps before the reply: one request.
   app->driver().tap(L("kzr"));
   app->driver().tap(L("kzr"));
@@ -253,23 +253,42 @@ TEST_F(MakerAccountRoad, TheLookUpIsSentOnceAndALateOrFailedReplyOpensNothing) {
   settings->viewWillAppear(false);
   env.runUntilIdle();
 
+  // A transport failure: "no internet", and the row can be tapped again.
+  app->accountServer().failAction("joinzuvo");
+  app->driver().tap(L("kzr"));
+  env.advance(1);
+  EXPECT_EQ(top(), settings);
+  EXPECT_EQ(ui::ProgressHUD::status(), L("wecare_No_Internet"));
+  EXPECT_EQ(settings->selectFlag, -1);
+  app->accountServer().clearFailures();
+}
+
+TEST_F(MakerAccountRoad, ALookUpReplyThatIsNotALinkOpensTheLinkScreen) {
   struct Case {
     const char* what;
-    std::function<void()> breakIt;
+    std::function<void()> setUp;
   } cases[] = {
-      {"server error", [&] { app->accountServer().failAction("joinzuvo"); }},
-      {"refused token",
+      {"refused token, no result",
        [&] { store::UserDefaults::standard().setString(SettingsKey::orig_token, "x"); }},
+      {"result 2",
+       [&] {
+         app->accountServer().action("joinzuvo",
+                                     [](const net::ServerRequest&, sim::FakeAccountServer&) {
+                                       return sim::FakeAccountServer::json({{"result", 2}});
+                                     });
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    c.breakIt();
+    c.setUp();
     app->driver().tap(L("kzr"));
     env.advance(1);
-    EXPECT_EQ(top(), settings);
-    EXPECT_EQ(ui::ProgressHUD::status(), L("wecare_No_Internet"));
-    EXPECT_EQ(settings->selectFlag, -1);
-    app->accountServer().clearFailures();
+    auto link = std::dynamic_pointer_cast<KZRAcountvc>(top());
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(link->isModal);
+    nav->popToRootViewController(false);
+    settings->viewWillAppear(false);
+    env.runUntilIdle();
   }
 }
 

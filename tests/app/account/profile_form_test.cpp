@@ -506,7 +506,7 @@ TEST_F(ProfileForm, ASecondTapWhileTheSaveIsUnderWaySendsNothing) {
   EXPECT_EQ(app.accountServer().requestsFor("personal_info").size(), 2u);
 }
 
-TEST_F(ProfileForm, SaveGoesToTheAccountPageOfTheStoredEnvironment) {
+TEST_F(ProfileForm, SaveGoesToTheFixedAccountPageWhateverTheEnvironment) {
   defaults().setString(SettingsKey::URL,
                        testing_support::AppHarness::kAppBase);  // production
   auto form = formWith(base::Value::object());
@@ -518,7 +518,7 @@ TEST_F(ProfileForm, SaveGoesToTheAccountPageOfTheStoredEnvironment) {
   auto sent = app.accountServer().requestsFor("personal_info");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].path, FakeAccountServer::kProductionPage);
-  EXPECT_EQ(sent[1].path, FakeAccountServer::kTestPage);
+  EXPECT_EQ(sent[1].path, FakeAccountServer::kProductionPage);
 }
 
 TEST_F(ProfileForm, VerifyInputNamesTheFirstEmptyFieldThenChecksTheAddress) {

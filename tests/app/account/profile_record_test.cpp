@@ -152,7 +152,7 @@ TEST_F(ProfileLoad, AStoredProfileIsShownWithoutARequest) {
   EXPECT_EQ(app.accountServer().requestsFor("get_profile").size(), 1u);
 }
 
-TEST_F(ProfileLoad, GoesToTheAccountPageOfTheStoredEnvironmentWithTheStoredIdentity) {
+TEST_F(ProfileLoad, GoesToTheFixedAccountPageWhateverTheEnvironmentWithTheStoredIdentity) {
   for (const char* env_ : {"PRODUCTION", "DEVELOPMENT"}) {
     app.accountServer().clearLog();
     defaults().removeObjectForKey(SettingsKey::PersonInfomation);
@@ -160,9 +160,7 @@ TEST_F(ProfileLoad, GoesToTheAccountPageOfTheStoredEnvironmentWithTheStoredIdent
     load();
     auto sent = app.accountServer().requestsFor("get_profile");
     ASSERT_EQ(sent.size(), 1u) << env_;
-    bool test = std::string(env_) == "DEVELOPMENT";
-    EXPECT_EQ(sent[0].path,
-              test ? FakeAccountServer::kTestPage : FakeAccountServer::kProductionPage);
+    EXPECT_EQ(sent[0].path, FakeAccountServer::kProductionPage);
     EXPECT_EQ(sent[0].field("UserIDZuvo"), AppHarness::kMakerId);
     EXPECT_EQ(sent[0].field("key_check"), defaults().stringForKey(SettingsKey::orig_token));
     EXPECT_EQ(sent[0].field("deviceid"), defaults().stringForKey(SettingsKey::uuid));
@@ -193,7 +191,7 @@ TEST_F(ProfileLoad, TheFakeServerAnswersNullsForANewAccountAndKeepsASavedProfile
 
 namespace {
 
-TEST(ProfileAtStart, TheHomeScreenAsksTheAccountPageOfTheStoredEnvironment) {
+TEST(ProfileAtStart, TheHomeScreenAsksTheFixedAccountPageWhateverTheEnvironment) {
   for (const char* environment : {"PRODUCTION", "STAGING"}) {
     testing_support::TestEnv env;
     AppHarness app(env, {.wearable = false});
@@ -203,9 +201,7 @@ TEST(ProfileAtStart, TheHomeScreenAsksTheAccountPageOfTheStoredEnvironment) {
     env.advance(1);
     auto sent = app.accountServer().requestsFor("get_profile");
     ASSERT_EQ(sent.size(), 1u) << environment;
-    EXPECT_EQ(sent[0].path, std::string(environment) == "STAGING"
-                                ? FakeAccountServer::kTestPage
-                                : FakeAccountServer::kProductionPage);
+    EXPECT_EQ(sent[0].path, FakeAccountServer::kProductionPage);
     EXPECT_TRUE(store::UserDefaults::standard().has(SettingsKey::PersonInfomation));
   }
 }

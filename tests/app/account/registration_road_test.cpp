@@ -357,7 +357,8 @@ TEST_F(RegistrationRoad, OnlyTheFirstPinScreenOfARunAnimatesItsPicture) {
   EXPECT_FALSE(pin()->secondImgView->animationForKey(SendMessageController::kAnimationKey));
 }
 
-TEST_F(RegistrationRoad, StagingPickSendsEveryRequestToTheTestPageAndTheStagingServer) {
+TEST_F(RegistrationRoad,
+       StagingPickRegistersOnTheTestPageConfirmsOnTheFixedPageAndUsesTheStagingServer) {
   auto config = AppConfig::shared();
   auto staging = std::make_shared<sim::FakeAppServer>();
   app->httpClient().mount(config->environmentBaseURL("STAGING"), staging);
@@ -383,8 +384,11 @@ TEST_F(RegistrationRoad, StagingPickSendsEveryRequestToTheTestPageAndTheStagingS
   env.advance(1);
   confirmPin(kMail);
   ASSERT_EQ(account().requestsFor("confirm_reg_zuvo").size(), 1u);
-  EXPECT_EQ(account().requestsFor("confirm_reg_zuvo")[0].path, testPage);
-  EXPECT_EQ(account().requestsFor("req_callback_email")[0].path, testPage);
+  // The PIN requests go to the fixed page whatever the environment.
+  std::string fixedPage = pageFile(config->fixedAccountPage());
+  EXPECT_NE(fixedPage, testPage);
+  EXPECT_EQ(account().requestsFor("confirm_reg_zuvo")[0].path, fixedPage);
+  EXPECT_EQ(account().requestsFor("req_callback_email")[0].path, fixedPage);
   EXPECT_EQ(staging->requestsTo("addUser.do").size(), 1u);
   EXPECT_TRUE(app->server().requestsTo("addUser.do").empty());
   EXPECT_TRUE(onHome());

@@ -85,7 +85,6 @@ TEST_P(DeriveTest, TestLinksOnlyForExactlyTheDevelopmentOrStagingBase) {
   auto env = c.test ? config->testSettings() : config->productionSettings();
   EXPECT_EQ(defaults.stringForKey(SettingsKey::ITALYURL), env.accountPage);
   EXPECT_EQ(defaults.stringForKey(SettingsKey::APPURL), env.installLink);
-  EXPECT_EQ(ServerEnvironment::accountPageForStoredURL(), env.accountPage);
   EXPECT_FALSE(defaults.has(SettingsKey::PUSHAPPKEY));
 }
 

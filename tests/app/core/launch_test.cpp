@@ -14,6 +14,7 @@
 #include "platform/system/AudioSession.h"
 #include "platform/system/BackgroundExecution.h"
 #include "platform/system/LocalNotifications.h"
+#include "platform/system/PushClient.h"
 #include "platform/text/Localization.h"
 #include "tests/support/AppHarness.h"
 
@@ -70,6 +71,28 @@ TEST_F(LaunchTest, ASettingsFileWithOneBadByteKeepsTheUserLoggedIn) {
   EXPECT_EQ(delegate->window->rootViewController(), delegate->sideMenuViewController);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::UserIDZuvo), AppHarness::kUserId);
   EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+}
+
+TEST(LaunchSystemVersion, BelowEightThePushRegistrationsAreSkippedAndThePushClientStillStarts) {
+  for (const char* version : {"7.1", "8.0", "10.3"}) {
+    SCOPED_TRACE(version);
+    testing_support::TestEnv env;
+    AppHarness app(env, {.wearable = false});
+    auto application = ui::Application::shared();
+    application->setSystemVersion(version);
+    app.launch();
+    env.advance(1);
+    bool eight = std::string(version) != "7.1";
+    EXPECT_EQ(application->isRegisteredForRemoteNotifications(), eight);
+    EXPECT_EQ(application->userNotificationTypes(), 7);  // the launch's last registration
+    auto& push = sys::PushClient::shared();
+    EXPECT_TRUE(push.isSetUp());
+    EXPECT_EQ(push.alias(), AppHarness::kUserId);
+    // The home screen's push start registers the types only from 8.0 on.
+    application->registerUserNotificationSettings(0);
+    app.home()->RegisterPushClient();
+    EXPECT_EQ(application->userNotificationTypes(), eight ? 7 : 0);
+  }
 }
 
 struct RootCase {

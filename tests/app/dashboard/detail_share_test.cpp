@@ -96,6 +96,10 @@ TEST_F(DetailShare, EachTargetHandsOverAPictureOfTheRightType) {
     const auto& e = entries[0];
     EXPECT_EQ(e.message.kind, c.kind);
     EXPECT_EQ(e.message.to, c.to);
+    if (c.code == 673) {  // QQ: an empty title and description with the picture
+      EXPECT_EQ(e.message.subject, "");
+      EXPECT_EQ(e.message.text, "");
+    }
     ASSERT_FALSE(e.attachments.empty());
     const auto& file = e.attachments[0];
     EXPECT_EQ(file.name, c.name);

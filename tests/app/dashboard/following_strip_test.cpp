@@ -200,17 +200,19 @@ TEST_F(FollowingStrip, RefusedOrFailedDetailReturnsToTheOwnTimeline) {
   }
 }
 
-TEST_F(FollowingStrip, AddPersonKeepsOneLimitOfTwenty) {
+TEST_F(FollowingStrip, AddPersonOpensUpToTwentyAndSaysWhyWhenItRefuses) {
   struct Case {
     const char* name;
     int pending;
     bool online;
     bool opens;
+    const char* says;  // the refusal's text key
   };
   const Case cases[] = {
-      {"19 followed or pending", 19, true, true},
-      {"20 followed or pending", 20, true, false},
-      {"offline", 0, false, false},
+      {"19 followed or pending", 19, true, true, nullptr},
+      {"20 followed or pending", 20, true, true, nullptr},
+      {"21 followed or pending", 21, true, false, "WeCareVC_OnlyTwentyFriends"},
+      {"offline", 0, false, false, "wecare_No_Internet"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +223,11 @@ TEST_F(FollowingStrip, AddPersonKeepsOneLimitOfTwenty) {
     env.advance(2);
     auto home = app.home();
     NetworkService::shareServeUtil()->netType = c.online ? 1 : 0;
+    ui::ProgressHUD::dismiss();
     home->addFriendButtonMethod();
+    if (c.says) {
+      EXPECT_EQ(ui::ProgressHUD::status(), L(c.says));
+    }
     env.advance(1);
     auto top = home->navigationController()->topViewController();
     EXPECT_EQ(std::dynamic_pointer_cast<careFindController>(top) != nullptr, c.opens);

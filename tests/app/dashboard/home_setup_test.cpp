@@ -49,6 +49,17 @@ TEST_F(HomeSetUpTest, WaitingDialogAtStartWhileNoWearableIsBound) {
   EXPECT_EQ(app.home()->topViewLbl->text(), L("ble_search_zuvo"));
 }
 
+TEST_F(HomeSetUpTest, StartUpAsksForTheAppVersionThenTheGuardiansThenTheUrgentContacts) {
+  app.launch();
+  std::vector<std::string> order;
+  for (const auto& r : app.server().requestLog())
+    if (r.path == "versionUpdateIOS.do" || r.path == "findGuardian.do" ||
+        r.path == "getSosContact.do")
+      order.push_back(r.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"versionUpdateIOS.do", "findGuardian.do",
+                                             "getSosContact.do"}));
+}
+
 TEST_F(HomeSetUpTest, ProfileIsStoredWithEmptyTextsForNulls) {
   profileReply({{"success", 1}, {"name", "Ada"}, {"bloodPressureMax", nullptr}});
   app.launch();

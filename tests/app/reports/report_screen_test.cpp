@@ -17,6 +17,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/Sandbox.h"
 #include "platform/system/Outbox.h"
+#include "platform/system/ShareTargets.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -438,6 +439,29 @@ TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
   EXPECT_FALSE(report->List_tableView->refreshFooter()->isRefreshing());
 }
 
+TEST_F(ReportList, APullUpOnAnEmptyListAsksForTheFirstPage) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.driver().tap(L("seg_step")));
+  env.advance(1);
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  ASSERT_TRUE(report->list_m_array.empty());
+  for (int pull = 0; pull < 2; ++pull) {
+    report->List_tableView->refreshFooter()->beginRefreshing();
+    env.advance(1);
+    EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "0");
+  }
+  // Once rows are there, a pull-up asks for the page after them.
+  addSteps(1, 10, false);
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  ASSERT_EQ(report->list_m_array.size(), 10u);
+  report->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "1");
+}
+
 struct DownloadCase {
   const char* name;
   int status;
@@ -564,6 +588,16 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   EXPECT_EQ(entries[1].attachments[0].name, "res.jpg");
   EXPECT_EQ(entries[1].attachments[0].type, "image/jpeg");
   EXPECT_EQ(magicOf(entries[1].attachments[0]).substr(0, 2), "\xFF\xD8");
+  // QQ gets the page as a PNG with the title "title" and the description "content".
+  ASSERT_TRUE(sys::MessagingClient::qq().isRegistered());
+  report->ShareViewSheet(673);
+  entries = sys::Outbox::shared().entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].message.kind, "qq");
+  EXPECT_EQ(entries[2].message.subject, "title");
+  EXPECT_EQ(entries[2].message.text, "content");
+  ASSERT_FALSE(entries[2].attachments.empty());
+  EXPECT_EQ(magicOf(entries[2].attachments[0]).substr(1, 3), "PNG");
   // A touch outside the panel slides it away.
   report->touchesBegan();
   EXPECT_TRUE(report->bgImageView->isHidden());
@@ -571,7 +605,7 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   // Codes outside the panel do nothing.
   env.advance(1);
   report->ShareViewSheet(700);
-  EXPECT_EQ(sys::Outbox::shared().messages().size(), 2u);
+  EXPECT_EQ(sys::Outbox::shared().messages().size(), 3u);
 }
 
 TEST_F(ReportScreen, SharingAttachesThePageOnDisplayWhateverPageAReplyRedrew) {

@@ -380,6 +380,26 @@ class ScrollReportList : public ScrollReport {
   }
 };
 
+TEST_F(ScrollReportList, APullUpOnAnEmptyListAsksForTheFirstPage) {
+  auto r = open();
+  select(*r, Report::STEP);
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  ASSERT_TRUE(r->list_m_array.empty());
+  for (int pull = 0; pull < 2; ++pull) {
+    r->List_tableView->refreshFooter()->beginRefreshing();
+    env.advance(1);
+    EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "0");
+  }
+  addSteps(1, 10);
+  r->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  ASSERT_EQ(r->list_m_array.size(), 10u);
+  r->List_tableView->refreshFooter()->beginRefreshing();
+  env.advance(1);
+  EXPECT_EQ(app.server().requestsTo("getStepsList.do").back().field("page"), "1");
+}
+
 TEST_F(ScrollReportList, PagesAddUpNewestFirstAndEachPullAsksForTheNextPage) {
   addSteps(1, 25);
   auto r = open();

@@ -244,12 +244,11 @@ class ContactDelete : public SosScreensWorld {
   std::shared_ptr<SOSViewController> list;
 };
 
-TEST_F(ContactDelete, ConfirmedDeleteSendsTheContactAndUserIdsAndEveryTableFollows) {
+TEST_F(ContactDelete, ConfirmedDeleteSendsOnlyTheContactIdAndEveryTableFollows) {
   deleteRow(0, true);
   auto req = sent("delSosContact.do");
   ASSERT_EQ(req.size(), 1u);
-  EXPECT_EQ(req[0].field("sosContactId"), "1");
-  EXPECT_EQ(req[0].field("userID"), user());
+  EXPECT_EQ(req[0].fields, (net::Fields{{"sosContactId", "1"}}));
   EXPECT_EQ(serverContacts().size(), 1u);
   EXPECT_EQ(fileNames(), std::vector<std::string>{"Bob"});
   EXPECT_EQ(rowNames(list), std::vector<std::string>{"Bob"});

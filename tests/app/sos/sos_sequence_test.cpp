@@ -152,6 +152,38 @@ INSTANTIATE_TEST_SUITE_P(
                               "sos_notice_sms_no_account", 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A gateway that answers every text with one fixed reply.
+struct FixedGateway : net::HttpHandler {
+  explicit FixedGateway(net::ServerResponse r) : reply(std::move(r)) {}
+  net::ServerResponse handle(const net::ServerRequest&) override { return reply; }
+  net::ServerResponse reply;
+};
+
+TEST_F(SosSequenceTest, AnyTwoHundredAnswerOfTheGatewayCountsAsSentAnyOtherAsFailed) {
+  struct Case {
+    net::ServerResponse reply;
+    bool sent;
+  };
+  const Case cases[] = {{{200, "text/plain", "OK"}, true},
+                        {{200, "application/json", R"({"success":0})"}, true},
+                        {{202, "text/plain", ""}, true},
+                        {{403, "application/json", R"({"success":1})"}, false},
+                        {{500, "text/html", "<html></html>"}, false}};
+  startBound();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reply.status) + " " + c.reply.body);
+    app.httpClient().mount(kGatewayBase, std::make_shared<FixedGateway>(c.reply));
+    server().failPath("sendIosMail.do");  // the texts alone decide the notices
+    defaults().setString(SettingsKey::SosSendMessageCount, "0");
+    sys::LocalNotifications::shared().cancelAll();
+    pressSos();
+    auto got = notices();
+    EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), c.sent ? "2" : "0");
+    EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), c.sent ? 1 : 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), c.sent ? 0 : 1);
+  }
+}
+
 TEST_F(SosSequenceTest, EveryStepFailingGivesTheFailureNoticeOnce) {
   startBound();
   server().failPath("sendIosMail.do");

@@ -242,7 +242,7 @@ TEST_F(SecondWeCareTest, OnlyTheLastTappedPersonOpens) {
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
-TEST_F(SecondWeCareTest, RemovalUsesTheEndpointOfTheRowsOwnList) {
+TEST_F(SecondWeCareTest, RemovalOfAFollowingAndOfAFollowerUseTheOneRemovalRequest) {
   int64_t cleo = relation(1, 3, FollowRelation::kPending);
   int64_t follower = FriendsManage::follow(app.server(), 2, 1);
   auto screen = openSecond();
@@ -252,10 +252,10 @@ TEST_F(SecondWeCareTest, RemovalUsesTheEndpointOfTheRowsOwnList) {
   ASSERT_TRUE(alert());
   EXPECT_EQ(alert()->message(), L("weCare_follower_whether"));
   pressAlert(1);
-  EXPECT_TRUE(requests(FriendsManage::kDeleteFollowing).empty());
+  EXPECT_TRUE(requests(FriendsManage::kDeleteFollower).empty());
 
   // A transport failure keeps the rows and reloads nothing.
-  app.server().failPath(FriendsManage::kDeleteFollowing);
+  app.server().failPath(FriendsManage::kDeleteFollower);
   size_t loads = requests(FriendsManage::kFollowing).size();
   ASSERT_TRUE(tapInCell(cell(screen, 0)->SelectButton));
   pressAlert(0);
@@ -263,27 +263,29 @@ TEST_F(SecondWeCareTest, RemovalUsesTheEndpointOfTheRowsOwnList) {
   EXPECT_EQ(requests(FriendsManage::kFollowing).size(), loads);
   EXPECT_EQ(names(screen), (std::vector<std::string>{"Cleo"}));
 
-  // Withdrawing a following: the following endpoint, and the relation goes.
+  // Withdrawing a following: the removal request with the row's relation id; it goes.
   app.server().clearFailures();
+  size_t failed = requests(FriendsManage::kDeleteFollower).size();
   ASSERT_TRUE(tapInCell(cell(screen, 0)->SelectButton));
   pressAlert(0);
   env.advance(1);
-  auto sent = requests(FriendsManage::kDeleteFollowing);
-  ASSERT_FALSE(sent.empty());
+  auto sent = requests(FriendsManage::kDeleteFollower);
+  ASSERT_EQ(sent.size(), failed + 1);
   EXPECT_EQ(sent.back().field("friendsTableId"), std::to_string(cleo));
   EXPECT_EQ(sent.back().field("userId"), "1");
-  EXPECT_TRUE(requests(FriendsManage::kDeleteFollower).empty());
+  EXPECT_TRUE(requests(FriendsManage::kDeleteFollowing).empty());
   EXPECT_FALSE(sim::People::relation(app.server(), cleo));
   EXPECT_TRUE(names(screen).empty());
 
-  // Removing a follower: the follower endpoint.
+  // Removing a follower: the same request.
   switchTab(screen, 1);
   ASSERT_TRUE(tapInCell(cell(screen, 0)->SelectButton));
   pressAlert(0);
   env.advance(1);
-  ASSERT_EQ(requests(FriendsManage::kDeleteFollower).size(), 1u);
-  EXPECT_EQ(requests(FriendsManage::kDeleteFollower)[0].field("friendsTableId"),
-            std::to_string(follower));
+  sent = requests(FriendsManage::kDeleteFollower);
+  ASSERT_EQ(sent.size(), failed + 2);
+  EXPECT_EQ(sent.back().field("friendsTableId"), std::to_string(follower));
+  EXPECT_TRUE(requests(FriendsManage::kDeleteFollowing).empty());
   EXPECT_FALSE(sim::People::relation(app.server(), follower));
   EXPECT_TRUE(names(screen).empty());
 }
@@ -299,8 +301,8 @@ TEST_F(SecondWeCareTest, ConfirmationRemovesTheRowItWasAskedFor) {
   env.advance(1);
   pressAlert(0);
   env.advance(1);
-  ASSERT_EQ(requests(FriendsManage::kDeleteFollowing).size(), 1u);
-  EXPECT_EQ(requests(FriendsManage::kDeleteFollowing)[0].field("friendsTableId"),
+  ASSERT_EQ(requests(FriendsManage::kDeleteFollower).size(), 1u);
+  EXPECT_EQ(requests(FriendsManage::kDeleteFollower)[0].field("friendsTableId"),
             std::to_string(cleo));
 }
 

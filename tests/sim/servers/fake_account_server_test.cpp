@@ -48,11 +48,9 @@ TEST_F(FakeAccountServerTest, RegistersConfirmsAndThenKnowsTheAccount) {
   EXPECT_EQ(post({{"action", "confirm_reg_zuvo"}, {"pin", msg.pin}}, FakeAccountServer::kTestPage,
                  "OTHER-DEVICE")["success"],
             "0");
-  // And to the page it was registered on.
-  EXPECT_EQ(post({{"action", "confirm_reg_zuvo"}, {"pin", msg.pin}},
-                 FakeAccountServer::kProductionPage)["success"],
-            "0");
-  auto ok = post({{"action", "confirm_reg_zuvo"}, {"pin", msg.pin}});
+  // The app confirms on the fixed production page whatever page it registered on.
+  auto ok =
+      post({{"action", "confirm_reg_zuvo"}, {"pin", msg.pin}}, FakeAccountServer::kProductionPage);
   EXPECT_EQ(ok["success"], "1");
   EXPECT_EQ(ok["UserIDZuvo"], r["UserIDZuvo"]);
 
@@ -72,6 +70,11 @@ TEST_F(FakeAccountServerTest, PhoneRegistrationAndResendGoToTheFullNumber) {
   EXPECT_EQ(server.outbox().size(), 2u);
   EXPECT_EQ(AccountRegistration::lastPin(server, "+39333"), server.outbox()[1].pin);
   EXPECT_EQ(post({{"action", "req_callback_email"}, {"mail", "nobody@b.cc"}})["success"], "0");
+  // The resend finds the registration from the production page too.
+  EXPECT_EQ(post({{"action", "req_callback"}, {"number", "333"}, {"prefix", "+39"}},
+                 FakeAccountServer::kProductionPage)["success"],
+            "1");
+  EXPECT_EQ(server.outbox().size(), 3u);
 }
 
 TEST_F(FakeAccountServerTest, SeededAccountsAnswerWithTheirUpdateOrAsExisting) {

@@ -86,12 +86,13 @@ TEST_F(FriendsManageTest, DeletionsAndRemarksActOnTheUsersOwnSide) {
   int64_t theirs = FriendsManage::follow(app, 3, 1);
   std::string m = std::to_string(mine), t = std::to_string(theirs);
 
-  // The follower side cannot be deleted as a following, and the other way round.
+  // The follower side cannot be deleted as a following; a relation of other users cannot be
+  // deleted at all.
   EXPECT_EQ(
       post(FriendsManage::kDeleteFollowing, {{"userId", "1"}, {"friendsTableId", t}})["statusCode"],
       0);
   EXPECT_EQ(
-      post(FriendsManage::kDeleteFollower, {{"userId", "1"}, {"friendsTableId", m}})["statusCode"],
+      post(FriendsManage::kDeleteFollower, {{"userId", "4"}, {"friendsTableId", m}})["statusCode"],
       0);
   EXPECT_EQ(post(FriendsManage::kRemarks,
                  {{"userId", "2"}, {"friendsTableId", m}, {"remarks", "x"}})["statusCode"],
@@ -107,6 +108,13 @@ TEST_F(FriendsManageTest, DeletionsAndRemarksActOnTheUsersOwnSide) {
   EXPECT_EQ(
       post(FriendsManage::kDeleteFollower, {{"userId", "1"}, {"friendsTableId", t}})["statusCode"],
       1);
+  EXPECT_TRUE(People::relations(app).empty());
+
+  // The follower request also withdraws the user's own following (the id names the row).
+  int64_t again = FriendsManage::follow(app, 1, 2);
+  EXPECT_EQ(post(FriendsManage::kDeleteFollower,
+                 {{"userId", "1"}, {"friendsTableId", std::to_string(again)}})["statusCode"],
+            1);
   EXPECT_TRUE(People::relations(app).empty());
 }
 

@@ -48,9 +48,8 @@ TEST(SosContactEndpoints, AddUpdateAndDeleteKeepTheUsersContactTable) {
   EXPECT_EQ(reply(s, "updateSosContact.do", {{"userID", "8"}, {"sosContactId", id}})["statusCode"],
             0);
   EXPECT_EQ(reply(s, "updateSosContact.do", {{"userID", "7"}})["statusCode"], 0);
-  EXPECT_EQ(reply(s, "delSosContact.do", {{"userID", "7"}, {"sosContactId", "99"}})["statusCode"],
-            0);
-  EXPECT_EQ(reply(s, "delSosContact.do", {{"sosContactId", id}})["statusCode"], 0);
+  EXPECT_EQ(reply(s, "delSosContact.do", {{"sosContactId", "99"}})["statusCode"], 0);
+  EXPECT_EQ(reply(s, "delSosContact.do", {{"userID", "7"}})["statusCode"], 0);
   EXPECT_EQ(reply(s, "addSosContact.do", {{"sosUserName", "X"}})["statusCode"], 0);
 
   EXPECT_EQ(reply(s, "updateSosContact.do",
@@ -65,8 +64,10 @@ TEST(SosContactEndpoints, AddUpdateAndDeleteKeepTheUsersContactTable) {
   SosEndpoints::refuse(s, "delSosContact.do");
   EXPECT_EQ(reply(s, "delSosContact.do", {{"userID", "7"}, {"sosContactId", id}})["statusCode"], 0);
   SosEndpoints::refuse(s, "delSosContact.do", false);
-  EXPECT_EQ(reply(s, "delSosContact.do", {{"userID", "7"}, {"sosContactId", id}})["statusCode"], 1);
+  // The contact id alone names the contact to delete.
+  EXPECT_EQ(reply(s, "delSosContact.do", {{"sosContactId", id}})["statusCode"], 1);
   EXPECT_TRUE(SosEndpoints::contacts(s, "7").empty());
+  EXPECT_EQ(reply(s, "delSosContact.do", {{"sosContactId", id}})["statusCode"], 0);
 }
 
 TEST(SosContactEndpoints, GuardianSavesTakeOnlyTheirKindOfData) {
