@@ -156,7 +156,7 @@ Registrar recordsScene(
         for (size_t i = 0; i < plan->m_array.size(); ++i)
           if (plan->m_array[i] == "60" && plan->pickView)
             plan->pickView->pick->pickRow(static_cast<int>(i));
-        d.tap(L("Measurement_OK"));
+        d.tap(L("hp_pick_ok"));
         d.wait(1, "the wearable acknowledged the interval");
         d.shot("plan-set");
         plan->dismissViewController(false);

@@ -59,6 +59,7 @@ std::shared_ptr<ui::TextField> emailField(const ui::Rect& frame, const std::stri
   tf->setPlaceholder(L(placeholder));
   tf->setBackgroundColor(ui::Color::white());
   tf->layer.cornerRadius = 5;
+  tf->background = ui::imageNamed("text-register");
   tf->keyboardType = ui::KeyboardType::EmailAddress;
   tf->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 7, frame.height});
   tf->leftViewMode = ui::ViewMode::Always;

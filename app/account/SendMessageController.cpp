@@ -84,6 +84,7 @@ void SendMessageController::createUI() {
   msgTF = std::make_shared<ui::TextField>(ui::Rect{30, infoLabel->bottom() + 15, W() - 60, 38});
   msgTF->setBackgroundColor(ui::Color::white());
   msgTF->layer.cornerRadius = 5;
+  msgTF->background = ui::imageNamed("text-register");
   msgTF->setPlaceholder(L("reg_digit_pin"));
   msgTF->font = ui::Font::system(20);
   msgTF->keyboardType = ui::KeyboardType::NumberPad;

@@ -62,16 +62,16 @@ void HomePublicMethod::AnalyticalData(const base::Value& reply) {
     base::log("home data: ", lists->skipped, " records left out (", lists->firstProblem, ")");
 
   auto net = NetworkService::shareServeUtil();
-  // The three files always describe the same reply: an empty home list empties "HomeFile"
-  // as the other two are emptied.
+  // An empty home list writes nothing: the timeline keeps the records of "HomeFile" as they
+  // are, and the home data is read back from it.
   if (lists->home.empty()) {
-    net->writeLocalfile(base::Value::array(), UserFile::HomeFile);
+    net->readHomeData();
   } else {
     net->writeHomeData(lists->home);
+    // The home list as written is what reading "HomeFile" back would give (the three fields
+    // of each record, in order); it is taken as it is rather than parsed again.
+    net->HomeData = lists->home;
   }
-  // The home list as written is what reading "HomeFile" back would give (the three fields of
-  // each record, in order); it is taken as it is rather than parsed again.
-  net->HomeData = lists->home;
   net->groupHomeData(net->HomeData);
   net->writeData(lists->steps, UserFile::HomeStepsData);
   net->writeData(lists->sleep, UserFile::HomeDetailFile);

@@ -64,6 +64,9 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   // Removes a file of the documents folder: true when it is gone (or never was), false when
   // the removal failed or the name is not a plain file name.
   static bool deleteFile(const std::string& fileName);
+  // The record log: the object appended to the list of the per-user file "tttttt" (no file yet
+  // is an empty list).
+  static void save(const base::Value& object);
 
   // ---- Device packet text (QDBaseViewPackets.cpp) ----
   // A received packet as text: two lower-case hex digits per byte, no separators ("0aff").

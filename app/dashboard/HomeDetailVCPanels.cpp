@@ -140,7 +140,7 @@ std::map<std::string, std::string> HomeDetailVC::getSleepData(bool own) {
       const double a = QDBaseView::TimeIntervalWithDateString(r->measuredate) + lead;
       const double b = QDBaseView::TimeIntervalWithDateString(anchor->measuredate);
       if (std::fabs(a - b) > 36000) continue;
-      base::log("alModel = ", r->measuretype, ", ", r->measuredate);
+      base::log("alModel = ", r->measuretype, ", ", r->measureData, ", ", r->measuredate);
       if (r->measuretype == "TURN OVER") {
         ++wake;
       } else if (r->measuretype == "SLEEP LIGHT") {

@@ -302,7 +302,8 @@ void HomeViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
     // The row's timeline: the title names it, the strip closes. The chosen row, not the
     // title text, says whose timeline is shown.
     if (static_cast<size_t>(ip.row) >= friendArray.size()) return;
-    myTimelineLabel->setText(friendArray[static_cast<size_t>(ip.row)]);
+    // The title is the row's text as the row shows it: a remark's escapes decoded.
+    myTimelineLabel->setText(QDBaseView::replaceUnicode(friendArray[static_cast<size_t>(ip.row)]));
     shownTimelineRow = ip.row;
     followingTableView->setHidden(true);
     selectedButton->setSelected(false);

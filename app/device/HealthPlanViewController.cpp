@@ -141,8 +141,6 @@ void HealthPlanViewController::HPbutton() {
     return;
   }
   HPbuttonView->setEnabled(false);
-  auto& defaults = store::UserDefaults::standard();
-  previousPlan_ = defaults.objectForKey(SettingsKey::HPTIME);
   const double w = ui::Screen::width();
   pickView = PickView::initWithframe(ui::Rect(0, 0, w - 80, 250), m_array);
   pickView->delegate = std::static_pointer_cast<HealthPlanViewController>(shared_from_this());
@@ -161,22 +159,8 @@ void HealthPlanViewController::HealthPlan(const base::Notification& note) {
       note.userInfo.is_string() ? note.userInfo.get<std::string>() : note.userInfo.dump();
   ui::ProgressHUD::setAnimationDuration(3);
   if (base::integerOfText(answer).value_or(0) == 1) {
-    previousPlan_.reset();
     ui::ProgressHUD::showSuccessWithStatus(L("set_health_success"));
-    return;
+  } else {
+    ui::ProgressHUD::showErrorWithStatus(L("set_health_files"));
   }
-  // The wearable kept its interval: so does the store, and the screen shows it.
-  auto& defaults = store::UserDefaults::standard();
-  if (previousPlan_) {
-    if (previousPlan_->is_null()) {
-      defaults.removeObjectForKey(SettingsKey::HPTIME);
-    } else {
-      defaults.setObject(SettingsKey::HPTIME, *previousPlan_);
-    }
-    previousPlan_.reset();
-    std::string stored = defaults.stringForKey(SettingsKey::HPTIME);
-    showInterval(stored.empty() ? (m_array.empty() ? std::string() : m_array.back())
-                                : firstWord(stored));
-  }
-  ui::ProgressHUD::showErrorWithStatus(L("set_health_files"));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 
 // The measurement plan: the interval at which the wearable measures by itself, shown and
 // chosen with a wheel. The choice is stored ("HPTIME") and sent to the bound wearable; the
-// wearable's answer ("HealthPlan") is shown, and a refused interval gives back the one stored
-// before it.
+// wearable's answer ("HealthPlan") only decides the message shown: the chosen interval stays
+// stored whatever the wearable answers.
 class HealthPlanViewController : public DismissViewController, public PickViewDelegete {
  public:
   void viewDidLoad() override;
@@ -37,7 +36,5 @@ class HealthPlanViewController : public DismissViewController, public PickViewDe
  private:
   void createUI();
   void showInterval(const std::string& number);
-  // The "HPTIME" before the latest choice, while the wearable's answer is awaited.
-  std::optional<base::Value> previousPlan_;
   base::Observation planObservation_;
 };

@@ -97,6 +97,7 @@ std::shared_ptr<ui::View> LedSettingsVC::createColorView(const ui::Rect& frame,
   slider->maximumValue = 10.0;
   slider->setValue(6);
   slider->minimumTrackTintColor = ui::Color::rgb(14, 168, 224);
+  slider->thumbImage = ui::imageNamed("LedSlider");
   slider->setTag(tag);
   std::weak_ptr<LedSettingsVC> weak = std::static_pointer_cast<LedSettingsVC>(shared_from_this());
   slider->addTarget(

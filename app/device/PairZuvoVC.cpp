@@ -145,7 +145,7 @@ void PairZuvoVC::createBasePage() {
   addZuvoView->addSubview(insertTextField);
   addButton = std::make_shared<ui::Button>(ui::Rect(w / 3, 170, w / 3, 44));
   addButton->setBackgroundImage(ui::imageNamed("GreenButton"));
-  addButton->setTitle(L("GuardianVC_ADD"));
+  addButton->setTitle(L("Registering_add_button"));
   addButton->titleLabel()->setFont(ui::Font::system(13));
   addButton->addTarget([weak](ui::Control&) {
     if (auto self = weak.lock()) self->AddButtonMethod();
@@ -306,9 +306,12 @@ void PairZuvoVC::pairButtonMethod() {
   std::string bound = setting(SettingsKey::IDENTIFIER);
   for (const auto& m : ZuvoArray) {
     if (m && m->deviceIdZuvo == bound) {
+      // The dialogs' usual frame: side margins of 20 points on a 320-point screen, 150 high,
+      // centred.
+      const double W = ui::Screen::width(), H = ui::Screen::height(), m = W / 320 * 20;
       unbindDialog = CustomAlertView::initWithFrame_UnpairTitle(
-          ui::Screen::bounds(), L("set_cusTitle"), "shoubiao2", L("set_cusMessage"),
-          std::static_pointer_cast<PairZuvoVC>(shared_from_this()));
+          ui::Rect{m, (H - 150) / 2, W - 2 * m, 150}, L("set_cusTitle"), "shoubiao2",
+          L("set_cusMessage"), std::static_pointer_cast<PairZuvoVC>(shared_from_this()));
       unbindDialog->setTag(kUnbindDialogTag);
       unbindDialog->show();
       return;

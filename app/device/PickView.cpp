@@ -26,7 +26,7 @@ void PickView::build() {
   addSubview(pick);
 
   okButton = std::make_shared<ui::Button>(ui::Rect(0, height() - 44, width(), 44));
-  okButton->setTitle(text::localized("Measurement_OK"));
+  okButton->setTitle(text::localized("hp_pick_ok"));
   okButton->setTitleColor(ui::Color::rgb(87, 87, 89));
   okButton->titleLabel()->setFont(ui::Font::system(30));
   okButton->setBackgroundColor(kWheelBackground);

@@ -140,7 +140,12 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
           format("%lld", std::max(*b10, *b11)) + "/" + format("%lld", std::min(*b10, *b11));
       break;
     default:
-      base::log("BLE: timed measurement of unknown kind ", *kind, " dropped");
+      // A kind without a record: nothing is stored; the empty record joins the list of timed
+      // results and the reload is announced as for any other.
+      base::log("BLE: timed measurement of unknown kind ", *kind, "; nothing stored");
+      mode = record;
+      autoMeasurementAlermArray.push_back(record);
+      sendNotice(N::TimingMeasurement);
       return;
   }
   record->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));

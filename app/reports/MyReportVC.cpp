@@ -268,8 +268,20 @@ void MyReportVC::bringActionRowForward() {
   setContentHeightForPages();
 }
 
+void MyReportVC::setReportBarLook(ui::ViewController& screen) {
+  auto nav = screen.navigationController();
+  if (!nav) return;
+  nav->setNavigationBarHidden(false);
+  auto bar = nav->navigationBar();
+  bar->titleTextColor = ui::Color::rgb(87, 87, 89);
+  bar->backgroundImage = draw::Image();
+  bar->shadowImage = draw::Image();
+  bar->setNeedsLayout();
+}
+
 void MyReportVC::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  setReportBarLook(*this);
   const double W = ui::Screen::width(), H = ui::Screen::height();
   if (ScrollView) ScrollView->setFrame({0, 64, W, H});
   if (first_segmentedControl) first_segmentedControl->setFrame({0, -64, W, 44});

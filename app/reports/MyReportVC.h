@@ -109,6 +109,9 @@ class MyReportVC : public ui::ViewController,
   static ui::AttributedString illuminatedString(const std::string& text);
   // The picture of a view's bounds.
   static draw::Image getImageFromView(const std::shared_ptr<ui::View>& view);
+  // The report screens' bar: shown, transparent (no background, no bottom line), its title
+  // dark grey.
+  static void setReportBarLook(ui::ViewController& screen);
 
   // ---- Period switches and reply handlers ----
   void myreport_HR_SecondSegmented(ui::SegmentedControl& control);

@@ -123,6 +123,7 @@ void MyReportViewController::viewDidLoad() {
 
 void MyReportViewController::viewWillAppear(bool animated) {
   DismissViewController::viewWillAppear(animated);
+  MyReportVC::setReportBarLook(*this);
   setTitle(text::localized("fuc_menu_report"));
 }
 

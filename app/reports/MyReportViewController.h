@@ -46,7 +46,7 @@ class MyReportViewController : public DismissViewController,
   enum Period : int { Day = 0, Week, Month, kPeriodCount };
 
   // The history list of a measure: the reply's "interface", its rows key, the centre column's
-  // title key and the sort type of its rows (121 "measuredate", 122 the sleep rows' time, 123
+  // title key and the sort type of its rows (121 "measuredate", 122 the sleep rows' "date", 123
   // "moodtime").
   struct ListKind {
     const char* name;
@@ -57,6 +57,8 @@ class MyReportViewController : public DismissViewController,
     bool nameTest;
   };
   static const ListKind& listKind(int measure);
+  // Rows newest first by the key of the sort type; type 122 reads the day of "date" only.
+  static std::vector<base::Value> sorting(std::vector<base::Value> rows, int type);
 
   MyReportViewController();
   ~MyReportViewController() override;

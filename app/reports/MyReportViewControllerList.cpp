@@ -2,6 +2,8 @@
 // ten rows a page, newest first; pulls ask for the first or the next page; a tap on an ECG row
 // replays its recording, downloading it first when it is not stored.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -27,7 +29,43 @@ std::vector<base::Value> rowsOf(const base::Value& reply, const char* key) {
   return std::vector<base::Value>(it->begin(), it->end());
 }
 
+// The day of a sleep row: the digits of its "date" with the hyphens dropped, read up to the
+// first other character ("2016-05-03 10:00" reads 20160503); none when the text is shorter
+// than a day or not a text.
+std::optional<int64_t> sleepDay(const base::Value& row) {
+  if (!row.is_object()) return std::nullopt;
+  auto it = row.find("date");
+  if (it == row.end() || !it->is_string()) return std::nullopt;
+  const std::string& text = it->get_ref<const std::string&>();
+  if (text.size() < 10) return std::nullopt;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c == '-') continue;
+    if (c < '0' || c > '9' || v > (INT64_MAX - 9) / 10) break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
 }  // namespace
+
+std::vector<base::Value> MyReportViewController::sorting(std::vector<base::Value> rows, int type) {
+  if (type != 122) return MyReportVC::sorting(std::move(rows), type);
+  // Sleep rows by their day only, newest first: rows of one day keep their order, and a row
+  // without a readable day stays where it is and no row passes it.
+  const size_t n = rows.size();
+  std::vector<std::optional<int64_t>> days(n);
+  for (size_t i = 0; i < n; ++i) days[i] = sleepDay(rows[i]);
+  for (size_t k = 0; k < n; ++k) {
+    for (size_t i = 0; i + 1 < n - k; ++i) {
+      if (days[i] && days[i + 1] && *days[i] < *days[i + 1]) {
+        std::swap(rows[i], rows[i + 1]);
+        std::swap(days[i], days[i + 1]);
+      }
+    }
+  }
+  return rows;
+}
 
 void MyReportViewController::list(int) {
   removeScrollView();
@@ -110,7 +148,7 @@ void MyReportViewController::listHandler(int measure) {
   std::vector<base::Value> unique;
   for (auto& row : merged)
     if (std::find(unique.begin(), unique.end(), row) == unique.end()) unique.push_back(row);
-  list_m_array = MyReportVC::sorting(std::move(unique), kind.sortType);
+  list_m_array = sorting(std::move(unique), kind.sortType);
   base::Value written = base::Value::object();
   written[kind.rowsKey] = base::Value(list_m_array);
   written["interface"] = kind.name;

@@ -286,8 +286,9 @@ void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& d
   bp_1_view->setBackgroundColor(ui::Color::white());
   bp_1_view->setNumber(number);
   scrollView->addSubview(bp_1_view);
-  // An error reply has no reading to show: the page stays as it was.
-  if (ReportPanelText::statusOne(dataSource)) {
+  // A reply is drawn whatever its status, as on the report screen: only a reading that is a
+  // pair changes the labels and the plot.
+  if (dataSource.is_object()) {
     if (auto pair =
             ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
       SBP_label->setText(pair->first);
@@ -385,10 +386,8 @@ void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& 
   hrv_view->setBackgroundColor(ui::Color::white());
   hrv_view->setNumber(number);
   scrollView->addSubview(hrv_view);
-  // An error reply carries no levels: the card stays neutral.
-  const bool failed =
-      dataSource.is_object() && dataSource.contains("statusCode") && !base::statusIsOne(dataSource);
-  if (dataSource.is_object() && !failed) {
+  // A reply is drawn whatever its status, as on the report screen.
+  if (dataSource.is_object()) {
     const base::Value rows = ReportPanelText::member(dataSource, "newfatigue");
     std::string date;
     if (rows.is_array()) {

@@ -307,7 +307,9 @@ ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply
     out.share = out.abnormal / (out.normal + out.abnormal);
   const int64_t avg = whole(reply, "avgHr"), max = whole(reply, "maxHr"),
                 min = whole(reply, "minHr");
-  const bool measured = out.normal + out.abnormal > 0 && (avg > 0 || max > 0 || min > 0);
+  // The verdict comes from the heart-rate figures, with or without recordings in "info"; a
+  // reply without figures has none.
+  const bool measured = avg > 0 || max > 0 || min > 0;
   if (!base::statusIsOne(reply) || !measured) return out;
   // The spread of the heart rate, taken without overflow for figures at the ends of the range.
   const bool wideSpread = max > min && static_cast<uint64_t>(max) - static_cast<uint64_t>(min) > 69;

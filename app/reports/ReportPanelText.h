@@ -63,7 +63,7 @@ class ReportPanelText {
 
   // The ECG figures of a report: the totals of its "Normal" and "Abnormal" rows (the day
   // report's rows are the first element of its "info"), the ring's abnormal share and the
-  // verdict. Only a successful reply with recordings and heart-rate figures has a verdict.
+  // verdict. Only a successful reply with heart-rate figures has a verdict.
   enum EcgVerdict { kNoVerdict = 0, kSinus, kTachycardia, kArrhythmia, kBradycardia };
   struct EcgSummary {
     float normal = 0, abnormal = 0;

@@ -36,7 +36,7 @@ std::string textOf(const base::Value& v, const char* key) {
 
 std::shared_ptr<ui::TextField> inputField(const ui::Rect& frame) {
   auto field = std::make_shared<ui::TextField>(frame);
-  field->borderStyle = ui::BorderStyle::RoundedRect;
+  field->background = ui::imageNamed("输入框");
   field->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 10, frame.height});
   field->leftViewMode = ui::ViewMode::Always;
   return field;

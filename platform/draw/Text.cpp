@@ -75,7 +75,9 @@ PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, do
                   : style.lineBreak == LineBreak::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                  : PANGO_ELLIPSIZE_END);
     } else if (style.maxLines > 1) {
-      if (truncates) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+      // The line limit holds only for an ellipsized layout: a text longer than the lines ends
+      // in an ellipsis on the last one, never in a further line.
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
       pango_layout_set_height(layout, -style.maxLines);
     }
   }

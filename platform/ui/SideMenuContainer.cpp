@@ -65,8 +65,9 @@ void SideMenuContainer::layoutContainer() {
   Rect b = v->bounds();
   menuHolder_->setFrame(b);
   for (auto& s : menuHolder_->subviews()) s->setFrame(menuHolder_->bounds());
-  // With the menu open the content moves right so that its left part is off screen.
-  double x = menuVisible_ ? b.width / 2 + 30 : 0;
+  // With the menu open the content moves right by three quarters of the width: the menu's
+  // left three quarters show, and the rest of the content stays in sight to tap back to.
+  double x = menuVisible_ ? b.width * 3 / 4 : 0;
   contentHolder_->setFrame({x, 0, b.width, b.height});
   contentHolder_->layer.transformScale = menuVisible_ && scaleContentView ? 0.7 : 1.0;
   for (auto& s : contentHolder_->subviews()) s->setFrame(contentHolder_->bounds());

@@ -29,6 +29,12 @@ void Slider::drawRect(Canvas& c, const Rect& r) {
   c.fillRect({r.x + 2, r.midY() - 1, r.width - 4, 2});
   c.setFillColor(minimumTrackTintColor);
   c.fillRect({r.x + 2, r.midY() - 1, x - r.x - 2, 2});
+  if (!thumbImage.isNull()) {
+    Size s = thumbImage.size();
+    if (s.width <= 0 || s.height <= 0) s = {28, 28};
+    c.drawImage(thumbImage, {x - s.width / 2, r.midY() - s.height / 2, s.width, s.height});
+    return;
+  }
   c.setFillColor(thumbTintColor);
   c.setStrokeColor(Color::rgb(200, 200, 200));
   c.setLineWidth(0.5);

@@ -16,6 +16,8 @@ class Slider : public Control {
   Color minimumTrackTintColor = Color::rgb(0, 122, 255);
   Color maximumTrackTintColor = Color::rgb(183, 183, 183);
   Color thumbTintColor = Color::white();
+  // A picture drawn as the thumb at its own size; none: the round thumb in thumbTintColor.
+  Image thumbImage;
   // A person drags the thumb to the value.
   void slideTo(double v);
   void performTap(Point p) override;

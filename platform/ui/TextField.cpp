@@ -98,6 +98,7 @@ void TextField::layoutSubviews() {
 }
 
 void TextField::drawRect(Canvas& c, const Rect& rect) {
+  if (!background.isNull()) c.drawImage(background, rect);
   if (borderStyle == BorderStyle::RoundedRect || borderStyle == BorderStyle::Bezel ||
       borderStyle == BorderStyle::Line) {
     c.setStrokeColor(borderStyle == BorderStyle::Line ? Color::black() : Color::rgb(204, 204, 204));

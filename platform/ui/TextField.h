@@ -57,6 +57,8 @@ class TextField : public Control {
   KeyboardType keyboardType = KeyboardType::Default;
   bool secureTextEntry = false;
   BorderStyle borderStyle = BorderStyle::None;
+  // A picture stretched over the whole field behind its text; none: no picture.
+  Image background;
   std::shared_ptr<View> leftView;
   ViewMode leftViewMode = ViewMode::Never;
   std::shared_ptr<View> rightView;

@@ -28,6 +28,21 @@ class FilesTest : public testing_support::EnvTest {
   void SetUp() override { setUser("7"); }
 };
 
+// The record log appends each object to the user's "tttttt" list, in order.
+TEST_F(FilesTest, RecordLogAppendsToTheUsersList) {
+  QDBaseView::save(base::Value{{"measuretype", "ECG"}});
+  QDBaseView::save(base::Value("second"));
+  EXPECT_EQ(ns->read_Localfile_with_dataName(UserFile::tttttt),
+            base::Value::array({base::Value{{"measuretype", "ECG"}}, "second"}));
+  setUser("8");
+  EXPECT_TRUE(ns->read_Localfile_with_dataName(UserFile::tttttt).is_null());
+  // A stored log that is not a list starts again, with a log line.
+  ns->writeLocalfile(base::Value{{"not", "a list"}}, UserFile::tttttt);
+  QDBaseView::save(base::Value(1));
+  EXPECT_EQ(ns->read_Localfile_with_dataName(UserFile::tttttt), base::Value::array({1}));
+  EXPECT_TRUE(env.logContains("record log"));
+}
+
 TEST_F(FilesTest, FilesFollowTheStoredUserId) {
   ns->writeLocalfile(base::Value::array({1, 2}), UserFile::HomeFile);
   setUser("8");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppConfig.h"
+#include "app/core/AppDelegate.h"
 #include "app/core/CustomAlertView.h"
 #include "app/core/LeftMenuCell.h"
 #include "app/core/NetworkService.h"
@@ -14,6 +15,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
@@ -113,6 +115,13 @@ TEST_F(SideMenuTest, BetaMarkOnlyOnTheReportRow) {
   auto set = std::dynamic_pointer_cast<LeftMenuCell>(table.cellForRowAtIndexPath({1, 6}));
   EXPECT_FALSE(report->beta_label->isHidden());
   EXPECT_TRUE(set->beta_label->isHidden());
+  // The mark lies in the part of the menu that the moved content leaves in sight.
+  auto container = app.app()->sideMenuViewController;
+  container->view()->layoutIfNeeded();
+  auto content = container->contentViewController()->view();
+  const ui::Rect mark = report->beta_label->convertRect(report->beta_label->bounds(), nullptr);
+  const ui::Rect shown = content->convertRect(content->bounds(), nullptr);
+  EXPECT_LE(mark.maxX(), shown.x);
 }
 
 TEST_F(SideMenuTest, MeasurementRowsNeedABoundWearable) {

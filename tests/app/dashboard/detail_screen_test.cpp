@@ -266,6 +266,8 @@ TEST_F(DetailScreen, OwnSleepSumsTheRecordsWithinTenHoursOfTheChain) {
   EXPECT_EQ(d->sleepValueLabels[1]->text(), "02 " + L("time_hour") + " 15 " + L("time_min"));
   EXPECT_EQ(d->sleepValueLabels[2]->text(), "02 " + L("time_hour") + " 00 " + L("time_min"));
   EXPECT_EQ(d->sleepValueLabels[3]->text(), "01 " + L("sleep_times"));
+  // Each record counted is logged with its type, value and date.
+  EXPECT_TRUE(env.logContains("alModel = SLEEP DEEP, 1:30, 2016-03-04 21:01:01"));
   auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
   ASSERT_TRUE(gauge);
   EXPECT_EQ(gauge->value, "7:35");

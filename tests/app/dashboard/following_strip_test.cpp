@@ -8,6 +8,7 @@
 #include "app/core/HomeTimeline.h"
 #include "app/core/NetworkService.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/dashboard/TimeLineCell.h"
 #include "app/wecare/careFindController.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -160,6 +161,25 @@ TEST_F(FollowingStrip, RowShowsThePersonsFirstThreeDaysNewestFirst) {
   choose(0);
   EXPECT_TRUE(home->isOwnTimeline());
   EXPECT_EQ(askedFor.size(), 1u);
+}
+
+// A remark kept with escapes shows decoded in the strip and in the title alike.
+TEST_F(FollowingStrip, TheTitleShowsTheRowTextDecoded) {
+  rows = base::Value::array({row(7, "Anna", "\\u5988\\u5988 Mum", 1)});
+  detail = {{"statusCode", 1},
+            {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "0")}}}}}};
+  start();
+  auto home = app.home();
+  home->selectedButtonMethod();
+  env.advance(1);
+  auto cell = home->tableView_cellForRowAtIndexPath(*home->followingTableView, {0, 1});
+  auto shown = std::dynamic_pointer_cast<TimeLineCell>(cell);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->label->text(), "\u5988\u5988 Mum");
+  home->tableView_didSelectRowAtIndexPath(*home->followingTableView, {0, 1});
+  env.advance(1);
+  EXPECT_EQ(home->myTimelineLabel->text(), shown->label->text());
+  EXPECT_FALSE(home->isOwnTimeline());
 }
 
 TEST_F(FollowingStrip, APersonNamedLikeTheOwnTitleIsStillAFollowedPerson) {

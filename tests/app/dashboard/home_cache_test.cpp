@@ -93,6 +93,15 @@ TEST_P(ReplySplit, ReplacesTheThreeFilesTogether) {
   EXPECT_EQ(file("HomeStepsData"), GetParam().stepsFile);
   EXPECT_EQ(file("HomeDetailFile"), GetParam().sleepFile);
   EXPECT_EQ(reloadCount, 1);
+  // The timeline regroups what "HomeFile" holds.
+  auto net = NetworkService::shareServeUtil();
+  ASSERT_EQ(net->HomeData.size(), GetParam().homeFile.size());
+  if (!net->HomeData.empty()) {
+    const std::string first = GetParam().homeFile[0]["measuredate"].get<std::string>();
+    EXPECT_EQ(net->HomeData.front()->measuredate, first);
+    ASSERT_FALSE(net->homeDateArray.empty());
+    EXPECT_EQ(net->homeDateArray.front(), first.substr(0, 10));
+  }
   auto request = server->requestsTo("find3DayData.do");
   ASSERT_EQ(request.size(), 1u);
   EXPECT_EQ(request[0].field("userID"), "7");
@@ -131,15 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"array",
                                 {listed("2016-05-07 01:10:00", "TURN OVER", "2"),
                                  listed("2016-05-07 01:00:00", "SLEEP LIGHT", "0:30")}}}},
-                    // An empty reply empties all three files, the home file included.
+                    // An empty reply empties the steps and sleep files; the home file and
+                    // the timeline keep their records.
                     SplitCase{"no records",
                               {{"statusCode", 1}, {"info", Value::array()}},
-                              Value::array(),
+                              Value::array({home("2016-01-01 08:00:00", "Heart Rate", "70")}),
                               {{"array", Value::array()}},
                               {{"array", Value::array()}}},
                     SplitCase{"no info at all",
                               {{"statusCode", 1}},
-                              Value::array(),
+                              Value::array({home("2016-01-01 08:00:00", "Heart Rate", "70")}),
                               {{"array", Value::array()}},
                               {{"array", Value::array()}}}),
     [](const auto& info) { return testing_support::paramName(info.param.name); });

@@ -110,13 +110,15 @@ TEST_F(DeviceListTest, AddRegistersTheBoundWearableUnderTheTypedName) {
   app.driver().tap(L("Registering_pairButton"));
   ASSERT_FALSE(screen->addZuvoView->isHidden());
   EXPECT_EQ(screen->deviceID->text(), L("Registering_add_4") + ":" + bound);
+  // The add button has a text of its own, not the guardian screen's save text.
+  EXPECT_NE(L("Registering_add_button"), L("GuardianVC_ADD"));
   // An empty name is not sent.
-  app.driver().tap(L("GuardianVC_ADD"));
+  app.driver().tap(L("Registering_add_button"));
   EXPECT_EQ(ui::ProgressHUD::status(), L("RegisterZuvo_DeviceName"));
   EXPECT_TRUE(account().requestsFor("add_deviceidinfo").empty());
 
   screen->insertTextField->setText("Caf\\u00e9 band");
-  app.driver().tap(L("GuardianVC_ADD"));
+  app.driver().tap(L("Registering_add_button"));
   env.advance(1);
   auto adds = account().requestsFor("add_deviceidinfo");
   ASSERT_EQ(adds.size(), 1u);
@@ -128,7 +130,7 @@ TEST_F(DeviceListTest, AddRegistersTheBoundWearableUnderTheTypedName) {
 
   // Listed now: the add button refuses without a request.
   screen->showAddButton();
-  app.driver().tap(L("GuardianVC_ADD"));
+  app.driver().tap(L("Registering_add_button"));
   EXPECT_EQ(ui::ProgressHUD::status(), L("RegisterZuvo_isExisting"));
   EXPECT_EQ(account().requestsFor("add_deviceidinfo").size(), 1u);
 }
@@ -204,6 +206,11 @@ TEST_F(DeviceListTest, ListedBoundWearableOffersTheUnbinding) {
   app.driver().tap(L("Registering_pairButton"));
   ASSERT_TRUE(screen->unbindDialog);
   EXPECT_EQ(screen->unbindDialog->tag(), PairZuvoVC::kUnbindDialogTag);
+  // The usual dialog margins, not the whole screen.
+  const double W = ui::Screen::width(), m = W / 320 * 20;
+  EXPECT_DOUBLE_EQ(screen->unbindDialog->frame().x, m);
+  EXPECT_DOUBLE_EQ(screen->unbindDialog->frame().width, W - 2 * m);
+  EXPECT_LT(screen->unbindDialog->frame().height, ui::Screen::height() / 2);
   // Cancel changes nothing.
   screen->customViewDidDismiss(*screen->unbindDialog, 0);
   EXPECT_TRUE(app.tool()->isBind);

@@ -81,7 +81,7 @@ TEST_F(PlanScreenTest, NothingStoredShowsAndSends120) {
   ASSERT_TRUE(screen->pickView);
   EXPECT_EQ(screen->pickView->pick->selectedRowInComponent(0), 6);
   EXPECT_FALSE(screen->HPbuttonView->isEnabled());
-  driver.tap(L("Measurement_OK"));
+  driver.tap(L("hp_pick_ok"));
   EXPECT_EQ(defaults().stringForKey(SettingsKey::HPTIME), minutes("120"));
   env.advance(0.1);
   EXPECT_EQ(lastPayload(0x17), Bytes{120});
@@ -101,7 +101,7 @@ TEST_F(PlanScreenTest, OneMinuteListOpensOnItsFirstRowWhenTheStoredValueIsNotInI
   screen->HPbutton();
   EXPECT_EQ(screen->pickView->pick->selectedRowInComponent(0), 0);
   EXPECT_EQ(screen->pickView->currentStr, "");
-  driver.tap(L("Measurement_OK"));
+  driver.tap(L("hp_pick_ok"));
   env.advance(0.1);
   EXPECT_EQ(lastPayload(0x17), Bytes{1});
   EXPECT_EQ(defaults().stringForKey(SettingsKey::HPTIME), minutes("1"));
@@ -121,14 +121,15 @@ TEST_F(PlanScreenTest, TheLabelFollowsTheWheelAndOnlyTheLastEntryIsSent) {
   screen->pickView->pick->pickRow(4);  // 90
   EXPECT_EQ(screen->HPHourLabel->text(), minutes("90"));
   EXPECT_EQ(framesWith(0x17), 0u);
-  driver.tap(L("Measurement_OK"));
+  driver.tap(L("hp_pick_ok"));
   env.advance(0.1);
   EXPECT_EQ(framesWith(0x17), 1u);
   EXPECT_EQ(lastPayload(0x17), Bytes{90});
   EXPECT_EQ(defaults().stringForKey(SettingsKey::HPTIME), minutes("90"));
 }
 
-TEST_F(PlanScreenTest, RefusedPlanGivesBackTheStoredIntervalAndSaysSo) {
+// A refused write only changes the message: the chosen interval stays stored and shown.
+TEST_F(PlanScreenTest, RefusedPlanKeepsTheChosenIntervalAndSaysSo) {
   struct Case {
     const char* name;
     const char* before;  // nullptr: nothing stored
@@ -144,18 +145,18 @@ TEST_F(PlanScreenTest, RefusedPlanGivesBackTheStoredIntervalAndSaysSo) {
     auto screen = open();
     screen->HPbutton();
     screen->pickView->pick->pickRow(4);  // 90
-    driver.tap(L("Measurement_OK"));
+    driver.tap(L("hp_pick_ok"));
     env.advance(0.1);
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
     EXPECT_EQ(ui::ProgressHUD::status(), L("set_health_files"));
-    if (c.before) {
-      EXPECT_EQ(defaults().stringForKey(SettingsKey::HPTIME), minutes(c.before));
-      EXPECT_EQ(screen->HPHourLabel->text(), minutes(c.before));
-    } else {
-      EXPECT_FALSE(defaults().has(SettingsKey::HPTIME));
-      EXPECT_EQ(screen->HPHourLabel->text(), minutes("120"));
-    }
+    EXPECT_EQ(defaults().stringForKey(SettingsKey::HPTIME), minutes("90"));
+    EXPECT_EQ(screen->HPHourLabel->text(), minutes("90"));
     screen->dismissViewController(false);
+    env.runUntilIdle();
+    // The screen opened again shows the stored interval.
+    auto again = open();
+    EXPECT_EQ(again->HPHourLabel->text(), minutes("90"));
+    again->dismissViewController(false);
     env.runUntilIdle();
   }
 }

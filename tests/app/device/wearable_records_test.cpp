@@ -112,14 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"pressure_diastolic_high", 8, {150, 95}, "Blood Pressure", "150/95", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordsTest, UnknownKindsStoreNothingAndJoinNoGuardianList) {
-  for (uint8_t kind : {3, 4, 9, 0x10}) {
-    receive(0x3E, timedPayload(kind, {150}));
-  }
+// Kinds without a record store nothing and open no guardian window; each adds an empty record
+// to the list of timed results and announces the reload.
+TEST_F(RecordsTest, UnknownKindsStoreNothingButAddAnEmptyRecordAndAnnounceIt) {
+  const uint8_t kinds[] = {3, 4, 9, 0x10};
+  for (uint8_t kind : kinds) receive(0x3E, timedPayload(kind, {150}));
   EXPECT_TRUE(queued().empty());
   EXPECT_TRUE(NetworkService::shareServeUtil()->HomeData.empty());
-  EXPECT_TRUE(h.tool()->autoMeasurementAlermArray.empty());
-  EXPECT_EQ(h.count("TimingMeasurement"), 0u);
+  auto tool = h.tool();
+  ASSERT_EQ(tool->autoMeasurementAlermArray.size(), std::size(kinds));
+  for (const auto& record : tool->autoMeasurementAlermArray) {
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->measuretype, "");
+    EXPECT_EQ(record->measureData, "");
+  }
+  EXPECT_TRUE(tool->canReceiveAutoData);
+  EXPECT_EQ(h.count("TimingMeasurement"), std::size(kinds));
   EXPECT_TRUE(env.logContains("unknown kind 3"));
 }
 

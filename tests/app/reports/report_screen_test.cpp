@@ -58,6 +58,12 @@ TEST_F(ReportScreen, OpensOnTheHeartRateDayAndAsksForTheFourDayReports) {
   auto report = open();
   ASSERT_TRUE(report) << app.screen();
   EXPECT_EQ(report->title(), L("fuc_menu_report"));
+  // A transparent bar without a bottom line, its title dark grey.
+  auto bar = report->navigationController()->navigationBar();
+  EXPECT_FALSE(report->navigationController()->isNavigationBarHidden());
+  ASSERT_TRUE(bar->backgroundImage && bar->shadowImage);
+  EXPECT_TRUE(bar->backgroundImage->isNull() && bar->shadowImage->isNull());
+  EXPECT_EQ(bar->titleTextColor, ui::Color::rgb(87, 87, 89));
   for (const char* path : {"myreportHr.do", "getMyreportEcg.do", "myrepotBp.do",
                            "getBreathMyreport.do", "getHrList.do"})
     EXPECT_EQ(sent(path), 1u) << path;
@@ -300,10 +306,13 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
       {"average 101", week(101, 110, 95, rows(1, 1)), "ECG_Abnormal", 2, 0.5f},
       {"day rows in the first element", day, "ECG_Normal", 1, 0.00001f},
       {"failed status", week(70, 80, 60, rows(1, 1), 0), "--", 0, 0.5f},
-      {"no recordings", week(70, 80, 60, Value::array()), "--", 0, 0.5f},
+      // Without recordings the verdict is still decided from the heart-rate figures.
+      {"no recordings", week(70, 80, 60, Value::array()), "ECG_Normal", 1, 0.5f},
+      {"no recordings, slow", week(55, 60, 50, Value::array()), "ECG_Abnormal", 4, 0.5f},
       {"recordings without heart-rate figures", week(0, 0, 0, rows(2, 1)), "--", 0, 1.0f / 3},
       {"a seven-letter verdict counts for neither",
-       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "--", 0, 0.5f},
+       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "ECG_Normal",
+       1, 0.5f},
   };
   std::shared_ptr<ui::ImageView> icons[] = {nullptr, report->first_imageView,
                                             report->second_imageView, report->third_imageView,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/charts/BP_1_View.h"
 #include "app/charts/BR_View.h"
 #include "app/charts/ECG_View.h"
 #include "app/charts/HRV_View.h"
@@ -103,6 +104,12 @@ TEST_F(ScrollReport, OpensOnTheHeartRateDayAndRedrawsWithTheFreshReply) {
   auto report = open();
   ASSERT_TRUE(report->scrollView) << app.screen();
   EXPECT_EQ(report->title(), L("fuc_menu_report"));
+  // A transparent bar without a bottom line, its title dark grey.
+  auto bar = report->navigationController()->navigationBar();
+  ASSERT_TRUE(bar->backgroundImage && bar->shadowImage);
+  EXPECT_TRUE(bar->backgroundImage->isNull() && bar->shadowImage->isNull());
+  EXPECT_EQ(bar->titleTextColor, ui::Color::rgb(87, 87, 89));
+  EXPECT_EQ(bar->shownTitle(), L("fuc_menu_report"));
   EXPECT_EQ(sent("myreportHr.do"), 1u);
   EXPECT_EQ(sent("getMyreportEcg.do"), 0u);
   for (const auto& path : MyReportVC::reportPaths())
@@ -139,7 +146,8 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
 
   app.server().failPath("getMyreportEcg.do");
   select(*r, Report::ECG);
-  // Before any reply and for an error or empty reply the verdict is neutral, never abnormal.
+  // Before any reply, and for an error reply or one without heart-rate figures, the verdict is
+  // neutral, never abnormal.
   EXPECT_EQ(r->state_ECG_label->text(), "--");
   auto rows = [](int normal, int abnormal) {
     Value v = Value::array();
@@ -166,7 +174,8 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
       {"average 59", reply(59, 70, 50, rows(0, 2)), L("ECG_Abnormal"), 4, 1.0f},
       {"average 101", reply(101, 110, 95, rows(1, 1)), L("ECG_Abnormal"), 2, 0.5f},
       {"error reply", Value{{"statusCode", 0}}, "--", 0, 0.5f},
-      {"no recordings", reply(70, 80, 60, Value::array()), "--", 0, 0.5f},
+      // Without recordings the verdict is still decided from the heart-rate figures.
+      {"no recordings", reply(70, 80, 60, Value::array()), L("ECG_Normal"), 1, 0.5f},
       {"empty reply", Value::object(), "--", 0, 0.5f},
   };
   const std::shared_ptr<ui::ImageView> icons[] = {nullptr, r->first_imageView, r->second_imageView,
@@ -191,11 +200,17 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   select(*r, Report::BP);
   r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128/85"}}, 24);
   EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "128/85");
-  for (const Value& kept : {Value{{"statusCode", 1}, {"measuredata", "128"}},
-                            Value{{"statusCode", 0}, {"measuredata", "90/60"}}}) {
-    r->draw_BP_Statistical_dataSource(kept, 24);
-    EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "128/85");
-  }
+  r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128"}}, 24);
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "128/85");
+  // A reply is drawn whatever its status, as on the report screen.
+  r->draw_BP_Statistical_dataSource({{"statusCode", 0},
+                                     {"measuredata", "90/60"},
+                                     {"measuredate", "2026-12-16 08:00:00"},
+                                     {"info", Value::array({{{"measuredate", "x"}}})}},
+                                    24);
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "90/60");
+  EXPECT_EQ(r->date_label->text(), "2026-12-16 08:00:00");
+  EXPECT_EQ(r->bp_1_view->dataSource.size(), 1u);
 
   app.server().failPath("getBreathMyreport.do");
   select(*r, Report::BR);
@@ -219,10 +234,11 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   EXPECT_EQ(r->image_View_1->image().name(), "qingxin");
   EXPECT_EQ(r->mood_label->text(), "0");
   EXPECT_EQ(r->image_View_2->image().name(), "wuxiao");
-  // An error reply leaves the levels as they are.
+  // A reply is drawn whatever its status, as on the report screen.
   r->draw_HRV_Statistical_dataSource(
       {{"statusCode", 0}, {"newfatigue", Value::array({row("Fatigue", "Very tired")})}}, 24);
-  EXPECT_EQ(r->fatigue_label->text(), "25");
+  EXPECT_EQ(r->fatigue_label->text(), "75");
+  EXPECT_EQ(r->tired_label->text(), L("Fatigue_verytired"));
 
   select(*r, Report::STEP);
   struct Steps {
@@ -443,7 +459,7 @@ TEST_F(ScrollReportList, PagesAddUpNewestFirstAndEachPullAsksForTheNextPage) {
   EXPECT_TRUE(r->bp_1_view);
 }
 
-TEST_F(ScrollReportList, SleepRowsSortByTheirTimeAndTheBreathListKeepsTheChart) {
+TEST_F(ScrollReportList, SleepRowsSortByTheirDayAndTheBreathListKeepsTheChart) {
   auto r = open();
   select(*r, Report::BR);
   auto chart = r->br_View;
@@ -459,21 +475,27 @@ TEST_F(ScrollReportList, SleepRowsSortByTheirTimeAndTheBreathListKeepsTheChart) 
   app.server().failPath("getSleepList.do");
   ASSERT_TRUE(app.driver().tap(L("list1")));
   env.advance(1);
-  auto row = [](const char* stop) {
+  auto row = [](const char* stop, std::string date = "") {
     return Value{{"measureData", "7:00:00"},
                  {"stopSleepTime", stop},
-                 {"date", std::string(stop).substr(0, 10)}};
+                 {"date", date.empty() ? std::string(stop).substr(0, 10) : date}};
   };
+  // By the day of "date" only: two rows of one day keep their order whatever their times.
   announce("getSleepList.do",
            {{"statusCode", 1},
             {"info", Value::array({row("2026-12-16 06:00:00"), row("2026-12-17 05:00:00"),
-                                   row("2026-12-17 09:30:00")})}});
+                                   row("2026-12-17 09:30:00"),
+                                   row("2026-12-15 07:00:00", "2026-12-18 07:00")})}});
   env.runUntilIdle();
   EXPECT_EQ(dates(*r, "stopSleepTime"),
-            (std::vector<std::string>{"2026-12-17 09:30:00", "2026-12-17 05:00:00",
-                                      "2026-12-16 06:00:00"}));
+            (std::vector<std::string>{"2026-12-15 07:00:00", "2026-12-17 05:00:00",
+                                      "2026-12-17 09:30:00", "2026-12-16 06:00:00"}));
   // Sleep rows show their day in the right column.
   EXPECT_TRUE(app.driver().screenContains("2026-12-16"));
+  // A row whose day is too short to read stays in place, and no row passes it.
+  auto day = [](const char* d) { return Value{{"date", d}}; };
+  EXPECT_EQ(Report::sorting({day("2026-12-01"), day("2026-12"), day("2026-12-03")}, 122),
+            (std::vector<Value>{day("2026-12-01"), day("2026-12"), day("2026-12-03")}));
 }
 
 struct DownloadCase {

@@ -19,6 +19,16 @@ TEST(Draw, TextMeasureGrowsWithTextAndWraps) {
   EXPECT_EQ(draw::measureText("", f, 100).height, 0);
   // A bigger font takes more room.
   EXPECT_GT(draw::measureText("Measure", draw::Font::system(34), 0).width, one.width * 1.8);
+  // A line limit holds for wrapping text too: no line beyond the limit.
+  for (auto mode : {draw::LineBreak::WordWrap, draw::LineBreak::CharWrap}) {
+    draw::TextStyle two;
+    two.font = f;
+    two.maxLines = 2;
+    two.lineBreak = mode;
+    draw::Size limited = draw::measureText("Measure Measure Measure Measure", two, 80);
+    EXPECT_LT(limited.height, 2.5 * one.height);
+    EXPECT_GE(limited.height, 1.5 * one.height);
+  }
 }
 
 TEST(Draw, CanvasFillsStrokesAndArcsAtScale) {
