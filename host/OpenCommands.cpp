@@ -5,11 +5,11 @@
 #include <map>
 #include <set>
 
+#include "app/account/SettingsViewController.h"
 #include "app/core/BaseNavigationController.h"
 #include "app/core/MMDateView.h"
 #include "app/core/RightBatteryView.h"
 #include "app/core/ZuvoLeftViewController.h"
-#include "app/dashboard/HomeDetailVC.h"
 #include "app/measurement/BRVC.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"
@@ -67,15 +67,25 @@ ui::Rect centred(double w, double h) {
   return ui::Rect{(b.width - w) / 2, (b.height - h) / 2, w, h};
 }
 
-// Shows the screen or view by its class name; false when it is not there to be shown.
-bool openNamed(HostContext& ctx, const Openable& o) {
+// Shows the screen or view by its class name; false when it is not there to be shown. The
+// view shown is put in `shownView` when asked for.
+bool openNamed(HostContext& ctx, const Openable& o,
+               std::shared_ptr<ui::View>* shownView = nullptr) {
   bool shown = false;
   if (o.screen) {
     if (auto vc = o.screen(ctx)) shown = showScreen(vc);
-  } else if (auto v = o.view(ctx)) {
+  } else {
     auto window = keyWindow();
-    if (!v->superview() && window) window->addSubview(v);
-    shown = v->superview() != nullptr;
+    size_t layers = window ? window->subviews().size() : 0;
+    if (auto v = o.view(ctx)) {
+      if (!v->superview() && window) window->addSubview(v);
+      shown = v->superview() != nullptr;
+      if (shownView) *shownView = v;
+    } else {
+      // A view that shows itself the way the app shows it (on the window).
+      ctx.loop->runUntilIdle();
+      shown = window && window->subviews().size() > layers;
+    }
   }
   ctx.loop->runUntilIdle();
   return shown;
@@ -116,9 +126,11 @@ std::map<std::string, std::string> readAllowList(const std::string& path) {
 // Back to the screens and layers there were before a screen or view was opened.
 void closeOpened(HostContext& ctx, const std::vector<std::shared_ptr<ui::View>>& layers,
                  const std::shared_ptr<ui::ViewController>& front,
-                 const std::shared_ptr<ui::ViewController>& top) {
+                 const std::shared_ptr<ui::ViewController>& top,
+                 const std::shared_ptr<ui::View>& shownView) {
   auto window = keyWindow();
   if (!window) return;
+  if (shownView) shownView->removeFromSuperview();
   if (front && front->presentedViewController()) front->dismissViewController(false);
   if (front) {
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(front);
@@ -150,7 +162,8 @@ Registrar checkScreensCmd(
           if (!nav) nav = front->navigationController();
           if (nav) top = nav->topViewController();
         }
-        if (!openNamed(ctx, o)) {
+        std::shared_ptr<ui::View> shownView;
+        if (!openNamed(ctx, o, &shownView)) {
           *ctx.out << name << ": could not open\n";
           ++count;
           continue;
@@ -166,7 +179,7 @@ Registrar checkScreensCmd(
           *ctx.out << name << ": " << f.line() << "\n";
           ++count;
         }
-        closeOpened(ctx, layers, front, top);
+        closeOpened(ctx, layers, front, top, shownView);
       }
       for (const auto& [key, reason] : allowed)
         if (!used.count(key)) *ctx.out << "allowed but not found: " << key << "\n";
@@ -187,8 +200,10 @@ ScreenRegistrar ecgScreen("ECGVC", plainScreen<ECGVC>());
 ScreenRegistrar combinedScreen("ComprehensiveMeasurementVC",
                                plainScreen<ComprehensiveMeasurementVC>());
 ScreenRegistrar leftScreen("ZuvoLeftViewController", plainScreen<ZuvoLeftViewController>());
+// Around a screen the app shows as the root of a navigation controller (the day detail has a
+// bar of its own and is presented alone).
 ScreenRegistrar navScreen("BaseNavigationController", [](HostContext&) {
-  return std::make_shared<BaseNavigationController>(std::make_shared<HomeDetailVC>());
+  return std::make_shared<BaseNavigationController>(std::make_shared<SettingsViewController>());
 });
 
 ViewRegistrar dateView("MMDateView", [](HostContext&) -> std::shared_ptr<ui::View> {

@@ -56,7 +56,6 @@ std::string CheckVersionController::versionLine(const std::string& key,
 void CheckVersionController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::white());
-  setTitle(text::localized("set_check_updates"));
   // The layout: the heading, the two version lines and the two buttons.
   double w = ui::Screen::width();
   auto label = [&](double y, double size) {

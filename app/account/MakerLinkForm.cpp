@@ -67,6 +67,9 @@ void MakerLinkForm::createBaseUI() {
 
   scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
   view()->addSubview(scrollView);
+  // Under the navigation bar the content starts below it, as the phone insets a scroll view
+  // that fills a screen with a bar.
+  scrollView->setContentInset({ui::NavigationBar::kHeight + 20, 0, 0, 0});
   plenzAcountView = std::make_shared<ui::View>(ui::Rect{0, 0, W, 44});
   plenzAcountView->setBackgroundColor(ui::Color::rgb(236, 236, 237));
   scrollView->addSubview(plenzAcountView);

@@ -97,7 +97,6 @@ void SettingsViewController::viewWillDisappear(bool animated) {
 
 void SettingsViewController::buildUI() {
   view()->setBackgroundColor(ui::Color::white());
-  setTitle(L("fuc_menu_set"));
   auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
   back->setImage(ui::imageNamed("leftArrow"));
   back->addTarget(std::static_pointer_cast<SettingsViewController>(shared_from_this()),

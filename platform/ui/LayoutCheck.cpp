@@ -110,7 +110,7 @@ std::optional<TextPlace> placeText(const View* v) {
         l->attributedText() ? *l->attributedText() : draw::AttributedString(l->text());
     return TextPlace{draw::fitText(text, l->drawnStyle(), box, draw::VerticalAlign::Center), box};
   }
-  if (auto* f = dynamic_cast<const TextField*>(v)) {
+  if (auto* f = dynamic_cast<const TextField*>(v); f && !f->shownText().empty()) {
     Rect box = f->textRect();
     return TextPlace{draw::fitText(draw::AttributedString(f->shownText()), f->textStyle(), box,
                                    draw::VerticalAlign::Center),
@@ -335,7 +335,11 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
 
     // Under an opaque view drawn after it.
     Rect visible = region.intersection(n.clip);
-    if (visible.isEmpty() || (anyCover && lastCover > i)) continue;
+    if (visible.isEmpty()) continue;
+    if (anyCover && lastCover > i) {
+      covered.insert(n.view);  // behind a dialog: what it is drawn on is not read here
+      continue;
+    }
     for (size_t j = i + 1; j < nodes.size(); ++j) {
       const Node& o = nodes[j];
       if (o.layer != n.layer || !opaque(o) || o.view->isDescendantOf(n.view)) continue;
@@ -352,7 +356,9 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
     }
   }
 
-  // What the texts are drawn on: the layers in sight drawn without their texts.
+  // What the texts are drawn on: the layers in sight drawn without their texts, each text
+  // read against the picture as it stands when its own layer is drawn (a layer in front
+  // is not what lies under it).
   draw::ImageContext ctx({root.width(), root.height()}, 1.0);
   Recorder rec;
   auto& canvas = ctx.canvas();
@@ -360,17 +366,6 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   canvas.setDrawsText(false);
   canvas.setFillColor(root.backgroundColor().isClear() ? Color::white() : root.backgroundColor());
   canvas.fillRect(window);
-  for (size_t i = static_cast<size_t>(front); i < layers.size(); ++i) {
-    auto& l = layers[i];
-    if (l->isHidden() || l->alpha() <= 0.01 || l->isObscured()) continue;
-    canvas.save();
-    canvas.translate(l->x() - root.bounds().x, l->y() - root.bounds().y);
-    l->render(canvas);
-    canvas.restore();
-  }
-  canvas.setRecorder(nullptr);
-  draw::Image ground = ctx.image();
-  Pixels px(ground.surface());
 
   auto nodeOf = [&](const void* source) -> const Node* {
     auto it = index.find(static_cast<const View*>(source));
@@ -378,56 +373,71 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
     const Node& n = nodes[it->second];
     return n.layer < front ? nullptr : &n;
   };
-  std::set<std::pair<const void*, std::string>> seenTexts;
-  for (const auto& t : rec.texts) {
-    const Node* n = nodeOf(t.source);
-    if (!n || covered.count(n->view) || t.color.a <= 0.05) continue;
-    Rect area = t.ink.intersection(t.clip);
-    if (area.isEmpty() || !seenTexts.insert({t.source, t.text}).second) continue;
-    size_t total = 0, low = 0;
-    double r = 0, g = 0, b = 0;
-    px.each(area, [&](const Color& under) {
-      Color ink = under;
-      double a = t.color.a;
-      ink.r = t.color.r * a + under.r * (1 - a);
-      ink.g = t.color.g * a + under.g * (1 - a);
-      ink.b = t.color.b * a + under.b * (1 - a);
-      ++total;
-      if (contrast(ink, under) < kLowContrast) {
-        ++low;
-        r += under.r;
-        g += under.g;
-        b += under.b;
-      }
-    });
-    if (total == 0 || low * 10 < total * 6) continue;
-    Color under = Color::rgb(0, 0, 0);
-    under.r = r / static_cast<double>(low);
-    under.g = g / static_cast<double>(low);
-    under.b = b / static_cast<double>(low);
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.1f:1", contrast(t.color.withAlpha(1), under));
-    add(Kind::Contrast, *n, quoted(t.text),
-        "text " + rgb(t.color) + " on " + rgb(under) + ", " + ratio + " at " + fmt(area));
-  }
-
-  std::set<std::pair<const void*, std::string>> seenPictures;
+  std::set<std::pair<const void*, std::string>> seenTexts, seenPictures;
   const Color grey = Color::rgb(226, 228, 231);
-  for (const auto& p : rec.placeholders) {
-    const Node* n = nodeOf(p.source);
-    if (!n) continue;
-    Rect area = p.rect.intersection(p.clip);
-    if (area.isEmpty() || !seenPictures.insert({p.source, p.name}).second) continue;
-    size_t total = 0, box = 0;
-    px.each(area, [&](const Color& c) {
-      ++total;
-      if (std::abs(c.r - grey.r) < 0.01 && std::abs(c.g - grey.g) < 0.01 &&
-          std::abs(c.b - grey.b) < 0.01)
-        ++box;
-    });
-    if (total > 0 && box * 4 >= total)
-      add(Kind::Placeholder, *n, "@" + p.name, "grey box " + fmt(area));
+  size_t textsDone = 0, picturesDone = 0;
+  auto readLayer = [&] {
+    draw::Image ground = ctx.image();
+    Pixels px(ground.surface());
+    for (; textsDone < rec.texts.size(); ++textsDone) {
+      const auto& t = rec.texts[textsDone];
+      const Node* n = nodeOf(t.source);
+      if (!n || covered.count(n->view) || t.color.a <= 0.05) continue;
+      Rect area = t.ink.intersection(t.clip);
+      if (area.isEmpty() || !seenTexts.insert({t.source, t.text}).second) continue;
+      size_t total = 0, low = 0;
+      double r = 0, g = 0, b = 0;
+      px.each(area, [&](const Color& under) {
+        Color ink = under;
+        double a = t.color.a;
+        ink.r = t.color.r * a + under.r * (1 - a);
+        ink.g = t.color.g * a + under.g * (1 - a);
+        ink.b = t.color.b * a + under.b * (1 - a);
+        ++total;
+        if (contrast(ink, under) < kLowContrast) {
+          ++low;
+          r += under.r;
+          g += under.g;
+          b += under.b;
+        }
+      });
+      if (total == 0 || low * 10 < total * 6) continue;
+      Color under = Color::rgb(0, 0, 0);
+      under.r = r / static_cast<double>(low);
+      under.g = g / static_cast<double>(low);
+      under.b = b / static_cast<double>(low);
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.1f:1", contrast(t.color.withAlpha(1), under));
+      add(Kind::Contrast, *n, quoted(t.text),
+          "text " + rgb(t.color) + " on " + rgb(under) + ", " + ratio + " at " + fmt(area));
+    }
+    for (; picturesDone < rec.placeholders.size(); ++picturesDone) {
+      const auto& p = rec.placeholders[picturesDone];
+      const Node* n = nodeOf(p.source);
+      if (!n || covered.count(n->view)) continue;
+      Rect area = p.rect.intersection(p.clip);
+      if (area.isEmpty() || !seenPictures.insert({p.source, p.name}).second) continue;
+      size_t total = 0, box = 0;
+      px.each(area, [&](const Color& c) {
+        ++total;
+        if (std::abs(c.r - grey.r) < 0.01 && std::abs(c.g - grey.g) < 0.01 &&
+            std::abs(c.b - grey.b) < 0.01)
+          ++box;
+      });
+      if (total > 0 && box * 4 >= total)
+        add(Kind::Placeholder, *n, "@" + p.name, "grey box " + fmt(area));
+    }
+  };
+  for (size_t i = static_cast<size_t>(front); i < layers.size(); ++i) {
+    auto& l = layers[i];
+    if (l->isHidden() || l->alpha() <= 0.01 || l->isObscured()) continue;
+    canvas.save();
+    canvas.translate(l->x() - root.bounds().x, l->y() - root.bounds().y);
+    l->render(canvas);
+    canvas.restore();
+    readLayer();
   }
+  canvas.setRecorder(nullptr);
   return out;
 }
 
