@@ -124,6 +124,14 @@ bool strays(const Rect& ink, const Rect& box) {
          ink.maxY() > box.maxY() + kSlack;
 }
 
+// Whether a scroll view around v is scrolled away from its top.
+bool scrolledDown(const View* v) {
+  for (const View* p = v->superviewPtr(); p; p = p->superviewPtr())
+    if (auto* sv = dynamic_cast<const ScrollView*>(p))
+      return sv->contentOffset().y > -sv->contentInset().top + 0.5;
+  return false;
+}
+
 bool opaque(const Node& n) {
   if (n.alpha < 0.99) return false;
   if (auto* bar = dynamic_cast<const NavigationBar*>(n.view))
@@ -346,6 +354,8 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       Rect over = visible.intersection(o.shown);
       if (over.width <= kSlack || over.height <= kSlack) continue;
       bool bar = dynamic_cast<const NavigationBar*>(o.view) != nullptr;
+      // Content scrolled up under a bar comes back when scrolled down.
+      if (bar && n.inScroll && scrolledDown(n.view)) continue;
       if (bar || within(visible, o.shown)) {
         covered.insert(n.view);
         add(Kind::Covered, n, whatOf(n.view),

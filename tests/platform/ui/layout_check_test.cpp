@@ -146,3 +146,30 @@ TEST_F(LayoutCheckTest, GreyPlaceholderPictureIsFoundUnlessCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_support::WindowTest;
+
+// A tap named by a control inside a table row reaches that control, not the row.
+TEST_F(WindowTest, TapReachesTheButtonInsideARowAndSaysWhatTookIt) {
+  auto cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "row");
+  cell->setFrame({0, 100, 320, 44});
+  cell->textLabel()->setText("Ann");
+  int pressed = 0;
+  auto remove = std::make_shared<ui::Button>(ui::Rect{260, 7, 30, 30});
+  remove->setImage(ui::Image::placeholder("sos_delete"));
+  remove->addTarget([&](ui::Control&) { ++pressed; });
+  cell->contentView()->addSubview(remove);
+  home->view()->addSubview(cell);
+  env.runUntilIdle();
+
+  auto report = driver.tapReport("@sos_delete");
+  EXPECT_EQ(report.named, remove);
+  EXPECT_EQ(report.took, remove);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(driver.tap("@sos_delete"));
+  EXPECT_EQ(pressed, 2);
+}
+
+}  // namespace
