@@ -1,5 +1,7 @@
 #include "app/account/MakerLinkForm.h"
 
+#include <algorithm>
+
 #include "app/account/AccountScreens.h"
 #include "app/account/MakerAccount.h"
 #include "app/core/QDBaseView.h"
@@ -205,7 +207,9 @@ double MakerLinkForm::keyboardEndingFrameHeight(const base::Value& userInfo) con
 
 void MakerLinkForm::keyboardWillAppear(const base::Notification& note) {
   double k = keyboardEndingFrameHeight(note.userInfo);
-  scrollView->setContentOffset({0, offsetHight - (ui::Screen::height() - k)}, true);
+  // Scrolled up only as far as the field needs, never down past the top under the bar.
+  double y = offsetHight - (ui::Screen::height() - k);
+  scrollView->setContentOffset({0, std::max(y, -scrollView->contentInset().top)}, true);
 }
 
 void MakerLinkForm::keyboardWillDisappear(const base::Notification&) {
