@@ -10,6 +10,7 @@
 
 #include "host/HostCommands.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/LayoutCheck.h"
 
 namespace host {
 
@@ -27,7 +28,7 @@ class Demo {
   }
   bool tap(const std::string& what) {
     ui::Driver d;
-    bool ok = d.tap(what);
+    bool ok = d.tapReport(what).took != nullptr;
     out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
     ctx_.wait(0);
     return ok;
@@ -57,6 +58,10 @@ class Demo {
     for (const auto& line : d.dump()) out_ << "  | " << line << "\n";
     out_ << "  +---\n";
     if (!d.snapshot(path)) out_ << "  [could not write " << path.string() << "]\n";
+    // What a person could not read or see on it.
+    if (auto window = d.window())
+      for (const auto& f : ui::LayoutCheck::run(*window))
+        out_ << "  ! layout " << file << ": " << f.line() << "\n";
   }
 
  private:

@@ -1,12 +1,15 @@
 // `open NAME`: shows any screen or view by its class name, whether or not the app opens it;
 // `open` alone lists the names.
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <set>
 
+#include "app/account/SettingsViewController.h"
 #include "app/core/BaseNavigationController.h"
 #include "app/core/MMDateView.h"
 #include "app/core/RightBatteryView.h"
 #include "app/core/ZuvoLeftViewController.h"
-#include "app/dashboard/HomeDetailVC.h"
 #include "app/measurement/BRVC.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"
@@ -18,6 +21,7 @@
 #include "app/measurement/StartsView.h"
 #include "host/HostCommands.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -63,6 +67,30 @@ ui::Rect centred(double w, double h) {
   return ui::Rect{(b.width - w) / 2, (b.height - h) / 2, w, h};
 }
 
+// Shows the screen or view by its class name; false when it is not there to be shown. The
+// view shown is put in `shownView` when asked for.
+bool openNamed(HostContext& ctx, const Openable& o,
+               std::shared_ptr<ui::View>* shownView = nullptr) {
+  bool shown = false;
+  if (o.screen) {
+    if (auto vc = o.screen(ctx)) shown = showScreen(vc);
+  } else {
+    auto window = keyWindow();
+    size_t layers = window ? window->subviews().size() : 0;
+    if (auto v = o.view(ctx)) {
+      if (!v->superview() && window) window->addSubview(v);
+      shown = v->superview() != nullptr;
+      if (shownView) *shownView = v;
+    } else {
+      // A view that shows itself the way the app shows it (on the window).
+      ctx.loop->runUntilIdle();
+      shown = window && window->subviews().size() > layers;
+    }
+  }
+  ctx.loop->runUntilIdle();
+  return shown;
+}
+
 Registrar openCmd(
     "open", "open [NAME]           show a screen or view by its class name (alone: the names)",
     [](HostContext& ctx, const std::vector<std::string>& args) {
@@ -76,16 +104,87 @@ Registrar openCmd(
         *ctx.out << "nothing is named " << args[0] << " (`open` lists the names)\n";
         return;
       }
-      bool shown = false;
-      if (it->second.screen) {
-        if (auto vc = it->second.screen(ctx)) shown = showScreen(vc);
-      } else if (auto v = it->second.view(ctx)) {
-        auto window = keyWindow();
-        if (!v->superview() && window) window->addSubview(v);
-        shown = v->superview() != nullptr;
-      }
-      ctx.loop->runUntilIdle();
+      bool shown = openNamed(ctx, it->second);
       *ctx.out << (shown ? "opened " : "could not open ") << args[0] << "\n";
+    });
+
+// The findings an allow-list lets pass: "NAME<TAB>finding<TAB>reason" lines ('#': a comment).
+std::map<std::string, std::string> readAllowList(const std::string& path) {
+  std::map<std::string, std::string> allowed;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    auto tab = line.find('\t');
+    auto tab2 = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+    if (tab2 == std::string::npos) continue;
+    allowed[line.substr(0, tab2)] = line.substr(tab2 + 1);
+  }
+  return allowed;
+}
+
+// Back to the screens and layers there were before a screen or view was opened.
+void closeOpened(HostContext& ctx, const std::vector<std::shared_ptr<ui::View>>& layers,
+                 const std::shared_ptr<ui::ViewController>& front,
+                 const std::shared_ptr<ui::ViewController>& top,
+                 const std::shared_ptr<ui::View>& shownView) {
+  auto window = keyWindow();
+  if (!window) return;
+  if (shownView) shownView->removeFromSuperview();
+  if (front && front->presentedViewController()) front->dismissViewController(false);
+  if (front) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(front);
+    if (!nav) nav = front->navigationController();
+    if (nav && top && nav->topViewController() != top) nav->popToViewController(top, false);
+  }
+  auto now = window->subviews();
+  for (auto& v : now)
+    if (std::find(layers.begin(), layers.end(), v) == layers.end()) v->removeFromSuperview();
+  ctx.wait(1);
+}
+
+Registrar checkScreensCmd(
+    "check-screens",
+    "check-screens [ALLOW]   open each screen and view `open` lists in turn and print what "
+    "`layout` finds on it (ALLOW: a file of findings to let pass, NAME<TAB>finding<TAB>reason)",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      auto allowed = args.empty() ? std::map<std::string, std::string>() : readAllowList(args[0]);
+      std::set<std::string> used;
+      size_t count = 0, passed = 0;
+      for (const auto& [name, o] : openables()) {
+        auto window = keyWindow();
+        if (!window) break;
+        auto layers = window->subviews();
+        auto front = window->frontController();
+        std::shared_ptr<ui::ViewController> top;
+        if (front) {
+          auto nav = std::dynamic_pointer_cast<ui::NavigationController>(front);
+          if (!nav) nav = front->navigationController();
+          if (nav) top = nav->topViewController();
+        }
+        std::shared_ptr<ui::View> shownView;
+        if (!openNamed(ctx, o, &shownView)) {
+          *ctx.out << name << ": could not open\n";
+          ++count;
+          continue;
+        }
+        ctx.wait(1);
+        for (const auto& f : ui::LayoutCheck::run(*keyWindow())) {
+          std::string key = name + "\t" + f.key();
+          if (allowed.count(key)) {
+            used.insert(key);
+            ++passed;
+            continue;
+          }
+          *ctx.out << name << ": " << f.line() << "\n";
+          ++count;
+        }
+        closeOpened(ctx, layers, front, top, shownView);
+      }
+      for (const auto& [key, reason] : allowed)
+        if (!used.count(key)) *ctx.out << "allowed but not found: " << key << "\n";
+      *ctx.out << "check-screens: " << count << " finding" << (count == 1 ? "" : "s") << ", "
+               << passed << " allowed\n";
     });
 
 template <class T>
@@ -101,8 +200,10 @@ ScreenRegistrar ecgScreen("ECGVC", plainScreen<ECGVC>());
 ScreenRegistrar combinedScreen("ComprehensiveMeasurementVC",
                                plainScreen<ComprehensiveMeasurementVC>());
 ScreenRegistrar leftScreen("ZuvoLeftViewController", plainScreen<ZuvoLeftViewController>());
+// Around a screen the app shows as the root of a navigation controller (the day detail has a
+// bar of its own and is presented alone).
 ScreenRegistrar navScreen("BaseNavigationController", [](HostContext&) {
-  return std::make_shared<BaseNavigationController>(std::make_shared<HomeDetailVC>());
+  return std::make_shared<BaseNavigationController>(std::make_shared<SettingsViewController>());
 });
 
 ViewRegistrar dateView("MMDateView", [](HostContext&) -> std::shared_ptr<ui::View> {

@@ -17,6 +17,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/ScrollView.h"
 #include "sim/servers/AccountProfiles.h"
 
 namespace host {
@@ -88,8 +89,14 @@ ScreenRegistrar profileScreen("UserInfoController", [](HostContext&) {
   return screen;
 });
 
+// The form is taller than the window: as on its screen, it lies in a scroll view.
 ViewRegistrar profileForm("UserInfoView", [](HostContext&) -> std::shared_ptr<ui::View> {
-  return UserInfoView::initWithFrame({0, 64, ui::Screen::width(), UserInfoController::kFormHeight});
+  double w = ui::Screen::width();
+  auto scroller = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, w, ui::Screen::height() - 64});
+  scroller->setBackgroundColor(ui::Color::white());
+  scroller->addSubview(UserInfoView::initWithFrame({0, 0, w, UserInfoController::kFormHeight}));
+  scroller->setContentSize({w, UserInfoController::kFormHeight});
+  return scroller;
 });
 
 Registrar profileCmd(

@@ -4,6 +4,7 @@
 #include "host/HostCommands.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -43,8 +44,21 @@ Registrar screenCmd("screen",
                       for (auto& line : below) *ctx.out << line << "\n";
                     });
 
+// What took a tap, as the host prints it: the view's kind and what it shows.
+std::string described(const ui::View& v) {
+  std::string text = v.dumpText();
+  if (text.empty())
+    for (const auto& t : v.matchTexts())
+      if (!t.empty()) {
+        text = "\"" + t + "\"";
+        break;
+      }
+  return v.kindName() + (text.empty() ? "" : " " + text);
+}
+
 Registrar tapCmd("tap",
-                 "tap TEXT | tap #TAG  tap the visible button, cell or label (@NAME: image button)",
+                 "tap TEXT | tap #TAG  tap the visible control, cell or label with the text (the "
+                 "deepest control, also inside a row; @NAME: image button) and say what took it",
                  [](HostContext& ctx, const auto& args) {
                    std::string what = joined(args);
                    if (what.empty()) {
@@ -52,14 +66,39 @@ Registrar tapCmd("tap",
                      return;
                    }
                    ui::Driver d;
-                   bool ok = false;
+                   ui::Driver::TapReport r;
                    if (what[0] == '#' && what.size() > 1) {
-                     ok = d.tapTag(std::atoi(what.c_str() + 1));
+                     r = d.tapReportTag(std::atoi(what.c_str() + 1));
                    } else {
-                     ok = d.tap(what);
+                     r = d.tapReport(what);
                    }
-                   *ctx.out << (ok ? "tapped " : "nothing to tap: ") << what << "\n";
+                   if (!r.named) {
+                     *ctx.out << "nothing to tap: " << what << "\n";
+                   } else if (!r.took) {
+                     *ctx.out << "nothing to tap: " << what << " (not in sight)\n";
+                   } else {
+                     bool own = r.took == r.named || r.took->isDescendantOf(r.named.get()) ||
+                                r.named->isDescendantOf(r.took.get());
+                     *ctx.out << "tapped " << what << ": " << described(*r.took)
+                              << (own ? "" : " (in front of " + described(*r.named) + ")") << "\n";
+                   }
                  });
+
+Registrar layoutCmd("layout",
+                    "layout                what cannot be read or seen on the visible screen: cut "
+                    "text, low contrast, views outside the window or under opaque ones, grey "
+                    "placeholder pictures",
+                    [](HostContext& ctx, const auto&) {
+                      auto window = ui::Application::shared()->keyWindow();
+                      if (!window) {
+                        *ctx.out << "no window\n";
+                        return;
+                      }
+                      auto findings = ui::LayoutCheck::run(*window);
+                      for (const auto& f : findings) *ctx.out << f.line() << "\n";
+                      *ctx.out << "layout: " << findings.size() << " finding"
+                               << (findings.size() == 1 ? "" : "s") << "\n";
+                    });
 
 Registrar typeCmd("type", "type TEXT             type into the field being edited",
                   [](HostContext& ctx, const auto& args) {

@@ -54,6 +54,9 @@ void AboutZuvoController::createBaseUI() {
   view()->setBackgroundColor(ui::Color::white());
   scrollview = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
   view()->addSubview(scrollview);
+  // Under the navigation bar the content starts below it, as the phone insets a scroll view
+  // that fills a screen with a bar.
+  scrollview->setContentInset({ui::NavigationBar::kHeight + 20, 0, 0, 0});
   auto title = line({0, 0, W, 44}, L("set_about_zuvo"));
   title->setFont(ui::Font::system(17));
   title->setBackgroundColor(ui::Color::rgb(197, 199, 200));

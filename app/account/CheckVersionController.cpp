@@ -56,7 +56,9 @@ std::string CheckVersionController::versionLine(const std::string& key,
 void CheckVersionController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::white());
+  // Titled, with the logo of the bar in the title's place (an empty title view).
   setTitle(text::localized("set_check_updates"));
+  navigationItem().setTitleView(std::make_shared<ui::View>());
   // The layout: the heading, the two version lines and the two buttons.
   double w = ui::Screen::width();
   auto label = [&](double y, double size) {

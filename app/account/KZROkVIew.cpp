@@ -19,7 +19,8 @@ void KZROkVIew::initView() {
   kzrOkbgV = std::make_shared<ui::View>(bounds());
   kzrOkbgV->setBackgroundColor(ui::Color::white());
   addSubview(kzrOkbgV);
-  auto banner = std::make_shared<ui::ImageView>(ui::Rect{0, 0, ui::Screen::width(), 40});
+  // The banner spans the popup (not the screen, which is wider than the popup).
+  auto banner = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, 40});
   banner->setImage(ui::imageNamed("kzrGreen"));
   kzrOkbgV->addSubview(banner);
   banner->addSubview(line({0, 0, w, 40}, text::localized("kzr_ok_title"), ui::Font::system(17),

@@ -1,5 +1,7 @@
 #include "app/account/MakerLinkForm.h"
 
+#include <algorithm>
+
 #include "app/account/AccountScreens.h"
 #include "app/account/MakerAccount.h"
 #include "app/core/QDBaseView.h"
@@ -67,6 +69,9 @@ void MakerLinkForm::createBaseUI() {
 
   scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
   view()->addSubview(scrollView);
+  // Under the navigation bar the content starts below it, as the phone insets a scroll view
+  // that fills a screen with a bar.
+  scrollView->setContentInset({ui::NavigationBar::kHeight + 20, 0, 0, 0});
   plenzAcountView = std::make_shared<ui::View>(ui::Rect{0, 0, W, 44});
   plenzAcountView->setBackgroundColor(ui::Color::rgb(236, 236, 237));
   scrollView->addSubview(plenzAcountView);
@@ -202,7 +207,9 @@ double MakerLinkForm::keyboardEndingFrameHeight(const base::Value& userInfo) con
 
 void MakerLinkForm::keyboardWillAppear(const base::Notification& note) {
   double k = keyboardEndingFrameHeight(note.userInfo);
-  scrollView->setContentOffset({0, offsetHight - (ui::Screen::height() - k)}, true);
+  // Scrolled up only as far as the field needs, never down past the top under the bar.
+  double y = offsetHight - (ui::Screen::height() - k);
+  scrollView->setContentOffset({0, std::max(y, -scrollView->contentInset().top)}, true);
 }
 
 void MakerLinkForm::keyboardWillDisappear(const base::Notification&) {

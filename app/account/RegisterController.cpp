@@ -150,6 +150,9 @@ void RegisterController::createUI() {
     b->setTag(tag);
     b->setTitle(L(key));
     b->titleLabel()->setFont(ui::Font::system(15));
+    // The tab holds its mark and a short word: the word shrinks to fit beside the mark.
+    b->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    b->titleLabel()->setMinimumScaleFactor(0.7);
     b->setImage(ui::imageNamed("btn_unselect"), ui::Normal);
     b->setImage(ui::imageNamed("btn_selected"), ui::Selected);
     b->addTarget(self, &RegisterController::typeAction);
@@ -311,6 +314,8 @@ std::shared_ptr<ui::Popover> RegisterController::showHint(const std::string& key
                                                           double width) {
   auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, width, 25});
   label->setFont(ui::Font::system(14));
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.75);
   label->setText(L(key));
   auto hint = std::make_shared<ui::Popover>();
   ui::Point at =

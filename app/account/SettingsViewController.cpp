@@ -97,7 +97,10 @@ void SettingsViewController::viewWillDisappear(bool animated) {
 
 void SettingsViewController::buildUI() {
   view()->setBackgroundColor(ui::Color::white());
+  // The screen is titled, but the bar shows the logo in the title's place (an empty title
+  // view), not the title over it.
   setTitle(L("fuc_menu_set"));
+  navigationItem().setTitleView(std::make_shared<ui::View>());
   auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 30, 30});
   back->setImage(ui::imageNamed("leftArrow"));
   back->addTarget(std::static_pointer_cast<SettingsViewController>(shared_from_this()),

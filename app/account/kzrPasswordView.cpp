@@ -76,7 +76,8 @@ void kzrPasswordView::initView() {
   cancelBtn->addTarget(self, &kzrPasswordView::clickCancelButton);
   page.addSubview(cancelBtn);
 
-  okbgView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 40});
+  // The banner spans the popup, as its title does (not the wider screen).
+  okbgView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, P, 40});
   okbgView->setImage(ui::imageNamed("kzrGreen"));
   page.addSubview(okbgView);
   okTitleL = line({0, 0, P, 40}, L("kzr_unlink_success"), ui::Font::system(17), ui::Color::white());

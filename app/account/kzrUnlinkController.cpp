@@ -50,6 +50,9 @@ void kzrUnlinkController::createBaseUI() {
 
   scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
   view()->addSubview(scrollView);
+  // Under the navigation bar the content starts below it, as the phone insets a scroll view
+  // that fills a screen with a bar.
+  scrollView->setContentInset({ui::NavigationBar::kHeight + 20, 0, 0, 0});
   plenzAcountView = std::make_shared<ui::View>(ui::Rect{0, 0, W, 44});
   plenzAcountView->setBackgroundColor(ui::Color::rgb(236, 236, 237));
   scrollView->addSubview(plenzAcountView);
@@ -69,6 +72,8 @@ void kzrUnlinkController::createBaseUI() {
   scrollView->addSubview(infoLabel);
   unlinkButton = std::make_shared<ui::Button>(ui::Rect{W / 4, W + 40, W / 2, 44});
   unlinkButton->setTitle(text::localized("kzr_unlink"));
+  // The picture is white: the title is grey on it, as on the other buttons that use it.
+  unlinkButton->setTitleColor(ui::Color::gray());
   unlinkButton->setBackgroundImage(ui::imageNamed("eRettangolo-arrotondato-6"));
   unlinkButton->setBackgroundColor(ui::Color::clear());
   unlinkButton->layer.cornerRadius = 5;

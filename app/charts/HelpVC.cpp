@@ -191,8 +191,11 @@ void HelpVC::HR_Help() {
   for (int j = 0; j < 5; ++j)
     create_a_label(ticks[j], grey(), C, 12, {10 + (j + 1) * cell - w / 16, S + 21, w / 8, 21},
                    scrollView);
-  create_a_label(text::localized("help_HRStr"), ui::Color::black(), L, 12, {20, S + 51, w - 40, 21},
-                 scrollView);
+  // One line of 21 points: the sentence shrinks a little on a narrow screen.
+  auto intro = create_a_label(text::localized("help_HRStr"), ui::Color::black(), L, 12,
+                              {20, S + 51, w - 40, 21}, scrollView);
+  intro->setAdjustsFontSizeToFitWidth(true);
+  intro->setMinimumScaleFactor(0.75);
   create_roud_image({7, S + 55, 6, 6});
   paragraphKeys.push_back("help_HRStr");
   double bottom = paragraph("help_HR_twoStr", S + 81);

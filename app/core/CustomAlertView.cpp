@@ -118,11 +118,16 @@ std::shared_ptr<CustomAlertView> pictureKind(const Rect& frame, const std::strin
   v->titleLabel->setTextColor(kLightBlue);
   v->addSubview(v->titleLabel);
   addRule(*v, {0, 53, w, 2}, kLightBlue);
-  v->msgLabel = std::make_shared<ui::Label>(Rect(10, 62, w - 20, 30));
+  // One line of 30 points; a longer message wraps and the card grows to show all of it.
+  double msgHeight =
+      std::max(30.0, draw::measureText(message, ui::Font::system(16), w - 20).height);
+  v->msgLabel = std::make_shared<ui::Label>(Rect(10, 62, w - 20, msgHeight));
   v->msgLabel->setText(message);
   v->msgLabel->setFont(ui::Font::system(16));
+  v->msgLabel->setNumberOfLines(0);
+  v->msgLabel->setLineBreakMode(ui::LineBreak::WordWrap);
   v->addSubview(v->msgLabel);
-  double y = 100;
+  double y = 62 + msgHeight + 8;
   auto makeButton = [&](const std::string& key, double x) {
     auto b = std::make_shared<ui::Button>(Rect(x, y, w / 2, 44));
     b->setTitle(text::localized(key));

@@ -337,6 +337,9 @@ void HomeViewController::buildTopView() {
   topViewLbl->setText(text::localized("home_top_label"));
   topViewLbl->setFont(ui::Font::system(15));
   topViewLbl->setTextAlignment(ui::TextAlign::Left);
+  // The row is 44 high: a state too long for half the width takes a second line.
+  topViewLbl->setNumberOfLines(2);
+  topViewLbl->setLineBreakMode(ui::LineBreak::WordWrap);
   statusRow->addSubview(topViewLbl);
   localizationImageView = std::make_shared<ui::ImageView>(ui::Rect{w / 2, 0, 44, 44});
   localizationImageView->setImage(ui::imageNamed("myTimelineLocalization"));
@@ -345,6 +348,8 @@ void HomeViewController::buildTopView() {
   localizationLabel->setText(text::localized("localization_not_activated"));
   localizationLabel->setFont(ui::Font::system(15));
   localizationLabel->setTextAlignment(ui::TextAlign::Left);
+  localizationLabel->setNumberOfLines(2);
+  localizationLabel->setLineBreakMode(ui::LineBreak::WordWrap);
   statusRow->addSubview(localizationLabel);
   topView->addSubview(statusRow);
   TimelineScrollView->addSubview(topView);

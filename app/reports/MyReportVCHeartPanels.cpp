@@ -37,15 +37,18 @@ void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   auto caption =
       label({10, 40, W / 2 - 10, 40}, text::localized("set_heart"), 20, kTextGrey, center, page);
   caption->setAdjustsFontSizeToFitWidth(true);
+  // The captions beside the figures are narrow on a small screen: they shrink to fit.
   label({W / 2, 40, c, 40}, text::localized("set_MAXIMUM"), 14, kTextGrey, ui::TextAlign::Right,
-        page);
+        page)
+      ->setAdjustsFontSizeToFitWidth(true);
   maxlabel = label({W / 2 + c, 40, 40, 40}, "00", 14, kValueRed, center, page);
   label({W / 2 + c + 40, 40, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
         ui::TextAlign::Left, page);
   bpmlabel =
       label({10, 80, W / 2 - 10, 40}, text::localized("bpmlabel"), 20, kValueRed, center, page);
   label({W / 2, 80, c, 40}, text::localized("set_MINMUN"), 14, kTextGrey, ui::TextAlign::Right,
-        page);
+        page)
+      ->setAdjustsFontSizeToFitWidth(true);
   minlabel = label({W / 2 + c, 80, 40, 40}, "00", 14, kValueRed, center, page);
   label({W / 2 + c + 40, 80, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
         ui::TextAlign::Left, page);

@@ -146,12 +146,18 @@ void MyReportVC::CreateFiveView(const std::shared_ptr<ui::View>& page) {
     page->addSubview(pv);
     return pv;
   };
-  label({10, 40, 50, 21}, L("FATIGUE"), 15, kGrey, right, page);
+  // The captions and figures beside the bars shrink to fit their narrow frames.
+  auto shrinks = [](const std::shared_ptr<ui::Label>& l) {
+    l->setAdjustsFontSizeToFitWidth(true);
+    l->setMinimumScaleFactor(0.7);
+    return l;
+  };
+  shrinks(label({10, 40, 50, 21}, L("FATIGUE"), 15, kGrey, right, page));
   fatigue_PV = bar(50.5, ui::Color::fromHex("0a71b4"));
-  fatigue_label = label({W - 40, 40, 30, 21}, "0.0", 15, kGrey, left, page);
-  label({10, 81, 50, 21}, L("MOOD"), 15, kGrey, right, page);
+  fatigue_label = shrinks(label({W - 40, 40, 30, 21}, "0.0", 15, kGrey, left, page));
+  shrinks(label({10, 81, 50, 21}, L("MOOD"), 15, kGrey, right, page));
   mood_PV = bar(91.5, ui::Color::fromHex("1de2a8"));
-  mood_label = label({W - 40, 81, 30, 21}, "0.0", 15, kGrey, left, page);
+  mood_label = shrinks(label({W - 40, 81, 30, 21}, "0.0", 15, kGrey, left, page));
   image_View_1 = std::make_shared<ui::ImageView>();
   qd->createImageView(image_View_1, {W / 4, 122, 21, 21}, ui::Color::clear(), "wuxiao",
                       ui::ContentMode::ScaleAspectFit, page);
@@ -240,9 +246,15 @@ void MyReportVC::CreateSixView(const std::shared_ptr<ui::View>& page) {
     return l;
   };
   step_label = line({W - 110, 40, 100, 50}, colorArray_1, titleArray_1);
+  // The step and calorie figures have two lines of height: a long figure puts its unit on
+  // the second.
+  step_label->setNumberOfLines(2);
+  step_label->setLineBreakMode(ui::LineBreak::WordWrap);
   distance_steps1 = line({W - 110, 90, 100, 25}, colorArray_2, titleArray_2_1);
   distance_steps2 = line({W - 110, 115, 100, 25}, colorArray_2, titleArray_2_2);
   calories_calories = line({W - 110, 140, 100, 50}, colorArray_3, titleArray_3_1);
+  calories_calories->setNumberOfLines(2);
+  calories_calories->setLineBreakMode(ui::LineBreak::WordWrap);
   auto unit = label({10, 190, W - 20, 25}, "(" + L("seg_step") + ")", 11, kSystemGrey,
                     ui::TextAlign::Left, page);
   sixHeight = unit->bottom();

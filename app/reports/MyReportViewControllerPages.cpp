@@ -369,6 +369,9 @@ void MyReportViewController::draw_HRV() {
                       ui::ContentMode::ScaleAspectFit, card);
   tired_label = addLabel(L("tired_label"), kBlue, left, 13,
                          {image_View_1->right() + 5, image_View_1->y(), 60, 21}, card);
+  // The fatigue word has 60 points: a long one shrinks to fit.
+  tired_label->setAdjustsFontSizeToFitWidth(true);
+  tired_label->setMinimumScaleFactor(0.7);
   image_View_2 = std::make_shared<ui::ImageView>(ui::Rect{W / 2 + 10, 175 * u, 21, 21});
   image_View_2->setContentMode(ui::ContentMode::ScaleAspectFit);
   card->addSubview(image_View_2);

@@ -156,6 +156,9 @@ void GuandianVC::buildContent() {
     double rowHeight = (250 - 20) / 5.0;
     auto l = textLabel({0, 10 + rowHeight * i, w / 3, rowHeight}, L(rows[i].first),
                        rows[i].second ? ui::Color::black() : kGrey, !rows[i].second);
+    // A row has the height of two lines: a long name wraps.
+    l->setNumberOfLines(2);
+    l->setLineBreakMode(ui::LineBreak::WordWrap);
     limits->addSubview(l);
   }
   double colWidth = w / 3 - 10;
@@ -163,7 +166,10 @@ void GuandianVC::buildContent() {
   auto column = [&](double x, const char* headerKey, int firstTag) {
     auto col = std::make_shared<ui::View>(ui::Rect{x, 0, colWidth, 250});
     col->setBackgroundColor(ui::Color::fromHex("ffe1e2"));
-    col->addSubview(textLabel({0, 0, colWidth, headerHeight}, L(headerKey), kGrey, true));
+    auto header = textLabel({0, 0, colWidth, headerHeight}, L(headerKey), kGrey, true);
+    header->setNumberOfLines(2);
+    header->setLineBreakMode(ui::LineBreak::WordWrap);
+    col->addSubview(header);
     std::array<std::shared_ptr<ui::TextField>, 4> made;
     for (int i = 0; i < 4; ++i) {
       auto f = std::make_shared<ui::TextField>(

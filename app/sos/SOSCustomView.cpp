@@ -10,6 +10,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -105,7 +106,9 @@ void SOSCustomView::initView() {
     if (auto self = weak.lock()) self->sureBtnClicked();
   });
 
-  textView = std::make_shared<ui::View>(ui::Rect{0, 50, screenW, 200});
+  // The message scrolls when its lines are more than the card's height holds.
+  auto scroller = std::make_shared<ui::ScrollView>(ui::Rect{0, 50, screenW, 200});
+  textView = scroller;
   textView->setBackgroundColor(ui::Color::white());
   textView->setClipsToBounds(true);
   addSubview(textView);
@@ -118,7 +121,7 @@ void SOSCustomView::initView() {
     label->setText(line);
     label->setFont(ui::Font::system(16));
     label->setNumberOfLines(0);
-    label->setLineBreakMode(ui::LineBreak::CharWrap);
+    label->setLineBreakMode(ui::LineBreak::WordWrap);
     auto size = label->sizeThatFits({screenW - 16, 10000});
     label->setFrame({8, y, screenW - 16, size.height});
     if (!url.empty()) {
@@ -150,6 +153,7 @@ void SOSCustomView::initView() {
     bodyText += "\r\n\r\n" + none;
     addLine(none, "");
   }
+  scroller->setContentSize({screenW, y});
 }
 
 void SOSCustomView::showChooseView() {

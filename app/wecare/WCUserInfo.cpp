@@ -165,6 +165,8 @@ void WCUserInfo::buildTopView() {
   auto shareYou = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, 30});
   shareYou->setTextColor(ui::Color::white());
   shareYou->setFont(ui::Font::system(12));
+  shareYou->setAdjustsFontSizeToFitWidth(true);
+  shareYou->setMinimumScaleFactor(0.75);
   shareYou->setText(text::localized("weCare_UserInfo_ShareYou"));
   band->addSubview(shareYou);
   contentL =
@@ -282,7 +284,7 @@ void WCUserInfo::upNameBtnClicked() {
   upName->setHidden(true);
   nameU->setText(remark);
   adjustUsername();
-  setSwitcherTitle(QDBaseView::replaceUnicode(remark), 0);
+  setSwitcherTitle(QDBaseView::replaceUnicode(remark), 10);
   sendRemark(remark, previous);
 }
 
@@ -296,7 +298,7 @@ void WCUserInfo::sendRemark(const std::string& remark, const std::string& previo
     if (!self || self->nameU->text() != remark) return;
     self->nameU->setText(previous);
     self->adjustUsername();
-    self->setSwitcherTitle(QDBaseView::replaceUnicode(previous), 0);
+    self->setSwitcherTitle(QDBaseView::replaceUnicode(previous), 10);
   };
   NetworkService::requestWithUrl(
       WeCareFormat::url(kRemarkPath), "post",

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace draw {
@@ -266,29 +267,57 @@ Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextSty
   TextStyle st = style;
   st.color = st.color.withAlpha(st.color.a * state_.back().alpha);
   PangoLayout* layout = makeLayout(text, st, r.width);
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  double h = static_cast<double>(logical.height) / PANGO_SCALE;
-  double w = static_cast<double>(logical.width) / PANGO_SCALE;
-  double y = r.y;
-  if (valign == VerticalAlign::Center) y = r.y + (r.height - h) / 2;
-  if (valign == VerticalAlign::Bottom) y = r.maxY() - h;
-  double x = r.x;
-  if (r.width > 0 && pango_layout_get_width(layout) == -1) {
-    // A single line laid out without a width: align it in the rect here.
-    if (style.align == TextAlign::Center) x += (r.width - w) / 2;
-    if (style.align == TextAlign::Right) x += r.width - w;
-  } else if (r.width <= 0) {
-    // No width to align in: the alignment is around the rect's x.
-    if (style.align == TextAlign::Center) x -= w / 2;
-    if (style.align == TextAlign::Right) x -= w;
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  Point at = layoutOrigin(layout, r, style, valign);
+  if (recorder_) {
+    TextRecord rec;
+    rec.text = text.text;
+    rec.ink = deviceRect({at.x + static_cast<double>(ink.x) / PANGO_SCALE,
+                          at.y + static_cast<double>(ink.y) / PANGO_SCALE,
+                          static_cast<double>(ink.width) / PANGO_SCALE,
+                          static_cast<double>(ink.height) / PANGO_SCALE});
+    rec.clip = deviceClip();
+    rec.color = st.color;
+    // An attributed text is read in the colour that covers most of it.
+    size_t most = 0;
+    for (const auto& run : text.runs)
+      if (run.color && run.length > most && run.start < text.text.size()) {
+        most = run.length;
+        rec.color = run.color->withAlpha(run.color->a * state_.back().alpha);
+      }
+    rec.source = state_.back().source;
+    recorder_->drewText(rec);
   }
-  cairo_new_path(cr_);
-  cairo_move_to(cr_, x, y);
-  pango_cairo_show_layout(cr_, layout);
-  cairo_new_path(cr_);
+  if (drawsText_) {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, at.x, at.y);
+    pango_cairo_show_layout(cr_, layout);
+    cairo_new_path(cr_);
+  }
   g_object_unref(layout);
-  return {std::ceil(w), std::ceil(h)};
+  return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE),
+          std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};
+}
+
+Rect Canvas::deviceRect(const Rect& r) const {
+  double xs[4] = {r.x, r.maxX(), r.x, r.maxX()};
+  double ys[4] = {r.y, r.y, r.maxY(), r.maxY()};
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr_, &xs[i], &ys[i]);
+    x0 = std::min(x0, xs[i]);
+    y0 = std::min(y0, ys[i]);
+    x1 = std::max(x1, xs[i]);
+    y1 = std::max(y1, ys[i]);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Canvas::deviceClip() const {
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+  return deviceRect({x0, y0, x1 - x0, y1 - y0});
 }
 
 Size Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style,
@@ -328,6 +357,8 @@ void Canvas::drawPlaceholder(Canvas& c, const std::string& name, const Rect& r) 
 void Canvas::drawImage(const Image& image, const Rect& r) {
   if (r.isEmpty() || image.isNull()) return;
   if (!image.hasPixels()) {
+    if (recorder_)
+      recorder_->drewPlaceholder(image.name(), deviceRect(r), deviceClip(), state_.back().source);
     drawPlaceholder(*this, image.name(), r);
     return;
   }

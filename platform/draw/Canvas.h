@@ -15,7 +15,6 @@ namespace draw {
 
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
-enum class VerticalAlign { Top, Center, Bottom };
 
 // One painting of a path, as a recorder sees it: the path flattened to its points in device
 // space (the pixels of the target; points of the root when its scale is 1), the colour with the
@@ -28,11 +27,31 @@ struct PaintRecord {
   double lineWidth = 0;
 };
 
-// Told of every path a canvas fills or strokes (not of text or images).
+// One text as a canvas drew it: where its ink lands and the clip around it, in device space,
+// its colour with the canvas's alpha applied, and the source the canvas was told of.
+struct TextRecord {
+  std::string text;
+  Rect ink;
+  Rect clip;
+  Color color;
+  const void* source = nullptr;
+};
+
+// Told of every path a canvas fills or strokes, and of the texts and placeholder pictures it
+// draws.
 class CanvasRecorder {
  public:
   virtual ~CanvasRecorder() = default;
   virtual void painted(const PaintRecord& record) = 0;
+  virtual void drewText(const TextRecord& record) { (void)record; }
+  // A named picture without pixels, drawn as a neutral box in rect (device space).
+  virtual void drewPlaceholder(const std::string& name, const Rect& rect, const Rect& clip,
+                               const void* source) {
+    (void)name;
+    (void)rect;
+    (void)clip;
+    (void)source;
+  }
 };
 
 // A 2-D drawing context over Cairo, in points. Paths are built with moveTo/lineTo/addArc/...
@@ -47,6 +66,11 @@ class Canvas {
   cairo_t* cairo() const { return cr_; }
   // Reports each fill and stroke to the recorder (borrowed; nullptr: none).
   void setRecorder(CanvasRecorder* recorder) { recorder_ = recorder; }
+  // What is being drawn (a view), passed on to the recorder; part of the saved state.
+  void setSource(const void* source) { state_.back().source = source; }
+  // Whether texts are painted (a recorder still hears of them): a picture of what lies under
+  // the texts.
+  void setDrawsText(bool draws) { drawsText_ = draws; }
 
   void save();
   void restore();
@@ -118,12 +142,16 @@ class Canvas {
     Color fill = Color::black();
     Color stroke = Color::black();
     double alpha = 1.0;
+    const void* source = nullptr;
   };
+  Rect deviceRect(const Rect& r) const;
+  Rect deviceClip() const;
   void source(const Color& c);
   void record(PaintRecord::Kind kind, const Color& c);
 
   cairo_t* cr_;
   CanvasRecorder* recorder_ = nullptr;
+  bool drawsText_ = true;
   std::vector<State> state_{State{}};
 };
 

@@ -128,6 +128,66 @@ PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, do
   return layout;
 }
 
+Point layoutOrigin(PangoLayout* layout, const Rect& r, const TextStyle& style,
+                   VerticalAlign valign) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  double h = static_cast<double>(logical.height) / PANGO_SCALE;
+  double w = static_cast<double>(logical.width) / PANGO_SCALE;
+  double y = r.y;
+  if (valign == VerticalAlign::Center) y = r.y + (r.height - h) / 2;
+  if (valign == VerticalAlign::Bottom) y = r.maxY() - h;
+  double x = r.x;
+  if (r.width > 0 && pango_layout_get_width(layout) == -1) {
+    // A single line laid out without a width: align it in the rect here.
+    if (style.align == TextAlign::Center) x += (r.width - w) / 2;
+    if (style.align == TextAlign::Right) x += r.width - w;
+  } else if (r.width <= 0) {
+    // No width to align in: the alignment is around the rect's x.
+    if (style.align == TextAlign::Center) x -= w / 2;
+    if (style.align == TextAlign::Right) x -= w;
+  }
+  return {x, y};
+}
+
+TextFit fitText(const AttributedString& text, const TextStyle& style, const Rect& r,
+                VerticalAlign valign) {
+  TextFit fit;
+  if (text.text.empty()) return fit;
+  PangoLayout* layout = makeLayout(text, style, r.width);
+  Point at = layoutOrigin(layout, r, style, valign);
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  fit.ink = {at.x + static_cast<double>(ink.x) / PANGO_SCALE,
+             at.y + static_cast<double>(ink.y) / PANGO_SCALE,
+             static_cast<double>(ink.width) / PANGO_SCALE,
+             static_cast<double>(ink.height) / PANGO_SCALE};
+  fit.truncated = pango_layout_is_ellipsized(layout);
+  // A line that starts inside a word (after a letter or digit, not a space or a hyphen) cuts
+  // the word in two; that is a fault when the word would fit on a line of its own (a web
+  // address longer than the line has to break somewhere).
+  const std::string& all = text.text;
+  auto breaksAfter = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '-' || c == '/';
+  };
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    size_t at = static_cast<size_t>(line->start_index);
+    if (at == 0 || at >= all.size() || line->length == 0) continue;
+    if (breaksAfter(all[at - 1]) || all[at] == ' ' || all[at] == '\n') continue;
+    size_t from = all.find_last_of(" \t\n", at);
+    size_t to = all.find_first_of(" \t\n", at);
+    from = from == std::string::npos ? 0 : from + 1;
+    std::string word = all.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    TextStyle one = style;
+    one.maxLines = 1;
+    one.lineBreak = LineBreak::Clip;
+    if (r.width <= 0 || measureText(word, one, 0).width <= r.width) fit.brokenWord = true;
+  }
+  g_object_unref(layout);
+  return fit;
+}
+
 Size measureText(const AttributedString& text, const TextStyle& style, double width) {
   if (text.text.empty()) return {0, 0};
   PangoLayout* layout = makeLayout(text, style, width);

@@ -19,6 +19,19 @@ struct TextStyle {
   LineBreak lineBreak = LineBreak::WordWrap;
 };
 
+enum class VerticalAlign { Top, Center, Bottom };
+
+// How a text drawn in a rect comes out: where its ink lands (in the rect's coordinates) and
+// whether any of it was left out (an ellipsis, or a line broken inside a word because the
+// word is wider than the rect).
+struct TextFit {
+  Rect ink;
+  bool truncated = false;
+  bool brokenWord = false;
+};
+TextFit fitText(const AttributedString& text, const TextStyle& style, const Rect& r,
+                VerticalAlign valign);
+
 // The size a text takes when laid out in the style within width (Pango, at 72 dpi so one
 // Pango unit is one point). Results are rounded up to whole points.
 Size measureText(const std::string& text, const TextStyle& style, double width);
@@ -28,5 +41,8 @@ Size measureText(const std::string& text, const Font& font, double width);
 
 // A Pango layout for the text (owned by the caller: g_object_unref). Used by Canvas.
 PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, double width);
+// Where a layout made for r is drawn from, by the style's alignment and valign.
+Point layoutOrigin(PangoLayout* layout, const Rect& r, const TextStyle& style,
+                   VerticalAlign valign);
 
 }  // namespace draw

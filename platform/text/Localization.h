@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace text {
 
@@ -11,6 +12,11 @@ std::string localized(const std::string& key);
 
 // Where resources live: $ZUVO_RESOURCES, else the source tree's app/resources.
 std::filesystem::path resourcesDir();
+
+// Keys that the string files define twice with different texts ("key: "a" in x.json, "b" in
+// y.json"), each also written to the log as an error when the table is read; the text read
+// first (by file name) is the one used.
+std::vector<std::string> stringTableConflicts();
 
 // Drops the loaded table (tests that change files).
 void reloadStringTable();

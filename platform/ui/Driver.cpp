@@ -75,6 +75,31 @@ bool related(const View* a, const View* b) {
   return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
 }
 
+// The part of v in sight, in the window: its bounds within every view around it that clips,
+// and within the window; empty when it or a view around it is hidden.
+Rect shownInWindow(const View& v, const Window& win) {
+  for (const View* p = &v; p; p = p->superviewPtr())
+    if (p->isHidden() || p->alpha() <= 0.01 || p->isObscured()) return {};
+  Rect r = v.convertRect(v.bounds(), nullptr);
+  for (const View* p = v.superviewPtr(); p; p = p->superviewPtr())
+    if (p->clipsToBounds()) r = r.intersection(p->convertRect(p->bounds(), nullptr));
+  return r.intersection(win.bounds());
+}
+
+// The deepest control inside v (front-most first) that the text names exactly (or, when
+// partly, the text is part of what names it).
+std::shared_ptr<View> deepestControl(const std::shared_ptr<View>& v, const std::string& text,
+                                     bool partly) {
+  if (v->isHidden() || v->alpha() <= 0.01) return nullptr;
+  auto subs = v->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    if (auto d = deepestControl(*it, text, partly)) return d;
+  if (!v->takesTaps()) return nullptr;
+  for (const auto& t : v->matchTexts())
+    if (!t.empty() && (t == text || (partly && t.find(text) != std::string::npos))) return v;
+  return nullptr;
+}
+
 }  // namespace
 
 Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
@@ -147,25 +172,31 @@ bool Driver::tapAt(Point p) {
   return hit;
 }
 
-bool Driver::tap(const std::shared_ptr<View>& v) {
+Driver::TapReport Driver::tapView(const std::shared_ptr<View>& v) {
   auto win = window();
-  if (!v || !win) return false;
+  if (!v || !win) return {v, nullptr};
   win->layoutIfNeeded();
   reveal(v);
   win->layoutIfNeeded();
   Rect shown;
   for (auto& s : visibleViews(false))
     if (s.view == v) shown = s.shown;
-  if (shown.isEmpty()) return false;
+  // A control inside a row is not listed on its own: where it shows, found from its views.
+  if (shown.isEmpty()) shown = shownInWindow(*v, *win);
+  if (shown.isEmpty()) return {v, nullptr};
   auto took = win->tapAt(shown.center());
-  bool reached = took && related(took.get(), v.get());
   base::RunLoop::main().runUntilIdle();
-  return reached;
+  return {v, took};
 }
 
-bool Driver::tap(const std::string& text) {
+bool Driver::tap(const std::shared_ptr<View>& v) {
+  auto r = tapView(v);
+  return r.took && related(r.took.get(), v.get());
+}
+
+std::shared_ptr<View> Driver::named(const std::string& text) {
   auto candidates = findAllByText(text);
-  if (candidates.empty()) return false;
+  if (candidates.empty()) return nullptr;
   // Of the views with the text, a button or a cell before a plain label.
   auto exact = [&](const std::shared_ptr<View>& v) {
     auto m = v->matchTexts();
@@ -180,8 +211,20 @@ bool Driver::tap(const std::string& text) {
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](auto& a, auto& b) { return rank(a) < rank(b); });
+  auto best = candidates.front();
+  // A row (one line of the screen) named by a control inside it: that control.
+  if (!best->dumpsSubviews() && !best->takesTaps()) {
+    if (auto inner = deepestControl(best, text, false)) return inner;
+    if (auto inner = deepestControl(best, text, true)) return inner;
+  }
+  return best;
+}
+
+Driver::TapReport Driver::tapReport(const std::string& text) {
+  auto v = named(text);
+  if (!v) return {};
   // A tab of a segmented control is tapped where that tab lies, not at the control's centre.
-  if (auto tabs = std::dynamic_pointer_cast<SegmentedControl>(candidates.front())) {
+  if (auto tabs = std::dynamic_pointer_cast<SegmentedControl>(v)) {
     auto win = window();
     for (int i = 0; win && i < tabs->numberOfSegments(); ++i) {
       if (tabs->titleForSegment(i) != text) continue;
@@ -190,32 +233,20 @@ bool Driver::tap(const std::string& text) {
       win->layoutIfNeeded();
       auto took = win->tapAt(tabs->convertPoint(tabs->segmentRect(i).center(), nullptr));
       base::RunLoop::main().runUntilIdle();
-      return took && related(took.get(), tabs.get());
+      return {v, took};
     }
   }
-  // A cell found by the text of a control inside it (a check box's image) taps that control.
-  if (candidates.front()->selectsOnTap()) {
-    std::function<std::shared_ptr<View>(const std::shared_ptr<View>&)> control =
-        [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
-      for (auto& sub : v->subviews()) {
-        if (sub->isHidden()) continue;
-        auto m = sub->matchTexts();
-        if (sub->takesTaps() && std::find(m.begin(), m.end(), text) != m.end()) return sub;
-        if (auto inner = control(sub)) return inner;
-      }
-      return nullptr;
-    };
-    auto win = window();
-    if (auto c = control(candidates.front()); c && win) {
-      win->layoutIfNeeded();
-      reveal(c);
-      win->layoutIfNeeded();
-      auto took = win->tapAt(c->convertRect(c->bounds(), nullptr).center());
-      base::RunLoop::main().runUntilIdle();
-      return took && related(took.get(), c.get());
-    }
-  }
-  return tap(candidates.front());
+  return tapView(v);
+}
+
+bool Driver::tap(const std::string& text) {
+  auto r = tapReport(text);
+  return r.took && related(r.took.get(), r.named.get());
+}
+
+Driver::TapReport Driver::tapReportTag(int tag) {
+  auto v = findByTag(tag);
+  return v ? tapView(v) : TapReport{};
 }
 
 bool Driver::tapTag(int tag) {

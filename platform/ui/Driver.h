@@ -52,6 +52,14 @@ class Driver {
   // an image button; a button or cell is preferred to a label with the same text): true when
   // the finger reached it, false when nothing matched or something in front took the tap.
   bool tap(const std::string& text);
+  // A tap as the host reports it: the view the text or tag named (the deepest control with it,
+  // also inside a table row) and the view that took the tap (nullptr: none).
+  struct TapReport {
+    std::shared_ptr<View> named;
+    std::shared_ptr<View> took;
+  };
+  TapReport tapReport(const std::string& text);
+  TapReport tapReportTag(int tag);
   bool tapTag(int tag);
   bool tap(const std::shared_ptr<View>& v);
   bool tapAt(Point p);
@@ -69,6 +77,8 @@ class Driver {
 
  private:
   void reveal(const std::shared_ptr<View>& v);
+  std::shared_ptr<View> named(const std::string& text);
+  TapReport tapView(const std::shared_ptr<View>& v);
   std::shared_ptr<Window> window_;
 };
 

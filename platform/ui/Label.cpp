@@ -44,14 +44,18 @@ Font Label::effectiveFont() const {
   return f;
 }
 
-void Label::drawRect(Canvas& c, const Rect& rect) {
-  if (text_.empty()) return;
-  Font f = effectiveFont();
-  draw::TextStyle st = style(f);
+draw::TextStyle Label::drawnStyle() const {
+  draw::TextStyle st = style(effectiveFont());
   // One-line labels truncate; wrapping lines cut at the label's height.
   if (lines_ == 1 && (lineBreak_ == LineBreak::WordWrap || lineBreak_ == LineBreak::CharWrap)) {
     st.lineBreak = LineBreak::Clip;
   }
+  return st;
+}
+
+void Label::drawRect(Canvas& c, const Rect& rect) {
+  if (text_.empty()) return;
+  draw::TextStyle st = drawnStyle();
   c.save();
   c.clipToRect(rect);
   if (attributed_) {

@@ -35,6 +35,8 @@ class Label : public View {
   Size sizeThatFits(Size s) const override;
   // The font the text is drawn in (smaller than font() when it shrinks to fit).
   Font effectiveFont() const;
+  // The style the text is drawn in, in the label's bounds, centred vertically.
+  draw::TextStyle drawnStyle() const;
   void drawRect(Canvas& canvas, const Rect& rect) override;
 
   std::string dumpText() const override;

@@ -4,7 +4,10 @@
 
 namespace ui {
 
-TextField::TextField(const Rect& frame) : Control(frame) {}
+TextField::TextField(const Rect& frame) : Control(frame) {
+  // A grey that can be read on the light grey fields of forms too.
+  placeholderColor = Color::rgb(142, 142, 147);
+}
 
 bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;
@@ -107,35 +110,40 @@ void TextField::drawRect(Canvas& c, const Rect& rect) {
     c.addRoundedRect(rect.insetBy(0.5, 0.5), borderStyle == BorderStyle::RoundedRect ? 5 : 0);
     c.strokePath();
   }
+  Rect textRect = this->textRect();
+  draw::TextStyle st = textStyle();
+  std::string shown = shownText();
+  c.save();
+  c.clipToRect(textRect);
+  c.drawText(shown, textRect, st, draw::VerticalAlign::Center);
+  c.restore();
+}
+
+Rect TextField::textRect() const {
   double left = leftView && shows(leftViewMode) ? leftView->width()
                                                 : (borderStyle == BorderStyle::None ? 0 : 7);
   double right = rightView && shows(rightViewMode) ? rightView->width()
                                                    : (borderStyle == BorderStyle::None ? 0 : 7);
-  Rect textRect(left, 0, std::max(0.0, rect.width - left - right), rect.height);
+  return {left, 0, std::max(0.0, width() - left - right), height()};
+}
+
+draw::TextStyle TextField::textStyle() const {
   draw::TextStyle st;
   st.font = font;
   st.align = textAlignment;
   st.maxLines = 1;
   st.lineBreak = LineBreak::Clip;
+  st.color = text_.empty() ? placeholderColor : textColor;
+  return st;
+}
+
+std::string TextField::shownText() const {
+  if (text_.empty()) return placeholder_;
+  if (!secureTextEntry) return text_;
   std::string shown;
-  if (text_.empty()) {
-    shown = placeholder_;
-    st.color = placeholderColor;
-  } else {
-    if (secureTextEntry) {
-      size_t chars = 0;
-      for (unsigned char ch : text_)
-        if ((ch & 0xC0) != 0x80) ++chars;
-      for (size_t i = 0; i < chars; ++i) shown += "\u2022";
-    } else {
-      shown = text_;
-    }
-    st.color = textColor;
-  }
-  c.save();
-  c.clipToRect(textRect);
-  c.drawText(shown, textRect, st, draw::VerticalAlign::Center);
-  c.restore();
+  for (unsigned char ch : text_)
+    if ((ch & 0xC0) != 0x80) shown += "\u2022";
+  return shown;
 }
 
 std::string TextField::dumpText() const {

@@ -77,6 +77,11 @@ class TextField : public Control {
   // The return key.
   void pressReturn();
 
+  // What the field shows (the text, dots for a secret, or the placeholder), where, and how.
+  std::string shownText() const;
+  Rect textRect() const;
+  draw::TextStyle textStyle() const;
+
   void performTap(Point p) override;
   void layoutSubviews() override;
   void drawRect(Canvas& canvas, const Rect& rect) override;

@@ -164,6 +164,7 @@ void View::sizeToFit() {
 
 void View::renderContent(Canvas& c) {
   Rect own(0, 0, frame_.width, frame_.height);
+  c.setSource(this);
   if (layer.transformScale != 1.0) {
     c.translate(own.width / 2, own.height / 2);
     c.scale(layer.transformScale, layer.transformScale);

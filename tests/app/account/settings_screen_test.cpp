@@ -20,6 +20,7 @@
 #include "platform/system/SecureStore.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
 #include "platform/ui/Window.h"
@@ -130,10 +131,19 @@ TEST_F(SettingsScreen, UnsentMeasurementsAreCountedBeforeTheyAreLost) {
   std::string counted =
       L("set_unsent_measurements").replace(L("set_unsent_measurements").find("%d"), 2, "3");
 
+  // The whole warning shows on the dialog: nothing of its message is cut.
+  auto fits = [&] {
+    ASSERT_TRUE(settings->dialog);
+    for (const auto& f : ui::LayoutCheck::run(*app->driver().window()))
+      EXPECT_NE(f.view, settings->dialog->msgLabel.get()) << f.line();
+    EXPECT_NE(settings->dialog->msgLabel->text().find(counted), std::string::npos);
+  };
+
   // Offline: the question itself says how many are lost.
   app->driver().tap(L("set_exit"));
   env.runUntilIdle();
   EXPECT_TRUE(app->driver().screenContains(counted));
+  fits();
   settings->dialog->hide();
 
   // Online, but the server refuses them: a second question, and nothing is erased until then.
@@ -145,6 +155,7 @@ TEST_F(SettingsScreen, UnsentMeasurementsAreCountedBeforeTheyAreLost) {
   ASSERT_TRUE(settings->dialog);
   EXPECT_EQ(settings->dialog->tag(), SettingsViewController::kUnsentTag);
   EXPECT_TRUE(app->driver().screenContains(counted));
+  fits();
   EXPECT_EQ(net->offLineDataArray().size(), 3u);
   settings->customViewDidDismiss(*settings->dialog, 1);
   env.runUntilIdle();

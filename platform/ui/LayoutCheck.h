@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// What a person cannot read or see on a screen, found in the view tree and its drawing:
+// - cut: a label, button title or text field whose text does not fit where it is drawn
+//   (an ellipsis, a line broken inside a word, ink outside the frame);
+// - contrast: a text drawn in nearly the colour of what lies under it (below 1.5:1);
+// - outside: something shown that lies, wholly or in part, outside the window or the view
+//   that clips it (what a scroll view can scroll to is not outside);
+// - covered: something shown that lies under an opaque view drawn after it in the same layer
+//   of the window (the navigation bar included): a text when any of its ink is under it, a
+//   picture or control when all of it is (or its top is under a navigation bar);
+// - placeholder: a named picture without a file, drawn as a grey box.
+// Layers hidden behind a later layer that fills the window are not looked at.
+class LayoutCheck {
+ public:
+  enum class Kind { Cut, Contrast, Outside, Covered, Placeholder };
+  struct Finding {
+    Kind kind = Kind::Cut;
+    std::string what;    // "\"text\"", "{field text}", "@picture" or the view's kind
+    std::string detail;  // sizes, colours
+    Rect frame;          // in the root's coordinates
+    const View* view = nullptr;
+    // "cut: \"Searching for the wristband\"": what an allow-list names.
+    std::string key() const;
+    // The key and the detail.
+    std::string line() const;
+  };
+
+  // Looks at the root (usually the window: its subviews are the layers, front last).
+  static std::vector<Finding> run(View& root);
+  static const char* kindName(Kind kind);
+};
+
+}  // namespace ui

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/UI.h"
+#include "tests/support/WindowTest.h"
+
+namespace {
+
+using namespace ui;
+using Kind = LayoutCheck::Kind;
+
+// A window-sized white root with the views of one case on it.
+class LayoutCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::make_shared<View>(Rect{0, 0, 320, 480});
+    root->setBackgroundColor(Color::white());
+    screen = std::make_shared<View>(root->bounds());
+    screen->setBackgroundColor(Color::white());
+    root->addSubview(screen);
+  }
+  std::shared_ptr<Label> label(const Rect& r, const std::string& text, double size = 17) {
+    auto l = std::make_shared<Label>(r);
+    l->setText(text);
+    l->setFont(Font::system(size));
+    screen->addSubview(l);
+    return l;
+  }
+  std::vector<std::string> found() {
+    std::vector<std::string> keys;
+    for (const auto& f : LayoutCheck::run(*root)) keys.push_back(f.key());
+    return keys;
+  }
+  std::shared_ptr<View> root;
+  std::shared_ptr<View> screen;
+};
+
+TEST_F(LayoutCheckTest, TextThatFitsFindsNothing) {
+  label({10, 100, 200, 24}, "Heart rate");
+  auto wrapped = label({10, 140, 150, 80}, "A message on as many lines as it needs");
+  wrapped->setNumberOfLines(0);
+  auto shrinking = label({10, 230, 150, 24}, "Searching for the wristband");
+  shrinking->setAdjustsFontSizeToFitWidth(true);
+  shrinking->setMinimumScaleFactor(0.5);
+  auto field = std::make_shared<TextField>(Rect{10, 270, 200, 30});
+  field->setPlaceholder("E-mail");
+  screen->addSubview(field);
+  auto button = std::make_shared<Button>(Rect{10, 320, 120, 40});
+  button->setTitle("Save");
+  button->setBackgroundColor(Color::rgb(16, 175, 35));
+  screen->addSubview(button);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, CutTextIsFoundInLabelsButtonsAndFields) {
+  label({10, 100, 80, 24}, "Wristband bound");                    // truncated at the tail
+  label({10, 130, 200, 8}, "Too tall");                           // cut at top and bottom
+  auto lines = label({10, 150, 90, 60}, "at 09:00:10 and more");  // wraps inside a word
+  lines->setNumberOfLines(0);
+  lines->setLineBreakMode(LineBreak::CharWrap);
+  auto tab = std::make_shared<Button>(Rect{10, 220, 40, 26});
+  tab->setTitle("Phone");
+  tab->setTitleColor(Color::black());
+  screen->addSubview(tab);
+  auto field = std::make_shared<TextField>(Rect{10, 260, 60, 30});
+  field->setText("someone@example.com");
+  screen->addSubview(field);
+  auto keys = found();
+  for (const char* k :
+       {"cut: \"Wristband bound\"", "cut: \"Too tall\"", "cut: \"at 09:00:10 and more\"",
+        "cut: \"Phone\"", "cut: {someone@example.com}"})
+    EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+  EXPECT_EQ(keys.size(), 5u) << testing::PrintToString(keys);
+}
+
+TEST_F(LayoutCheckTest, WhiteTitleOnWhiteIsFoundAndDarkOnWhiteIsNot) {
+  auto picture = std::make_shared<View>(Rect{20, 100, 200, 60});
+  picture->setBackgroundColor(Color::rgb(250, 250, 250));
+  screen->addSubview(picture);
+  auto unlink = std::make_shared<Button>(Rect{20, 100, 200, 60});
+  unlink->setTitle("Unlink");  // custom buttons have white titles
+  screen->addSubview(unlink);
+  auto dark = label({20, 200, 200, 24}, "Readable");
+  dark->setTextColor(Color::rgb(60, 60, 60));
+  auto pale = label({20, 240, 200, 24}, "Pale");
+  pale->setTextColor(Color::rgb(235, 235, 235));
+  EXPECT_EQ(found(), (std::vector<std::string>{"contrast: \"Unlink\"", "contrast: \"Pale\""}));
+}
+
+TEST_F(LayoutCheckTest, HeaderUnderTheNavigationBarIsFound) {
+  // A screen whose content starts at y 0 under a bar from 20 to 64.
+  auto header = label({0, 20, 320, 30}, "Link your account");
+  auto logo = std::make_shared<ImageView>(Rect{100, 30, 120, 120});
+  logo->setImage(draw::ImageContext({10, 10}, 1).finish().withName("logo"));
+  screen->addSubview(logo);
+  auto bar = std::make_shared<NavigationBar>();
+  bar->setFrame({0, 20, 320, NavigationBar::kHeight});
+  screen->addSubview(bar);
+  auto keys = found();
+  EXPECT_EQ(keys, (std::vector<std::string>{"covered: \"Link your account\"", "covered: @logo"}));
+  header->setY(70);
+  logo->setY(120);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, ViewsOutsideTheWindowOrWhollyUnderAnotherAreFound) {
+  auto off = std::make_shared<Button>(Rect{280, 200, 80, 40});  // its right half is off screen
+  off->setTitle("Next");
+  off->setBackgroundColor(Color::blue());
+  screen->addSubview(off);
+  auto gone = std::make_shared<View>(Rect{-400, 0, 300, 100});  // a panel wholly off screen
+  screen->addSubview(gone);
+  auto a = std::make_shared<Label>(Rect{10, 10, 100, 20});
+  a->setText("Away");
+  gone->addSubview(a);
+  auto hidden = std::make_shared<Switch>(Rect{20, 300, 50, 30});
+  screen->addSubview(hidden);
+  auto card = std::make_shared<View>(Rect{10, 290, 100, 60});
+  card->setBackgroundColor(Color::white());
+  screen->addSubview(card);
+  // What a scroll view can scroll to is not outside.
+  auto scroll = std::make_shared<ScrollView>(Rect{0, 400, 320, 80});
+  scroll->setContentSize({320, 400});
+  auto below = std::make_shared<Label>(Rect{10, 300, 200, 20});
+  below->setText("Further down");
+  scroll->addSubview(below);
+  screen->addSubview(scroll);
+  auto keys = found();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys.size(), 3u) << testing::PrintToString(keys);
+  EXPECT_EQ(keys[0], "covered: <switch off>") << testing::PrintToString(keys);
+  EXPECT_EQ(keys[1], "outside: \"Away\"");
+  EXPECT_EQ(keys[2], "outside: [Next]");
+}
+
+TEST_F(LayoutCheckTest, GreyPlaceholderPictureIsFoundUnlessCovered) {
+  auto pic = std::make_shared<ImageView>(Rect{20, 100, 100, 100});
+  pic->setImage(Image::placeholder("no-such-picture"));
+  screen->addSubview(pic);
+  EXPECT_EQ(found(), std::vector<std::string>{"placeholder: @no-such-picture"});
+  // A screen presented over it fills the window: nothing behind it is looked at.
+  auto front = std::make_shared<View>(root->bounds());
+  front->setBackgroundColor(Color::white());
+  root->addSubview(front);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::WindowTest;
+
+// A tap named by a control inside a table row reaches that control, not the row.
+TEST_F(WindowTest, TapReachesTheButtonInsideARowAndSaysWhatTookIt) {
+  auto cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "row");
+  cell->setFrame({0, 100, 320, 44});
+  cell->textLabel()->setText("Ann");
+  int pressed = 0;
+  auto remove = std::make_shared<ui::Button>(ui::Rect{260, 7, 30, 30});
+  remove->setImage(ui::Image::placeholder("sos_delete"));
+  remove->addTarget([&](ui::Control&) { ++pressed; });
+  cell->contentView()->addSubview(remove);
+  home->view()->addSubview(cell);
+  env.runUntilIdle();
+
+  auto report = driver.tapReport("@sos_delete");
+  EXPECT_EQ(report.named, remove);
+  EXPECT_EQ(report.took, remove);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(driver.tap("@sos_delete"));
+  EXPECT_EQ(pressed, 2);
+}
+
+}  // namespace
