@@ -69,6 +69,19 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
                                                        const std::optional<base::Value>& File,
                                                        Success success, Failure failure);
 
+  // The user a request is made for: the stored UserIDZuvo at the time it is sent ("" while no
+  // user is stored).
+  static std::string requestOwner();
+  // Whether the reply of a request made for owner may still be used: it was made while no user
+  // was stored, or its user is still the stored one. Otherwise a log line names what is
+  // dropped. Every request that writes what its reply carries checks this first
+  // (requestWithUrl does it for all of its callers).
+  static bool replyIsForStoredUser(const std::string& owner, const std::string& what);
+  // Keeps the request so that log-out can cancel it.
+  void trackRequest(const std::shared_ptr<net::HttpTask>& task);
+  // Log-out: every request in flight is cancelled; none of their callbacks runs.
+  void cancelRequestsInFlight();
+
   // The headers every request carries: "time_zone" (the zone's offset now in milliseconds)
   // and "time_dst" ("3600000" while daylight-saving time is in force, else "0").
   static net::Fields timeZoneHeaders();
@@ -186,6 +199,7 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   void sendOffLineQueue();
   void sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch);
   void initHomeData();
+  std::vector<std::weak_ptr<net::HttpTask>> inFlight_;
   std::shared_ptr<OfflineUploadQueue> offlineQueue_;
   bool offlineSendWanted_ = false;
   std::mutex homeLock_;

@@ -85,9 +85,11 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   if (timesOut) delay = request.timeout;
 
   base::Duration untilTimeout = request.timeout - delay;
-  loop.schedule(delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
-                        untilTimeout, dest = request.downloadTo, completion = std::move(completion),
-                        progress = std::move(progress)]() {
+  bool held = holdMatch_ && holdMatch_(sreq);
+  auto done = std::make_shared<Completion>(std::move(completion));
+  auto deliver = [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
+                  untilTimeout, dest = request.downloadTo, completion = done,
+                  progress = std::move(progress)]() {
     if (task->finished()) return;
     HttpResponse resp;
     if (offline) {
@@ -109,7 +111,7 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
           HttpResponse timedOut;
           timedOut.timedOut = true;
           timedOut.error = "The request timed out.";
-          if (completion) completion(timedOut);
+          if (*completion) (*completion)(timedOut);
         });
         return;
       }
@@ -130,9 +132,40 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
       }
     }
     task->markFinished();
-    if (completion) completion(resp);
+    if (*completion) (*completion)(resp);
+  };
+  if (!held) {
+    loop.schedule(delay, std::move(deliver));
+    return task;
+  }
+  // Held: the request waits for release() and still times out as it would.
+  held_.push_back(std::move(deliver));
+  loop.schedule(request.timeout, [task, done]() {
+    if (task->finished()) return;
+    task->markFinished();
+    HttpResponse timedOut;
+    timedOut.timedOut = true;
+    timedOut.error = "The request timed out.";
+    if (*done) (*done)(timedOut);
   });
   return task;
+}
+
+void InProcessHttpClient::hold(Match match) {
+  holdMatch_ = std::move(match);
+}
+
+size_t InProcessHttpClient::release() {
+  holdMatch_ = nullptr;
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& deliver : held) base::RunLoop::main().schedule(latency_, std::move(deliver));
+  return held.size();
+}
+
+void InProcessHttpClient::dropHeld() {
+  holdMatch_ = nullptr;
+  held_.clear();
 }
 
 }  // namespace net
