@@ -13,6 +13,7 @@
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
 
 namespace host {
 
@@ -61,7 +62,11 @@ Registrar bootNetwork(20, [](HostContext&) {
         NetworkService::shareServeUtil()->updateNetType(status);
       });
   net::Reachability::shared()->startNotifier();
-  atShutdown([](HostContext&) { gReachability.reset(); });
+  atShutdown([](HostContext&) {
+    gReachability.reset();
+    // A measurement held in memory because its write failed gets a last try at exit.
+    if (auto app = ui::Application::shared(); app && !app->isTerminated()) app->terminate(0);
+  });
 });
 
 Registrar networkCmd("network",
@@ -82,10 +87,16 @@ Registrar networkCmd("network",
                          }
                          ctx.wait(0);
                        }
+                       auto net = NetworkService::shareServeUtil();
+                       // What the queue file holds: a record held in memory only is not
+                       // counted as queued.
                        *ctx.out << "network " << describeStatus(reach->status())
-                                << "; offline queue holds "
-                                << NetworkService::shareServeUtil()->offLineDataArray().size()
-                                << " record(s)\n";
+                                << "; offline queue holds " << net->offLineDataOnDisk()
+                                << " record(s)";
+                       if (net->hasUnsavedMeasurements())
+                         *ctx.out << "; a measurement could not be written (storage full) and "
+                                     "is kept in memory";
+                       *ctx.out << "\n";
                      });
 
 Registrar serverCmd("server",
@@ -135,13 +146,13 @@ Registrar storeScene("Measurement store and offline queue", 20, [](HostContext& 
   out << "app    -> store a heart-rate measurement of " << now << " (local time)\n";
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(hr, "5", 0, {512, 530, 547}, {}, false);
   out << "          stored as " << hr->measuredate
-      << " (UTC); offline queue: " << net->offLineDataArray().size() << " record(s) in the file "
+      << " (UTC); offline queue: " << net->offLineDataOnDisk() << " record(s) in the file "
       << defaults.stringForKey(SettingsKey::UserIDZuvo) << "-" << UserFile::offLineDataArray
       << "\n";
 
   reach->setStatus(net::Reachability::ReachableViaWiFi);
   ctx.wait(1);
-  out << "network on (Wi-Fi): the queue is sent; offline queue: " << net->offLineDataArray().size()
+  out << "network on (Wi-Fi): the queue is sent; offline queue: " << net->offLineDataOnDisk()
       << " record(s)\n";
 
   auto bp = std::make_shared<EachModel>();

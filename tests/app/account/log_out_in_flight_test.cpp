@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/account/RegisterController.h"
 #include "app/account/SettingsViewController.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
@@ -52,7 +53,7 @@ class LogOutInFlight : public testing_support::EnvTest {
   }
 
   void logOut() {
-    auto settings = std::make_shared<SettingsViewController>();
+    settings = std::make_shared<SettingsViewController>();
     auto nav = ui::NavigationController::make(settings);
     app.app()->sideMenuViewController->presentViewController(nav, false);
     env.runUntilIdle();
@@ -68,6 +69,8 @@ class LogOutInFlight : public testing_support::EnvTest {
     base::NotificationCenter::defaultCenter().post("loginHomePage");
     env.advance(1);
   }
+
+  std::shared_ptr<SettingsViewController> settings;
 
   static base::Value file(const std::string& name) {
     auto text = store::readFile(store::Sandbox::documents() / name);
@@ -120,6 +123,40 @@ TEST_F(LogOutInFlight, AReplyForAUserWhoIsNoLongerStoredIsDropped) {
   EXPECT_FALSE(called);
   EXPECT_TRUE(env.logContains(
       "request find3DayData.do: the reply is for a user who is no longer logged in; dropped"));
+}
+
+TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNextUsers) {
+  app.launch();
+  env.advance(1);
+  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
+  auto m = std::make_shared<EachModel>();
+  m->measuretype = EachModel::kHeartRate;
+  m->measureData = "72";
+  m->measuredate = "2026-12-17 08:00:00";
+  QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
+  env.runUntilIdle();
+  ASSERT_EQ(app.httpClient().heldCount(), 1u);
+
+  logOut();
+  // Log-out waits for the post; it ends without an answer (its time-out), so the question
+  // counts the measurement that would be lost.
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<RegisterController>(app.app()->window->rootViewController()));
+  env.advance(31);
+  ASSERT_TRUE(settings->dialog);
+  EXPECT_EQ(settings->dialog->tag(), SettingsViewController::kUnsentTag);
+  EXPECT_NE(settings->dialog->msgLabel->text().find('1'), std::string::npos);
+  settings->customViewDidDismiss(*settings->dialog, 1);
+  env.runUntilIdle();
+  registerSecondUser();
+  app.httpClient().release();
+  env.advance(2);
+  NetworkService::shareServeUtil()->updateNetType(1);
+  env.advance(2);
+
+  EXPECT_TRUE(MeasurementUploads::records(app.server()).empty());
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "-offLineDataArray"));
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "2-offLineDataArray"));
 }
 
 }  // namespace
