@@ -122,6 +122,42 @@ Registrar serverCmd("server",
                       }
                     });
 
+Registrar holdCmd("server", "hold",
+                  "server hold PATH [FIELD=VALUE]   the fake servers hold such requests unanswered",
+                  [](HostContext& ctx, const std::vector<std::string>& args) {
+                    auto servers = loopbackServers();
+                    if (args.empty() || args.size() > 2 || servers.empty()) {
+                      *ctx.out << (servers.empty() ? "no fake servers in this session (--server)\n"
+                                                   : "usage: server hold PATH [FIELD=VALUE]\n");
+                      return;
+                    }
+                    std::string path = args[0], field, value;
+                    if (args.size() == 2) {
+                      auto eq = args[1].find('=');
+                      if (eq == std::string::npos) {
+                        *ctx.out << "usage: server hold PATH [FIELD=VALUE]\n";
+                        return;
+                      }
+                      field = args[1].substr(0, eq);
+                      value = args[1].substr(eq + 1);
+                    }
+                    for (auto* server : servers)
+                      server->hold([=](const net::ServerRequest& r) {
+                        return r.path == path && (field.empty() || r.field(field) == value);
+                      });
+                    *ctx.out << "holding requests to " << path
+                             << (field.empty() ? "" : " with " + field + "=" + value)
+                             << " (server release answers them)\n";
+                  });
+
+Registrar releaseCmd("server", "release", "server release        answer the held requests",
+                     [](HostContext& ctx, const std::vector<std::string>&) {
+                       size_t released = 0;
+                       for (auto* server : loopbackServers()) released += server->release();
+                       *ctx.out << released << " held request(s) released\n";
+                       ctx.wait(1);
+                     });
+
 // The demo: a heart-rate measurement stored while the phone is offline waits in the queue
 // file; the network's return sends it; a blood-pressure measurement online goes at once with
 // its sample files.
