@@ -33,6 +33,14 @@ void pointAccountPagesAt(const std::string& base) {
   base::SingletonRegistry::set<AppConfig>(std::make_shared<AppConfig>(std::move(doc)));
 }
 
+}  // namespace
+
+sim::LoopbackServer* accountLoopback() {
+  return gAccountLoopback.get();
+}
+
+namespace {
+
 // After the app server (10) and before the app starts (100).
 Registrar bootAccountServer(11, [](HostContext& ctx) {
   if (!fakeAppServer()) return;  // a real app server: the configured account pages stay

@@ -1,6 +1,7 @@
 // The platform and the server client in the host: the app server (fake on loopback, or the
 // real one given with --server), the HTTP client, the configuration, and the first demo scene.
 #include "host/FoundationCommands.h"
+#include "host/AccountCommands.h"
 
 #include "app/core/AppConfig.h"
 #include "app/core/NetworkService.h"
@@ -122,6 +123,13 @@ Registrar serverScene("Server client", 10, [](HostContext& ctx) {
 
 std::shared_ptr<sim::FakeAppServer> fakeAppServer() {
   return gFakeApp;
+}
+
+std::vector<sim::LoopbackServer*> loopbackServers() {
+  std::vector<sim::LoopbackServer*> out;
+  if (gLoopback) out.push_back(gLoopback.get());
+  if (auto* account = accountLoopback()) out.push_back(account);
+  return out;
 }
 std::string appServerBase() {
   return gBase;

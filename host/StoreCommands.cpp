@@ -14,6 +14,7 @@
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
 
 namespace host {
 
@@ -62,7 +63,11 @@ Registrar bootNetwork(20, [](HostContext&) {
         NetworkService::shareServeUtil()->updateNetType(status);
       });
   net::Reachability::shared()->startNotifier();
-  atShutdown([](HostContext&) { gReachability.reset(); });
+  atShutdown([](HostContext&) {
+    gReachability.reset();
+    // A measurement held in memory because its write failed gets a last try at exit.
+    if (auto app = ui::Application::shared(); app && !app->isTerminated()) app->terminate(0);
+  });
 });
 
 Registrar networkCmd("network",
@@ -83,10 +88,16 @@ Registrar networkCmd("network",
                          }
                          ctx.wait(0);
                        }
+                       auto net = NetworkService::shareServeUtil();
+                       // What the queue file holds: a record held in memory only is not
+                       // counted as queued.
                        *ctx.out << "network " << describeStatus(reach->status())
-                                << "; offline queue holds "
-                                << NetworkService::shareServeUtil()->offLineDataArray().size()
-                                << " record(s)\n";
+                                << "; offline queue holds " << net->offLineDataOnDisk()
+                                << " record(s)";
+                       if (net->hasUnsavedMeasurements())
+                         *ctx.out << "; a measurement could not be written (storage full) and "
+                                     "is kept in memory";
+                       *ctx.out << "\n";
                      });
 
 Registrar serverCmd("server",
@@ -118,6 +129,42 @@ Registrar serverCmd("server",
                       }
                     });
 
+Registrar holdCmd("server", "hold",
+                  "server hold PATH [FIELD=VALUE]   the fake servers hold such requests unanswered",
+                  [](HostContext& ctx, const std::vector<std::string>& args) {
+                    auto servers = loopbackServers();
+                    if (args.empty() || args.size() > 2 || servers.empty()) {
+                      *ctx.out << (servers.empty() ? "no fake servers in this session (--server)\n"
+                                                   : "usage: server hold PATH [FIELD=VALUE]\n");
+                      return;
+                    }
+                    std::string path = args[0], field, value;
+                    if (args.size() == 2) {
+                      auto eq = args[1].find('=');
+                      if (eq == std::string::npos) {
+                        *ctx.out << "usage: server hold PATH [FIELD=VALUE]\n";
+                        return;
+                      }
+                      field = args[1].substr(0, eq);
+                      value = args[1].substr(eq + 1);
+                    }
+                    for (auto* server : servers)
+                      server->hold([=](const net::ServerRequest& r) {
+                        return r.path == path && (field.empty() || r.field(field) == value);
+                      });
+                    *ctx.out << "holding requests to " << path
+                             << (field.empty() ? "" : " with " + field + "=" + value)
+                             << " (server release answers them)\n";
+                  });
+
+Registrar releaseCmd("server", "release", "server release        answer the held requests",
+                     [](HostContext& ctx, const std::vector<std::string>&) {
+                       size_t released = 0;
+                       for (auto* server : loopbackServers()) released += server->release();
+                       *ctx.out << released << " held request(s) released\n";
+                       ctx.wait(1);
+                     });
+
 // The demo: a heart-rate measurement stored while the phone is offline waits in the queue
 // file; the network's return sends it; a blood-pressure measurement online goes at once with
 // its sample files.
@@ -142,13 +189,13 @@ Registrar storeScene("Measurement store and offline queue", 20, [](HostContext& 
   out << "app    -> store a heart-rate measurement of " << now << " (local time)\n";
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(hr, "5", 0, {512, 530, 547}, {}, false);
   out << "          stored as " << hr->measuredate
-      << " (UTC); offline queue: " << net->offLineDataArray().size() << " record(s) in the file "
+      << " (UTC); offline queue: " << net->offLineDataOnDisk() << " record(s) in the file "
       << defaults.stringForKey(SettingsKey::UserIDZuvo) << "-" << UserFile::offLineDataArray
       << "\n";
 
   reach->setStatus(net::Reachability::ReachableViaWiFi);
   ctx.wait(1);
-  out << "network on (Wi-Fi): the queue is sent; offline queue: " << net->offLineDataArray().size()
+  out << "network on (Wi-Fi): the queue is sent; offline queue: " << net->offLineDataOnDisk()
       << " record(s)\n";
 
   auto bp = std::make_shared<EachModel>();

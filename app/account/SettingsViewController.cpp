@@ -24,6 +24,7 @@
 #include "platform/draw/Text.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -395,6 +396,8 @@ void SettingsViewController::waitForUpload(double waited) {
 }
 
 void SettingsViewController::logOut() {
+  // Nothing still on its way for this user may land after the account is gone.
+  NetworkService::shareServeUtil()->cancelRequestsInFlight();
   // 1. Everything under Documents, at every depth.
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(store::Sandbox::documents(), ec))
@@ -413,6 +416,8 @@ void SettingsViewController::logOut() {
   defaults.removePersistentDomain();
   for (const auto& [key, value] : kept) defaults.setObject(key, value);
   MakerAccount::forgetSign();
+  // The record of the texts and mails this user sent (SOS texts carry positions).
+  sys::Outbox::shared().clear();
   tool->m_peripheral = nullptr;
   base::log("logged out");
   gotoRegisterVC();

@@ -160,6 +160,12 @@ void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
   bgTask->stopBackgroundTask();
 }
 
+void AppDelegate::applicationWillTerminate(ui::Application&) {
+  auto net = NetworkService::shareServeUtil();
+  if (net->hasUnsavedMeasurements() && !net->retryUnsavedWrites())
+    base::log("exit: a measurement could not be written and is lost with the process");
+}
+
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
   layoutHomeForStatusBar();
 }

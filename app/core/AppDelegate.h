@@ -43,6 +43,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   void applicationDidEnterBackground(ui::Application& app) override;
   void applicationWillEnterForeground(ui::Application& app) override;
   void applicationDidBecomeActive(ui::Application& app) override;
+  // A measurement held in memory because its write failed gets a last try.
+  void applicationWillTerminate(ui::Application& app) override;
   void application_didChangeStatusBarFrame(ui::Application& app, const ui::Rect& oldFrame) override;
 
   // Rebuilds the container with a new home screen and makes it the root.

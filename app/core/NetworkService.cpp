@@ -96,15 +96,52 @@ std::shared_ptr<net::HttpTask> NetworkService::requestWithUrl(
     return nullptr;
   }
   std::string endpoint = endpointOf(url);
-  return net::JsonSession().send(
+  // A reply that comes after its user logged out is nobody's to use: it is dropped, whatever
+  // it says, so nothing of that user reaches the next one's files, settings or screens.
+  std::string owner = requestOwner();
+  auto task = net::JsonSession().send(
       std::move(req),
-      [success = std::move(success)](const base::Value& reply) {
+      [success = std::move(success), owner, endpoint](const base::Value& reply) {
+        if (!replyIsForStoredUser(owner, "request " + endpoint)) return;
         if (success) success(reply);
       },
-      [failure = std::move(failure), endpoint](const net::NetError& error) {
+      [failure = std::move(failure), owner, endpoint](const net::NetError& error) {
         base::log("request ", endpoint, " failed: ", error.reason);
+        if (!replyIsForStoredUser(owner, "request " + endpoint)) return;
         if (failure) failure(error);
       });
+  if (task) shareServeUtil()->trackRequest(task);
+  return task;
+}
+
+std::string NetworkService::requestOwner() {
+  return store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
+}
+
+bool NetworkService::replyIsForStoredUser(const std::string& owner, const std::string& what) {
+  if (owner.empty() || owner == requestOwner()) return true;
+  base::log(what, ": the reply is for a user who is no longer logged in; dropped");
+  return false;
+}
+
+void NetworkService::trackRequest(const std::shared_ptr<net::HttpTask>& task) {
+  std::erase_if(inFlight_, [](const std::weak_ptr<net::HttpTask>& t) {
+    auto live = t.lock();
+    return !live || live->finished();
+  });
+  inFlight_.push_back(task);
+}
+
+void NetworkService::cancelRequestsInFlight() {
+  size_t cancelled = 0;
+  for (const auto& weak : inFlight_) {
+    auto task = weak.lock();
+    if (!task || task->finished()) continue;
+    task->cancel();
+    ++cancelled;
+  }
+  inFlight_.clear();
+  if (cancelled) base::log("log-out: ", cancelled, " request(s) in flight cancelled");
 }
 
 void NetworkService::downdoad_Myreport_With_Url(const std::string& path, const std::string&) {

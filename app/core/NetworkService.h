@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,19 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
                                                        const std::optional<base::Value>& File,
                                                        Success success, Failure failure);
 
+  // The user a request is made for: the stored UserIDZuvo at the time it is sent ("" while no
+  // user is stored).
+  static std::string requestOwner();
+  // Whether the reply of a request made for owner may still be used: it was made while no user
+  // was stored, or its user is still the stored one. Otherwise a log line names what is
+  // dropped. Every request that writes what its reply carries checks this first
+  // (requestWithUrl does it for all of its callers).
+  static bool replyIsForStoredUser(const std::string& owner, const std::string& what);
+  // Keeps the request so that log-out can cancel it.
+  void trackRequest(const std::shared_ptr<net::HttpTask>& task);
+  // Log-out: every request in flight is cancelled; none of their callbacks runs.
+  void cancelRequestsInFlight();
+
   // The headers every request carries: "time_zone" (the zone's offset now in milliseconds)
   // and "time_dst" ("3600000" while daylight-saving time is in force, else "0").
   static net::Fields timeZoneHeaders();
@@ -97,10 +111,11 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
 
   // The JSON object or array of the per-user file; null when missing or not JSON.
   base::Value read_Localfile_with_dataName(const std::string& dataName);
-  // Writes the value (pretty-printed) atomically; a null value writes nothing.
-  void writeLocalfile(const base::Value& value, const std::string& dataName);
+  // Writes the value (pretty-printed) atomically; a null value writes nothing. False when a
+  // write was due and failed.
+  bool writeLocalfile(const base::Value& value, const std::string& dataName);
   // The same for an array, except that an empty array writes nothing.
-  void writeLocalfileArray(const base::Value& array, const std::string& dataName);
+  bool writeLocalfileArray(const base::Value& array, const std::string& dataName);
   // {"array": [...]} of the dictionaries given (other elements skipped), and its reading: the
   // dictionaries of the file's "array" (empty when missing). The record-list forms
   // writeData / readDataWithfileName build on these.
@@ -116,6 +131,20 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // Removes a file of the documents folder: true when it is gone (or never was).
   bool deleteFile(const std::string& fileName);
 
+  // ---- Measurements a failed write keeps in memory (NetworkServiceFiles.cpp) ----
+
+  // A measurement's sample file ("a" or "ppg" prefix): when the write fails (a full disk) the
+  // text is kept in memory and written with the next write of a measurement or at exit.
+  void writeMeasurementSamples(const std::string& prefix, const std::string& text,
+                               const std::string& timeText);
+  // True while memory holds a measurement that is not on disk (queue, home list, samples).
+  bool hasUnsavedMeasurements();
+  // Writes what is held in memory only; true when all of it is on disk now. Runs at every write
+  // of a measurement, from the storage question and at exit.
+  bool retryUnsavedWrites();
+  // Tells the person when a measurement is held in memory only (the storage question).
+  void reportUnsavedMeasurements();
+
   // ---- Offline upload queue (NetworkServiceQueue.cpp) ----
 
   // The queue timer's period; it acts only in minutes 55 to 59 of the hour.
@@ -126,8 +155,8 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // file "offLineDataArray" is their lasting form; the list follows it.
   std::vector<base::Value> offLineDataArray();
   // Posts the records to "bleOffData.do" now. uploadFile {"ecg": path, "ppg": path} attaches
-  // the two sample files; nothing sends fields only. Without a user id, or when the post
-  // fails or is refused, the records are queued.
+  // the two sample files; nothing sends fields only. The records are queued first and leave
+  // the queue when the server took them; without a user id they are only queued.
   void upLoadOnLineData(const std::vector<base::Value>& records,
                         const std::optional<base::Value>& uploadFile);
   // Posts the records in their order, in posts of at most kUploadBatch records, each after the
@@ -147,7 +176,9 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   void reloadOffLineData();
   // The send when the network becomes reachable: the file's records, ordered by time.
   void flushOffLineData();
-  // True while a send of the queue waits for the server's reply.
+  // How many queued records the queue file holds: what is on disk, not what memory holds.
+  size_t offLineDataOnDisk();
+  // True while a send of the queue, or a post of fresh records, waits for the server's reply.
   bool isSendingOffLineData() const;
   // The network type from a reachability status (0, 1, 2); reachable flushes the queue.
   void updateNetType(int status);
@@ -159,9 +190,11 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   std::vector<std::string> homeDateArray;     // "yyyy-MM-dd" of each homeDataSource list
 
   // "HomeFile": the three main fields of each record, in list order; an empty list keeps the
-  // old file.
-  void writeHomeData(const EachModelList& list);
-  // HomeData becomes the records of "HomeFile" (empty without a file).
+  // old file. False when the file could not be written: HomeData is then kept as it is until a
+  // later write succeeds.
+  bool writeHomeData(const EachModelList& list);
+  // HomeData becomes the records of "HomeFile" (empty without a file), unless the last write
+  // failed: HomeData holds more than the file then and stays.
   void readHomeData();
   // Fills homeDataSource and homeDateArray from a newest-first list.
   void groupHomeData(const EachModelList& list);
@@ -186,7 +219,10 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   void sendOffLineQueue();
   void sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch);
   void initHomeData();
+  std::vector<std::weak_ptr<net::HttpTask>> inFlight_;
   std::shared_ptr<OfflineUploadQueue> offlineQueue_;
   bool offlineSendWanted_ = false;
   std::mutex homeLock_;
+  bool homeUnsaved_ = false;
+  std::map<std::filesystem::path, std::string> unsavedSamples_;
 };

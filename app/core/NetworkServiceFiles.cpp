@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/core/NetworkService.h"
+#include "app/core/OfflineUploadQueue.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/StorageFullAlert.h"
 #include "platform/base/Hex.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -73,16 +75,16 @@ base::Value NetworkService::read_Localfile_with_dataName(const std::string& data
   return value ? std::move(*value) : base::Value();
 }
 
-void NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
-  if (value.is_null()) return;
+bool NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
+  if (value.is_null()) return true;
   auto path = perUserFilePath(dataName);
-  if (!path) return;
-  store::writeFileAtomically(*path, QDBaseView::dictionaryToJson(value));
+  if (!path) return true;
+  return store::writeFileAtomically(*path, QDBaseView::dictionaryToJson(value));
 }
 
-void NetworkService::writeLocalfileArray(const base::Value& array, const std::string& dataName) {
-  if (!array.is_array() || array.empty()) return;
-  writeLocalfile(array, dataName);
+bool NetworkService::writeLocalfileArray(const base::Value& array, const std::string& dataName) {
+  if (!array.is_array() || array.empty()) return true;
+  return writeLocalfile(array, dataName);
 }
 
 void NetworkService::writeDictionaryList(const std::vector<base::Value>& list,
@@ -122,4 +124,38 @@ std::optional<std::string> NetworkService::readPPGDataStringFileName(const std::
 
 bool NetworkService::deleteFile(const std::string& fileName) {
   return QDBaseView::deleteFile(fileName);
+}
+
+void NetworkService::writeMeasurementSamples(const std::string& prefix, const std::string& text,
+                                             const std::string& timeText) {
+  auto path = sampleFilePath(prefix, timeText);
+  if (!path) return;
+  retryUnsavedWrites();
+  if (store::writeFileAtomically(*path, text)) {
+    unsavedSamples_.erase(*path);
+    return;
+  }
+  base::log("measurement store: a sample file could not be written; kept in memory");
+  unsavedSamples_[*path] = text;
+  reportUnsavedMeasurements();
+}
+
+bool NetworkService::hasUnsavedMeasurements() {
+  return homeUnsaved_ || !unsavedSamples_.empty() || (offlineQueue_ && offlineQueue_->unsaved());
+}
+
+bool NetworkService::retryUnsavedWrites() {
+  for (auto it = unsavedSamples_.begin(); it != unsavedSamples_.end();) {
+    if (store::writeFileAtomically(it->first, it->second))
+      it = unsavedSamples_.erase(it);
+    else
+      ++it;
+  }
+  if (homeUnsaved_) writeHomeData(HomeData);
+  if (offlineQueue_) offlineQueue_->retrySave();
+  return !hasUnsavedMeasurements();
+}
+
+void NetworkService::reportUnsavedMeasurements() {
+  if (hasUnsavedMeasurements()) StorageFullAlert::shared()->show();
 }

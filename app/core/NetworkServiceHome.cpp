@@ -9,12 +9,14 @@
 #include "platform/base/Log.h"
 
 void NetworkService::initHomeData() {
+  homeUnsaved_ = false;
+  unsavedSamples_.clear();
   homeDateArray.clear();
   homeDataSource.clear();
   HomeData.clear();
 }
 
-void NetworkService::writeHomeData(const EachModelList& list) {
+bool NetworkService::writeHomeData(const EachModelList& list) {
   base::Value items = base::Value::array();
   for (const auto& m : list) {
     if (!m) continue;
@@ -22,11 +24,16 @@ void NetworkService::writeHomeData(const EachModelList& list) {
                      {"measuretype", m->measuretype},
                      {"measureData", m->measureData}});
   }
-  writeLocalfileArray(items, UserFile::HomeFile);
+  bool ok = writeLocalfileArray(items, UserFile::HomeFile);
+  if (!ok) base::log("home data: the home list could not be written; kept in memory");
+  // Only the list the app holds keeps what the file lacks.
+  if (&list == &HomeData) homeUnsaved_ = !ok;
+  return ok;
 }
 
 void NetworkService::readHomeData() {
   std::lock_guard<std::mutex> lock(homeLock_);
+  if (homeUnsaved_) return;  // the file lacks what HomeData holds
   base::Value file = read_Localfile_with_dataName(UserFile::HomeFile);
   EachModelList list;
   size_t implausible = 0;

@@ -67,14 +67,22 @@ void NetworkService::reloadOffLineData() {
 }
 
 void NetworkService::addOffLineData(const base::Value& record) {
+  retryUnsavedWrites();
   offlineQueue().append({record});
+  reportUnsavedMeasurements();
+}
+
+size_t NetworkService::offLineDataOnDisk() {
+  return offlineQueue().savedSize();
 }
 
 void NetworkService::upLoadOnLineData(const std::vector<base::Value>& records,
                                       const std::optional<base::Value>& uploadFile) {
   std::string user = storedUserId();
   if (user.empty()) {
+    retryUnsavedWrites();
     offlineQueue().append(records);
+    reportUnsavedMeasurements();
     return;
   }
   if (records.empty()) return;
@@ -88,24 +96,39 @@ void NetworkService::upLoadOnLineData(const std::vector<base::Value>& records,
     files = base::Value{{"ecgVedio", (*uploadFile)["ecg"]}, {"ppgVedio", (*uploadFile)["ppg"]}};
   }
 
+  // The records are in their user's queue file before they are posted and leave it only when
+  // the server took them: a process ended before the reply sends them again from the queue.
+  // A failed post leaves them where they are, in the queue of the user who measured them.
+  retryUnsavedWrites();
+  offlineQueue().append(records);
+  reportUnsavedMeasurements();
+  offlineQueue_->markInFlight(records);
   std::weak_ptr<NetworkService> weak = weak_from_this();
-  auto requeue = [weak, records] {
-    if (auto self = weak.lock()) self->offlineQueue().append(records);
+  std::weak_ptr<OfflineUploadQueue> weakQueue = offlineQueue_;
+  auto settle = [weak, weakQueue, records](bool taken) {
+    auto self = weak.lock();
+    auto q = weakQueue.lock();
+    // A queue replaced meanwhile (log-out) is no longer this user's.
+    if (!self || !q || self->offlineQueue_ != q) return;
+    q->endInFlight(records);
+    if (taken) q->removeSent(records);
   };
-  requestWithUrl(
+  auto task = requestWithUrl(
       uploadUrl(), "post", base::Value{{"userID", user}, {"data", recordsText(records)}}, files,
-      [requeue](const base::Value& reply) {
+      [settle](const base::Value& reply) {
         if (base::statusIsOne(reply)) {
           base::log("上传成功");
+          settle(true);
           return;
         }
         base::log("上传失败 —— 0 statusCode != 1 = ", base::statusCodeText(reply));
-        requeue();
+        settle(false);
       },
-      [requeue](const net::NetError& error) {
+      [settle](const net::NetError& error) {
         base::log("上传失败 ——1 Failure = ", error.reason);
-        requeue();
+        settle(false);
       });
+  if (!task) settle(false);
 }
 
 void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) {
@@ -122,7 +145,7 @@ void NetworkService::uploadOffLineData(const std::vector<base::Value>& records) 
 }
 
 bool NetworkService::isSendingOffLineData() const {
-  return offlineQueue_ && offlineQueue_->sending;
+  return offlineQueue_ && (offlineQueue_->sending || offlineQueue_->hasInFlight());
 }
 
 void NetworkService::sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch) {

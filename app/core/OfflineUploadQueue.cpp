@@ -74,10 +74,17 @@ std::vector<size_t> OfflineUploadQueue::timeOrder() const {
 OfflineUploadQueue::Records OfflineUploadQueue::oldest(size_t count) {
   syncWithFile();
   std::vector<size_t> order = timeOrder();
+  auto skip = inFlight_;
   Records out;
   out.reserve(std::min(count, order.size()));
-  for (size_t i = 0; i < order.size() && out.size() < count; ++i)
-    out.push_back(base::Value::parse(entries_[order[i]].text, nullptr, false));
+  for (size_t i = 0; i < order.size() && out.size() < count; ++i) {
+    const std::string& text = entries_[order[i]].text;
+    if (auto it = skip.find(text); it != skip.end() && it->second > 0) {
+      --it->second;
+      continue;
+    }
+    out.push_back(base::Value::parse(text, nullptr, false));
+  }
   return out;
 }
 
@@ -124,9 +131,15 @@ void OfflineUploadQueue::syncWithFile() {
 }
 
 void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>& p) {
+  if (p != loadedPath_) {
+    // Another user's queue: the posts in flight were of the queue before.
+    inFlight_.clear();
+    inFlightCount_ = 0;
+  }
   entries_.clear();
   unsaved_ = false;
   if (p) readEntries(*p, entries_);
+  savedCount_ = entries_.size();
   loadedPath_ = p;
   loadedStamp_ = stampOf(p);
   loaded_ = true;
@@ -160,6 +173,18 @@ void OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::
 
 void OfflineUploadQueue::reload() {
   syncWithFile();
+}
+
+bool OfflineUploadQueue::retrySave() {
+  if (!unsaved_) return true;
+  save();
+  if (!unsaved_) base::log("offline queue: the records kept in memory are on disk now");
+  return !unsaved_;
+}
+
+size_t OfflineUploadQueue::savedSize() {
+  syncWithFile();
+  return savedCount_;
 }
 
 void OfflineUploadQueue::clearMemory() {
@@ -205,7 +230,10 @@ void OfflineUploadQueue::save() {
     ok = store::writeFileAtomically(*path, text);
   }
   unsaved_ = !ok;
-  if (!ok) base::log("offline queue: the queue file could not be written; kept in memory");
+  if (ok) savedCount_ = entries_.size();
+  if (!ok)
+    base::log("offline queue: the queue file could not be written; its ", entries_.size(),
+              " record(s) are kept in memory until it can");
   loadedPath_ = path;
   loadedStamp_ = stampOf(path);
   loaded_ = true;
@@ -216,6 +244,22 @@ void OfflineUploadQueue::append(const Records& more) {
   syncWithFile();
   for (const auto& r : more) entries_.push_back(entryOf(r));
   save();
+}
+
+void OfflineUploadQueue::markInFlight(const Records& records) {
+  for (const auto& r : records) {
+    ++inFlight_[elementText(r)];
+    ++inFlightCount_;
+  }
+}
+
+void OfflineUploadQueue::endInFlight(const Records& records) {
+  for (const auto& r : records) {
+    auto it = inFlight_.find(elementText(r));
+    if (it == inFlight_.end()) continue;
+    --inFlightCount_;
+    if (--it->second == 0) inFlight_.erase(it);
+  }
 }
 
 void OfflineUploadQueue::removeSent(const Records& sent) {

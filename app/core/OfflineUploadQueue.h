@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Value.h"
@@ -38,7 +39,8 @@ class OfflineUploadQueue {
   bool hasFile();
 
   // Up to `count` records in ascending order of their integer "time" (equal times in queue
-  // order): the oldest measurements first.
+  // order): the oldest measurements first. Records posted on their own and not yet answered
+  // are left out.
   Records oldest(size_t count);
 
   // The queue becomes the file's records, or empty when there is no file.
@@ -50,6 +52,21 @@ class OfflineUploadQueue {
   void removeSent(const Records& sent);
   // Forgets the queue in memory (the file stays).
   void clearMemory();
+
+  // True while memory holds records the file does not (the last write failed, as on a full
+  // disk); every change writes the whole queue again, and retrySave() tries it at once.
+  bool unsaved() const { return unsaved_; }
+  bool retrySave();
+  // How many records the file holds (as last written or read).
+  size_t savedSize();
+
+  // Records of the queue posted on their own (an online upload) whose reply has not come: they
+  // stay in the queue and its file until the server took them, and a send of the queue leaves
+  // them out meanwhile. The answer ends the mark (endInFlight), then the records leave the queue
+  // when the server took them.
+  void markInFlight(const Records& records);
+  void endInFlight(const Records& records);
+  bool hasInFlight() const { return inFlightCount_ > 0; }
 
   // One send of the queue at a time.
   bool sending = false;
@@ -87,5 +104,8 @@ class OfflineUploadQueue {
   FileStamp loadedStamp_;
   bool loaded_ = false;
   bool unsaved_ = false;  // the last write failed; memory holds more than the file
+  size_t savedCount_ = 0;
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, int> inFlight_;  // element text -> records posted alone
+  size_t inFlightCount_ = 0;
 };

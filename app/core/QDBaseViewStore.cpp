@@ -105,8 +105,12 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
     } else {
       base::log("measurement store: a record's time does not parse; it is kept as it is");
     }
-    if (!ecgData.empty()) net->writeDataString(samplesText(ecgData), model->measuredate);
-    if (!ppgArray.empty()) net->writePPGDataString(samplesText(ppgArray), model->measuredate);
+    if (!ecgData.empty())
+      net->writeMeasurementSamples(UserFile::ecgSamplePrefix, samplesText(ecgData),
+                                   model->measuredate);
+    if (!ppgArray.empty())
+      net->writeMeasurementSamples(UserFile::ppgSamplePrefix, samplesText(ppgArray),
+                                   model->measuredate);
   }
   const std::string date = model->measuredate;
 
@@ -146,7 +150,7 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
 
   HomeTimeline::insertNewestFirst(net->HomeData, model, TimeIntervalWithDateString);
   HomeTimeline::removeRepeated(net->HomeData);
-  net->writeHomeData(net->HomeData);
+  if (!net->writeHomeData(net->HomeData)) net->reportUnsavedMeasurements();
   net->groupHomeData(net->HomeData);
 
   if (net->ExpandedArray.empty()) net->ExpandedArray.push_back("1");

@@ -65,8 +65,11 @@ void fetchECGRecording(const base::Value& row, std::function<void()> stored) {
   req.fields = {{"ecgId", ReportPanelText::requestText(row, "id")},
                 {"userId", defaults.stringForKey(SettingsKey::UserIDZuvo)}};
   req.timeout = NetworkService::kRequestTimeout;
-  net::HttpClient::shared()->send(
-      std::move(req), [date, fail, stored = std::move(stored)](const net::HttpResponse& res) {
+  std::string owner = NetworkService::requestOwner();
+  auto task = net::HttpClient::shared()->send(
+      std::move(req),
+      [date, fail, owner, stored = std::move(stored)](const net::HttpResponse& res) {
+        if (!NetworkService::replyIsForStoredUser(owner, "ecg download")) return;
         bool ok = !res.transportFailed() && res.status >= 200 && res.status < 300;
         if (!ok || !isECGSampleText(res.body)) {
           base::log("ecg download: ", ok ? "the reply is not a recording" : "the request failed",
@@ -84,4 +87,5 @@ void fetchECGRecording(const base::Value& row, std::function<void()> stored) {
         QDBaseView::ProgressOverlayTime(4, text::localized("net_success"));
         if (stored) stored();
       });
+  if (task) NetworkService::shareServeUtil()->trackRequest(task);
 }

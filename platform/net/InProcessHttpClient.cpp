@@ -85,58 +85,90 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   if (timesOut) delay = request.timeout;
 
   base::Duration untilTimeout = request.timeout - delay;
-  loop.schedule(
-      delay, [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed, untilTimeout,
-              dest = request.downloadTo, maxDownload = request.maxDownloadBytes,
-              completion = std::move(completion), progress = std::move(progress)]() {
-        if (task->finished()) return;
-        HttpResponse resp;
-        if (offline) {
-          resp.error = "The Internet connection appears to be offline.";
-        } else if (timesOut) {
-          resp.timedOut = true;
-          resp.error = "The request timed out.";
-        } else if (!handler) {
-          resp.error = "Could not connect to the server.";
-        } else if (readFailed) {
-          resp.error = "A file of the request could not be read.";
-        } else {
-          ServerResponse sres = handler->handle(sreq);
-          if (sres.hang) {
-            // No answer comes: the request ends at its time-out.
-            base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
-              if (task->finished()) return;
-              task->markFinished();
-              HttpResponse timedOut;
-              timedOut.timedOut = true;
-              timedOut.error = "The request timed out.";
-              if (completion) completion(timedOut);
-            });
-            return;
-          }
-          resp.status = sres.status;
-          resp.headers.emplace_back("Content-Type", sres.contentType);
-          resp.headers.insert(resp.headers.end(), sres.headers.begin(), sres.headers.end());
-          bool ok = sres.status >= 200 && sres.status < 300;
-          if (!dest.empty() && ok) {
-            if (maxDownload > 0 && static_cast<int64_t>(sres.body.size()) > maxDownload) {
-              resp.status = 0;
-              resp.error = "The reply is too large.";
-            } else if (!store::writeFileAtomically(dest, sres.body)) {
-              resp.status = 0;
-              resp.error = "The download could not be written.";
-            } else if (progress) {
-              auto n = static_cast<int64_t>(sres.body.size());
-              progress(n, n);
-            }
-          } else {
-            resp.body = std::move(sres.body);
-          }
+  bool held = holdMatch_ && holdMatch_(sreq);
+  auto done = std::make_shared<Completion>(std::move(completion));
+  auto deliver = [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
+                  untilTimeout, dest = request.downloadTo, maxDownload = request.maxDownloadBytes,
+                  completion = done, progress = std::move(progress)]() {
+    if (task->finished()) return;
+    HttpResponse resp;
+    if (offline) {
+      resp.error = "The Internet connection appears to be offline.";
+    } else if (timesOut) {
+      resp.timedOut = true;
+      resp.error = "The request timed out.";
+    } else if (!handler) {
+      resp.error = "Could not connect to the server.";
+    } else if (readFailed) {
+      resp.error = "A file of the request could not be read.";
+    } else {
+      ServerResponse sres = handler->handle(sreq);
+      if (sres.hang) {
+        // No answer comes: the request ends at its time-out.
+        base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
+          if (task->finished()) return;
+          task->markFinished();
+          HttpResponse timedOut;
+          timedOut.timedOut = true;
+          timedOut.error = "The request timed out.";
+          if (*completion) (*completion)(timedOut);
+        });
+        return;
+      }
+      resp.status = sres.status;
+      resp.headers.emplace_back("Content-Type", sres.contentType);
+      resp.headers.insert(resp.headers.end(), sres.headers.begin(), sres.headers.end());
+      bool ok = sres.status >= 200 && sres.status < 300;
+      if (!dest.empty() && ok) {
+        if (maxDownload > 0 && static_cast<int64_t>(sres.body.size()) > maxDownload) {
+          resp.status = 0;
+          resp.error = "The reply is too large.";
+        } else if (!store::writeFileAtomically(dest, sres.body)) {
+          resp.status = 0;
+          resp.error = "The download could not be written.";
+        } else if (progress) {
+          auto n = static_cast<int64_t>(sres.body.size());
+          progress(n, n);
         }
-        task->markFinished();
-        if (completion) completion(resp);
-      });
+      } else {
+        resp.body = std::move(sres.body);
+      }
+    }
+    task->markFinished();
+    if (*completion) (*completion)(resp);
+  };
+  if (!held) {
+    loop.schedule(delay, std::move(deliver));
+    return task;
+  }
+  // Held: the request waits for release() and still times out as it would.
+  held_.push_back(std::move(deliver));
+  loop.schedule(request.timeout, [task, done]() {
+    if (task->finished()) return;
+    task->markFinished();
+    HttpResponse timedOut;
+    timedOut.timedOut = true;
+    timedOut.error = "The request timed out.";
+    if (*done) (*done)(timedOut);
+  });
   return task;
+}
+
+void InProcessHttpClient::hold(Match match) {
+  holdMatch_ = std::move(match);
+}
+
+size_t InProcessHttpClient::release() {
+  holdMatch_ = nullptr;
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& deliver : held) base::RunLoop::main().schedule(latency_, std::move(deliver));
+  return held.size();
+}
+
+void InProcessHttpClient::dropHeld() {
+  holdMatch_ = nullptr;
+  held_.clear();
 }
 
 }  // namespace net

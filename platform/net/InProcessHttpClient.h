@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,18 @@ class InProcessHttpClient : public HttpClient {
   void setOffline(bool offline) { offline_ = offline; }
   size_t requestsSent() const { return sent_; }
 
+  // Requests the match selects from now on are held, as by a server that has not answered
+  // yet: no handler sees them until release(). A held request still ends at its time-out.
+  using Match = std::function<bool(const ServerRequest&)>;
+  void hold(Match match);
+  // Ends the hold; the held requests reach their handlers in the order sent and are answered
+  // after the latency. Returns how many there were.
+  size_t release();
+  // Ends the hold and forgets the held requests, as a connection lost with the process would:
+  // no handler sees them and no reply comes.
+  void dropHeld();
+  size_t heldCount() const { return held_.size(); }
+
   std::shared_ptr<HttpTask> send(HttpRequest request, Completion completion,
                                  Progress progress = {}) override;
 
@@ -33,6 +46,8 @@ class InProcessHttpClient : public HttpClient {
   base::Duration latency_{0};
   bool offline_ = false;
   size_t sent_ = 0;
+  Match holdMatch_;
+  std::vector<std::function<void()>> held_;
 };
 
 }  // namespace net

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -18,10 +19,15 @@ namespace store {
 namespace {
 // Tests set this to stop a write half way, as a crash would.
 thread_local bool gFailNextWrite = false;
+std::atomic<bool> gDiskFull{false};
 }  // namespace
 
 void failNextAtomicWriteForTesting() {
   gFailNextWrite = true;
+}
+
+void setDiskFullForTesting(bool full) {
+  gDiskFull = full;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
@@ -40,6 +46,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
     gFailNextWrite = false;
     limit = data.size() / 2;
     ok = false;
+  }
+  if (gDiskFull) {
+    limit = 0;
+    ok = false;
+    errno = ENOSPC;
   }
   while (written < limit) {
     ssize_t n = ::write(fd, data.data() + written, limit - written);

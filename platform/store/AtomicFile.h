@@ -28,5 +28,7 @@ size_t removeStaleTemporaryFiles(const std::filesystem::path& dir);
 
 // Makes the next atomic write on this thread stop half way and fail, as a crash would.
 void failNextAtomicWriteForTesting();
+// While set, every atomic write fails as on a full disk (nothing is written).
+void setDiskFullForTesting(bool full);
 
 }  // namespace store

@@ -82,7 +82,19 @@ bool LoopbackServer::start() {
   }
   auto serve = [handler, hold = hold_](const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader* reader) {
-    net::ServerResponse r = handler->handle(fromWire(req, reader));
+    net::ServerRequest request = fromWire(req, reader);
+    {
+      // A held request waits, unanswered, until release() or stop().
+      std::unique_lock<std::mutex> lock(hold->mutex);
+      if (hold->match && hold->match(request)) {
+        uint64_t round = hold->released;
+        ++hold->waiting;
+        hold->cv.wait_for(lock, std::chrono::seconds(kHangSeconds),
+                          [&] { return hold->stopping || hold->released != round; });
+        --hold->waiting;
+      }
+    }
+    net::ServerResponse r = handler->handle(request);
     if (r.hang) {
       // Hold the connection without an answer; the client's time-out ends the request.
       std::unique_lock<std::mutex> lock(hold->mutex);
@@ -121,6 +133,28 @@ bool LoopbackServer::start() {
   // listening has already ended).
   while (!server_->is_running() && !*ended) std::this_thread::yield();
   return true;
+}
+
+void LoopbackServer::hold(Match match) {
+  std::lock_guard<std::mutex> lock(hold_->mutex);
+  hold_->match = std::move(match);
+}
+
+size_t LoopbackServer::release() {
+  size_t waiting;
+  {
+    std::lock_guard<std::mutex> lock(hold_->mutex);
+    hold_->match = nullptr;
+    ++hold_->released;
+    waiting = hold_->waiting;
+  }
+  hold_->cv.notify_all();
+  return waiting;
+}
+
+size_t LoopbackServer::heldCount() const {
+  std::lock_guard<std::mutex> lock(hold_->mutex);
+  return hold_->waiting;
 }
 
 void LoopbackServer::stop() {

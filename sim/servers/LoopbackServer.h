@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,11 +41,22 @@ class LoopbackServer {
   // How long a request the handler leaves unanswered holds its connection (stop() ends it).
   static constexpr int kHangSeconds = 40;
 
+  // Requests the match selects from now on wait, unanswered, before their handler sees them,
+  // until release() (or stop(), or kHangSeconds).
+  using Match = std::function<bool(const net::ServerRequest&)>;
+  void hold(Match match);
+  // Ends the hold; the waiting requests go on to the handler. Returns how many waited.
+  size_t release();
+  size_t heldCount() const;
+
  private:
   struct Hold {
     std::mutex mutex;
     std::condition_variable cv;
     bool stopping = false;
+    Match match;
+    uint64_t released = 0;  // release() rounds
+    size_t waiting = 0;
   };
   std::shared_ptr<net::HttpHandler> handler_;
   std::shared_ptr<Hold> hold_ = std::make_shared<Hold>();

@@ -100,6 +100,8 @@ void AppHarness::launch() {
 }
 
 void AppHarness::restart() {
+  // The connections of the process end with it: a held reply never comes.
+  client_->dropHeld();
   driver_.reset();
   recorder_.reset();
   base::SingletonRegistry::resetAll();

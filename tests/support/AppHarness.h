@@ -55,8 +55,8 @@ class AppHarness {
   // Starts the app (launch and the first turn of the run loop).
   void launch();
   // Ends the app as a process end would (every shared object of the app is dropped; the
-  // sandbox, the settings file, the servers, the radio and the wearable stay) and launches it
-  // again.
+  // sandbox, the settings file, the servers, the radio and the wearable stay; requests the
+  // client holds are lost) and launches it again.
   void restart();
 
   // From a launched app with the wearable in range and no binding: the wearable's bind

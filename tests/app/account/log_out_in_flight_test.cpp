@@ -1,0 +1,162 @@
+// Log-out while the first user's requests are still on their way: the second user who
+// registers next gets none of the first user's data in files, settings, queue or screens, and
+// the outbox of what the first user sent is gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/account/RegisterController.h"
+#include "app/account/SettingsViewController.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/NetworkService.h"
+#include "app/core/QDBaseView.h"
+#include "app/core/SettingsKeys.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/Outbox.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/NavigationController.h"
+#include "sim/servers/AccountProfiles.h"
+#include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasurementUploads.h"
+#include "tests/support/AppHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim::AccountProfiles;
+using sim::FakeAccountServer;
+using sim::HomeRecords;
+using sim::MeasurementUploads;
+using testing_support::AppHarness;
+
+class LogOutInFlight : public testing_support::EnvTest {
+ protected:
+  AppHarness app{env, {.wearable = false}};
+
+  void SetUp() override {
+    HomeRecords::seed(app.server(), "1", 3, env.loop().now());
+    AccountProfiles::setProfile(app.accountServer(), FakeAccountServer::kProductionPage, "1",
+                                {{"name", "Anna"}, {"datebirth", "1970-01-02"}});
+    AccountProfiles::setProfile(app.accountServer(), FakeAccountServer::kProductionPage, "2",
+                                {{"name", "Bob"}});
+  }
+
+  // User 1's three-day download and profile are held by the servers; other requests go on.
+  void holdUserDownloads() {
+    app.httpClient().hold([](const net::ServerRequest& r) {
+      return (r.path == HomeRecords::kPath && r.field("userID") == "1") ||
+             (r.field("action") == "get_profile" && r.field("UserIDZuvo") == "1");
+    });
+  }
+
+  void logOut() {
+    settings = std::make_shared<SettingsViewController>();
+    auto nav = ui::NavigationController::make(settings);
+    app.app()->sideMenuViewController->presentViewController(nav, false);
+    env.runUntilIdle();
+    ASSERT_TRUE(app.driver().tap(text::localized("set_exit")));
+    env.runUntilIdle();
+    ASSERT_TRUE(settings->dialog);
+    settings->customViewDidDismiss(*settings->dialog, 1);
+    env.runUntilIdle();
+  }
+
+  void registerSecondUser() {
+    AppHarness::registerUser("2", "2");
+    base::NotificationCenter::defaultCenter().post("loginHomePage");
+    env.advance(1);
+  }
+
+  std::shared_ptr<SettingsViewController> settings;
+
+  static base::Value file(const std::string& name) {
+    auto text = store::readFile(store::Sandbox::documents() / name);
+    return text ? base::Value::parse(*text, nullptr, false) : base::Value();
+  }
+};
+
+TEST_F(LogOutInFlight, RepliesForTheFirstUserNeverReachTheSecond) {
+  holdUserDownloads();
+  app.launch();
+  env.advance(1);
+  ASSERT_EQ(app.httpClient().heldCount(), 2u);
+  sys::Outbox::shared().deliver({"sms", "+39333", "", "SOS from Anna at 39.9,116.4", ""});
+
+  logOut();
+  EXPECT_TRUE(sys::Outbox::shared().messages().empty());
+  registerSecondUser();
+  // User 1's two replies come after user 2's own.
+  app.httpClient().release();
+  env.advance(2);
+
+  auto& defaults = store::UserDefaults::standard();
+  EXPECT_EQ(defaults.objectForKey(SettingsKey::PersonInfomation).value("name", ""), "Bob");
+  EXPECT_EQ(file("2-HomeFile"), base::Value::array());
+  EXPECT_EQ(file("2-HomeStepsData"), (base::Value{{"array", base::Value::array()}}));
+  EXPECT_EQ(file("2-HomeDetailFile"), (base::Value{{"array", base::Value::array()}}));
+  EXPECT_TRUE(NetworkService::shareServeUtil()->HomeData.empty());
+  for (const auto& e : fs::directory_iterator(store::Sandbox::documents()))
+    EXPECT_EQ(e.path().filename().string().rfind("2-", 0), 0u) << e.path();
+  EXPECT_TRUE(env.logContains("request(s) in flight cancelled"));
+  // Only user 2's own download was answered.
+  auto homes = app.server().requestsTo(HomeRecords::kPath);
+  ASSERT_EQ(homes.size(), 1u);
+  EXPECT_EQ(homes[0].field("userID"), "2");
+}
+
+TEST_F(LogOutInFlight, AReplyForAUserWhoIsNoLongerStoredIsDropped) {
+  // Even a reply that nothing cancelled is dropped once its user is gone.
+  app.launch();
+  env.advance(1);
+  holdUserDownloads();
+  bool called = false;
+  NetworkService::requestWithUrl(
+      std::string(AppHarness::kAppBase) + HomeRecords::kPath, "POST", {{"userID", "1"}},
+      std::nullopt, [&](const base::Value&) { called = true; },
+      [&](const net::NetError&) { called = true; });
+  store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, "2");
+  app.httpClient().release();
+  env.advance(1);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(env.logContains(
+      "request find3DayData.do: the reply is for a user who is no longer logged in; dropped"));
+}
+
+TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNextUsers) {
+  app.launch();
+  env.advance(1);
+  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
+  auto m = std::make_shared<EachModel>();
+  m->measuretype = EachModel::kHeartRate;
+  m->measureData = "72";
+  m->measuredate = "2026-12-17 08:00:00";
+  QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
+  env.runUntilIdle();
+  ASSERT_EQ(app.httpClient().heldCount(), 1u);
+
+  logOut();
+  // Log-out waits for the post; it ends without an answer (its time-out), so the question
+  // counts the measurement that would be lost.
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<RegisterController>(app.app()->window->rootViewController()));
+  env.advance(31);
+  ASSERT_TRUE(settings->dialog);
+  EXPECT_EQ(settings->dialog->tag(), SettingsViewController::kUnsentTag);
+  EXPECT_NE(settings->dialog->msgLabel->text().find('1'), std::string::npos);
+  settings->customViewDidDismiss(*settings->dialog, 1);
+  env.runUntilIdle();
+  registerSecondUser();
+  app.httpClient().release();
+  env.advance(2);
+  NetworkService::shareServeUtil()->updateNetType(1);
+  env.advance(2);
+
+  EXPECT_TRUE(MeasurementUploads::records(app.server()).empty());
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "-offLineDataArray"));
+  EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "2-offLineDataArray"));
+}
+
+}  // namespace

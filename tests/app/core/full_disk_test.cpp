@@ -1,0 +1,113 @@
+// A full disk: a measurement that cannot be written is kept in memory, the person is told on
+// screen, nothing is counted as queued that is not on disk, and the write is made when space
+// returns (the next measurement, the question's "Yes", or the exit).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/NetworkService.h"
+#include "app/core/QDBaseView.h"
+#include "app/core/SettingsKeys.h"
+#include "app/core/StorageFullAlert.h"
+#include "platform/net/Reachability.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/Sandbox.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Application.h"
+#include "sim/servers/MeasurementUploads.h"
+#include "tests/support/AppHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim::MeasurementUploads;
+using testing_support::AppHarness;
+
+class FullDisk : public testing_support::EnvTest {
+ protected:
+  AppHarness app{env, {.wearable = false}};
+
+  void SetUp() override {
+    app.launch();
+    env.advance(1);
+    net::Reachability::shared()->setStatus(net::Reachability::NotReachable);
+    env.runUntilIdle();
+    ASSERT_EQ(net()->netType, 0);
+  }
+  void TearDown() override { store::setDiskFullForTesting(false); }
+  std::shared_ptr<NetworkService> net() { return NetworkService::shareServeUtil(); }
+  void measure(const std::string& value, const std::string& date) {
+    auto m = std::make_shared<EachModel>();
+    m->measuretype = EachModel::kHeartRate;
+    m->measureData = value;
+    m->measuredate = date;
+    QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {512, 530}, {}, false);
+    env.runUntilIdle();
+  }
+  static size_t inFile(const std::string& name) {
+    auto text = store::readFile(store::Sandbox::documents() / name);
+    auto v = text ? base::Value::parse(*text, nullptr, false) : base::Value();
+    return v.is_array() ? v.size() : 0;
+  }
+  bool told() {
+    return app.screen().find(text::localized("store_full_title")) != std::string::npos;
+  }
+};
+
+TEST_F(FullDisk, TheMeasurementIsKeptToldAndWrittenWhenSpaceReturns) {
+  store::setDiskFullForTesting(true);
+  measure("72", "2026-12-17 08:00:00");
+  EXPECT_TRUE(told());
+  EXPECT_EQ(net()->offLineDataOnDisk(), 0u);  // nothing is counted that is not on disk
+  EXPECT_EQ(inFile("1-offLineDataArray"), 0u);
+  EXPECT_TRUE(net()->hasUnsavedMeasurements());
+
+  // "Yes" while the disk is still full: the question stays.
+  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonYES")));
+  env.runUntilIdle();
+  EXPECT_TRUE(told());
+  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonNO")));
+  env.runUntilIdle();
+  EXPECT_FALSE(told());
+
+  measure("75", "2026-12-17 08:05:00");  // still full: both held
+  EXPECT_EQ(net()->offLineDataOnDisk(), 0u);
+  EXPECT_EQ(net()->offLineDataArray().size(), 2u);
+  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonNO")));
+  env.runUntilIdle();
+
+  store::setDiskFullForTesting(false);
+  measure("80", "2026-12-17 08:10:00");  // the next write takes the earlier two along
+  EXPECT_FALSE(told());
+  EXPECT_EQ(inFile("1-offLineDataArray"), 3u);
+  EXPECT_EQ(net()->offLineDataOnDisk(), 3u);
+  EXPECT_EQ(inFile("1-HomeFile"), 3u);
+  EXPECT_TRUE(fs::exists(store::Sandbox::documents() / "a2026-12-17 08:00:00.txt"));
+  EXPECT_FALSE(net()->hasUnsavedMeasurements());
+}
+
+TEST_F(FullDisk, TheQuestionsYesWritesOnceThereIsSpace) {
+  store::setDiskFullForTesting(true);
+  measure("72", "2026-12-17 08:00:00");
+  store::setDiskFullForTesting(false);
+  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonYES")));
+  env.runUntilIdle();
+  EXPECT_FALSE(told());
+  EXPECT_EQ(inFile("1-offLineDataArray"), 1u);
+}
+
+TEST_F(FullDisk, TheExitWritesWhatIsHeldAndTheRecordIsSentOnceAfterTheRestart) {
+  store::setDiskFullForTesting(true);
+  measure("72", "2026-12-17 08:00:00");
+  store::setDiskFullForTesting(false);
+  ui::Application::shared()->terminate(0);
+  EXPECT_EQ(inFile("1-offLineDataArray"), 1u);
+  app.restart();
+  env.advance(2);  // online at launch: the queue is sent
+  auto taken = MeasurementUploads::records(app.server());
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0]["value"], "72");
+  EXPECT_EQ(inFile("1-offLineDataArray"), 0u);
+}
+
+}  // namespace
