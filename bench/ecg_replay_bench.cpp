@@ -90,4 +90,42 @@ void BM_ReplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond);
 
+// The frame as it was drawn before the grid was kept: the paper, the trace and every grid line
+// stroked again (the peer of BM_ReplayFrame in the same run).
+void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
+  World w;
+  auto& view = *w.page->originalView;
+  draw::ImageContext ctx(view.size(), ui::Screen::kScale);
+  auto& c = ctx.canvas();
+  for (auto _ : state) {
+    w.tick();
+    c.clearRect({0, 0, view.width(), view.height()});
+    c.setFillColor(ui::Color::white());
+    c.fillRect({0, 0, view.width(), view.height()});
+    c.save();
+    view.drawCurve(c);
+    c.restore();
+    c.save();
+    view.drawGrid(c);
+    c.restore();
+  }
+}
+BENCHMARK(BM_ReplayFrameGridStrokedEachTime)->Unit(benchmark::kMicrosecond);
+
+// The trace's 699 segments alone: what a frame costs beyond painting the kept grid.
+void BM_ReplayTraceOnly(benchmark::State& state) {
+  World w;
+  auto& view = *w.page->originalView;
+  draw::ImageContext ctx(view.size(), ui::Screen::kScale);
+  auto& c = ctx.canvas();
+  for (auto _ : state) {
+    w.tick();
+    c.clearRect({0, 0, view.width(), view.height()});
+    c.save();
+    view.drawCurve(c);
+    c.restore();
+  }
+}
+BENCHMARK(BM_ReplayTraceOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

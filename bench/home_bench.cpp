@@ -2,16 +2,24 @@
 //  - a three-day reply of 3,000 records parsed from its JSON text, split and written to the
 //    three cache files, read back and regrouped (must stay under 20 ms);
 //  - regrouping the cached home list, as every timeline reload does (under 20 ms);
+//  - the reply's text parsed alone, beside the general JSON reader, simdjson without the tree and
+//    Python's json.loads on the same text (the parse must beat the general reader by 2x and
+//    Python's json.loads);
 //  - the home screen's first layout with 300 timeline rows: the screen made, its start-up,
 //    the cache regrouped, the tiles and the table of three days laid out (under 30 ms).
 
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "app/core/HomePublicMethod.h"
 #include "app/dashboard/HomeViewController.h"
 #include "bench/BenchFixtures.h"
+#include "platform/base/Json.h"
 #include "platform/ui/UI.h"
 #include "sim/servers/HomeRecords.h"
 
@@ -58,13 +66,69 @@ void BM_ParseAndCacheThreeDayReply(benchmark::State& state) {
   std::string text = replyText(1000);
   auto method = std::make_shared<HomePublicMethod>();
   for (auto _ : state) {
-    auto reply = base::Value::parse(text, nullptr, false);
-    method->AnalyticalData(reply);
+    auto reply = base::parseJson(text, "bench");
+    method->AnalyticalData(reply.value_or(base::Value()));
   }
   state.counters["records"] = 3000;
   state.counters["home_list"] = static_cast<double>(w.net()->HomeData.size());
 }
 BENCHMARK(BM_ParseAndCacheThreeDayReply)->Unit(benchmark::kMillisecond);
+
+// The 3,000-record reply's text to its value tree, by the app's parser and by the peers it is
+// measured against in the same run: the general JSON reader it replaced, simdjson's parse alone
+// (what is left is building the tree), and Python's json.loads.
+void BM_ParseReplyText(benchmark::State& state) {
+  std::string text = replyText(1000);
+  for (auto _ : state) benchmark::DoNotOptimize(base::parseJson(text, "bench"));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseReplyText)->Unit(benchmark::kMillisecond);
+
+void BM_ParseReplyTextGeneralReader(benchmark::State& state) {
+  std::string text = replyText(1000);
+  for (auto _ : state) benchmark::DoNotOptimize(base::Value::parse(text, nullptr, false));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseReplyTextGeneralReader)->Unit(benchmark::kMillisecond);
+
+void BM_ParseReplyTextSimdjsonOnly(benchmark::State& state) {
+  std::string text = replyText(1000);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    benchmark::DoNotOptimize(parser.parse(text).get(root));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseReplyTextSimdjsonOnly)->Unit(benchmark::kMillisecond);
+
+// python3 parses the same text 200 times after a warm-up and prints the time of one parse.
+void BM_ParseReplyTextPython(benchmark::State& state) {
+  auto file = std::filesystem::temp_directory_path() / "zuvo-bench-reply.json";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << replyText(1000);
+  }
+  const std::string command =
+      "python3 -c 'import json,sys,time\n"
+      "t=open(sys.argv[1]).read()\njson.loads(t)\ns=time.perf_counter()\n"
+      "for _ in range(200): json.loads(t)\nprint((time.perf_counter()-s)/200)' " +
+      file.string();
+  for (auto _ : state) {
+    double seconds = -1;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+      pclose(p);
+    }
+    if (seconds < 0) {
+      state.SkipWithError("python3 did not run");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_ParseReplyTextPython)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_RegroupHomeList(benchmark::State& state) {
   World w;

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcairo2-dev libpng-dev libpango1.0-dev libicu-dev
+  nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libssl-dev libcairo2-dev libpng-dev libpango1.0-dev libicu-dev
   libcpp-httplib-dev libcli11-dev libedit-dev librsvg2-dev clang libclang-rt-14-dev lld fonts-dejavu-core
   libglib2.0-dev dbus-daemon python3-dbusmock libjpeg62-turbo-dev libsdl2-dev xvfb xdotool)
 

@@ -26,9 +26,12 @@ void ECGOriginalView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
   canvas.save();
   drawCurve(canvas);
   canvas.restore();
-  canvas.save();
-  drawGrid(canvas);
-  canvas.restore();
+  // The grid is the same every frame: it is drawn once and painted from then on.
+  canvas.paintCached(gridLayer_, {width(), height()}, [this](ui::Canvas& c) {
+    c.save();
+    drawGrid(c);
+    c.restore();
+  });
 }
 
 void ECGOriginalView::drawCurve(ui::Canvas& canvas) {

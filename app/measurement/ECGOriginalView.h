@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/Canvas.h"
 #include "platform/ui/View.h"
 
 class ECGOriginalView : public ui::View {
@@ -52,4 +53,5 @@ class ECGOriginalView : public ui::View {
 
  private:
   std::vector<int64_t> cunrrentPoint_;
+  draw::CachedLayer gridLayer_;
 };

@@ -1,11 +1,113 @@
 #include "platform/base/Json.h"
 
+#include <simdjson.h>
+
 #include <charconv>
 #include <cmath>
 
 #include "platform/base/Log.h"
 
 namespace base {
+
+namespace {
+
+// Builds the value tree of a document simdjson has parsed. Objects keep the last of repeated
+// keys. Containers nested deeper than the limit stop the build.
+struct TreeBuilder {
+  int maxDepth;
+  bool tooDeep = false;
+
+  Value build(simdjson::dom::element e, int depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::ARRAY: {
+        if (depth >= maxDepth) return deeper();
+        Value out = Value::array();
+        auto& items = out.get_ref<Value::array_t&>();
+        simdjson::dom::array a = e.get_array().value_unsafe();
+        items.reserve(a.size());
+        for (simdjson::dom::element item : a) items.push_back(build(item, depth + 1));
+        return out;
+      }
+      case element_type::OBJECT: {
+        if (depth >= maxDepth) return deeper();
+        Value out = Value::object();
+        auto& fields = out.get_ref<Value::object_t&>();
+        simdjson::dom::object o = e.get_object().value_unsafe();
+        for (simdjson::dom::key_value_pair field : o)
+          fields.insert_or_assign(std::string(field.key), build(field.value, depth + 1));
+        return out;
+      }
+      case element_type::STRING:
+        return Value(std::string(e.get_string().value_unsafe()));
+      case element_type::INT64: {
+        // A whole number without a sign is unsigned, as the general reader keeps it.
+        int64_t n = e.get_int64().value_unsafe();
+        if (n >= 0) return Value(static_cast<uint64_t>(n));
+        return Value(n);
+      }
+      case element_type::UINT64:
+        return Value(e.get_uint64().value_unsafe());
+      case element_type::DOUBLE:
+        return Value(e.get_double().value_unsafe());
+      case element_type::BOOL:
+        return Value(e.get_bool().value_unsafe());
+      case element_type::NULL_VALUE:
+        break;
+    }
+    return Value(nullptr);
+  }
+  Value deeper() {
+    tooDeep = true;
+    return Value(nullptr);
+  }
+};
+
+// One parser a thread: its buffers are reused from text to text, and given back after a text
+// far larger than the replies the app usually reads.
+simdjson::dom::parser& threadParser() {
+  thread_local simdjson::dom::parser parser(kMaxJsonBytes);
+  return parser;
+}
+constexpr size_t kParserKeepBytes = size_t{1} << 20;
+
+// The text's value through simdjson; nothing when it is not JSON or nests deeper than maxDepth.
+// Numbers simdjson does not take (integers beyond 64 bits, decimals beyond the range of a
+// double) go to the general parser, which keeps them as it always has; so does a text beyond the
+// parser's capacity.
+std::optional<Value> parseFast(std::string_view text, std::string_view what, int maxDepth) {
+  auto& parser = threadParser();
+  simdjson::dom::element root;
+  auto error = parser.parse(text.data(), text.size(), true).get(root);
+  if (error == simdjson::UTF8_ERROR) {
+    // Invalid UTF-8 is replaced, not refused.
+    std::string repaired = validUtf8(text);
+    error = parser.parse(repaired.data(), repaired.size(), true).get(root);
+  }
+  std::optional<Value> out;
+  bool tooDeep = error == simdjson::DEPTH_ERROR;
+  if (!error) {
+    TreeBuilder builder{maxDepth};
+    out = builder.build(root, 0);
+    tooDeep = builder.tooDeep;
+  } else if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
+             error == simdjson::CAPACITY) {
+    if (jsonDepth(text, maxDepth) > maxDepth) {
+      tooDeep = true;
+    } else {
+      Value v = Value::parse(validUtf8(text), nullptr, /*allow_exceptions=*/false);
+      if (!v.is_discarded()) out = std::move(v);
+    }
+  }
+  if (parser.capacity() > kParserKeepBytes) parser = simdjson::dom::parser(kMaxJsonBytes);
+  if (tooDeep) {
+    log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
 
 int jsonDepth(std::string_view text, int maxDepth) {
   int depth = 0;
@@ -41,13 +143,7 @@ std::optional<Value> parseJson(std::string_view text, std::string_view what, siz
     log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
     return std::nullopt;
   }
-  if (jsonDepth(text, maxDepth) > maxDepth) {
-    log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
-    return std::nullopt;
-  }
-  Value v = Value::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded()) return std::nullopt;
-  return v;
+  return parseFast(text, what, maxDepth);
 }
 
 std::string toJsonText(const Value& value, int indent) {

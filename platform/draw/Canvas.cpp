@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace draw {
 
@@ -365,6 +366,43 @@ void Canvas::drawImage(const Image& image, const Rect& r) {
   Size s = image.size();
   if (s.width <= 0 || s.height <= 0) return;
   image.paint(cr_, r, state_.back().alpha);
+}
+
+CachedLayer::~CachedLayer() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void Canvas::paintCached(CachedLayer& layer, Size size, const std::function<void(Canvas&)>& paint) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  if (recorder_ || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || size.width <= 0 ||
+      size.height <= 0) {
+    paint(*this);
+    return;
+  }
+  const double ox = std::floor(m.x0), oy = std::floor(m.y0);
+  const double key[6] = {size.width, size.height, m.xx, m.yy, m.x0 - ox, m.y0 - oy};
+  if (!layer.surface_ || !std::equal(std::begin(key), std::end(key), std::begin(layer.key_))) {
+    if (layer.surface_) cairo_surface_destroy(layer.surface_);
+    int w = static_cast<int>(std::ceil(size.width * m.xx + key[4])) + 1;
+    int h = static_cast<int>(std::ceil(size.height * m.yy + key[5])) + 1;
+    layer.surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(layer.surface_);
+    cairo_translate(cr, key[4], key[5]);
+    cairo_scale(cr, m.xx, m.yy);
+    {
+      Canvas sub(cr);
+      paint(sub);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(layer.surface_);
+    std::copy(std::begin(key), std::end(key), std::begin(layer.key_));
+  }
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, layer.surface_, ox, oy);
+  cairo_paint_with_alpha(cr_, state_.back().alpha);
+  cairo_restore(cr_);
 }
 
 ImageContext::ImageContext(Size size, double scale, bool opaque) : scale_(scale) {

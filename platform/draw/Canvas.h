@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/draw/Text.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace draw {
 
@@ -52,6 +54,23 @@ class CanvasRecorder {
     (void)clip;
     (void)source;
   }
+};
+
+// A picture a view draws again and again unchanged (a grid behind a moving trace), kept in
+// device pixels so that painting it gives the same pixels as drawing it.
+class CachedLayer {
+ public:
+  CachedLayer() = default;
+  ~CachedLayer();
+  CachedLayer(const CachedLayer&) = delete;
+  CachedLayer& operator=(const CachedLayer&) = delete;
+
+ private:
+  friend class Canvas;
+  cairo_surface_t* surface_ = nullptr;
+  // What the picture was drawn for: the size in points, the device scale and the fraction of a
+  // pixel the origin lies at.
+  double key_[6] = {};
 };
 
 // A 2-D drawing context over Cairo, in points. Paths are built with moveTo/lineTo/addArc/...
@@ -136,6 +155,11 @@ class Canvas {
   // An image scaled into the rect; a placeholder draws a neutral box.
   void drawImage(const Image& image, const Rect& r);
   static void drawPlaceholder(Canvas& c, const std::string& name, const Rect& r);
+
+  // Paints what `paint` draws into the area of `size` at the origin, from the picture kept in
+  // `layer`, drawn again only when the size, the device scale or the pixel phase changes.
+  // Under a rotation or a recorder it simply draws.
+  void paintCached(CachedLayer& layer, Size size, const std::function<void(Canvas&)>& paint);
 
  private:
   struct State {

@@ -32,6 +32,66 @@ TEST(JsonLimitsTest, NestingAndSizeBeyondTheLimitsAreRefusedWithALogLine) {
   EXPECT_FALSE(base::parseJson("{\"a\":", "reply").has_value());
 }
 
+// The parser reads every text as the general JSON reader does: the same values and types, the
+// same refusals; only invalid UTF-8 is replaced instead of refused.
+TEST(JsonParseTest, ReadsEveryTextAsTheGeneralReaderDoes) {
+  const char* const texts[] = {
+      R"({"statusCode":1,"info":[[{"measuretype":"Heart Rate","measureData":"72"}]]})",
+      R"([1,-1,0,-0,1.0,-0.0,1.5e3,2E-2,1e300,-1e300,true,false,null,"",{}])",
+      "9223372036854775807",
+      "9223372036854775808",
+      "18446744073709551615",
+      "18446744073709551616",
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      "1e400",
+      "-1e400",
+      "0.1e-400",
+      R"({"a":1,"a":2,"b":{"c":[1,{"d":null}]}})",
+      R"("\u4e2d\ud83d\ude00\n\t\"\\\/")",
+      R"(" a  b ")",
+      "  [ 1 , 2 ]  ",
+      "",
+      " ",
+      "[1,]",
+      R"({"a" 1})",
+      "01",
+      "[1] x",
+      R"("\ud800")",
+      "nul",
+      R"(["a\u0000b"])",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Value want = Value::parse(text, nullptr, false);
+    auto got = base::parseJson(text, "reply");
+    if (want.is_discarded()) {
+      EXPECT_FALSE(got.has_value());
+      continue;
+    }
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->type(), want.type());
+    EXPECT_EQ(base::toJsonText(*got), base::toJsonText(want));
+  }
+  // The numbers the general reader keeps in their own kind.
+  EXPECT_TRUE(base::parseJson("18446744073709551615", "reply")->is_number_unsigned());
+  EXPECT_TRUE(base::parseJson("-0", "reply")->is_number_integer());
+}
+
+TEST(JsonParseTest, InvalidUtf8InATextIsReplacedNotRefused) {
+  auto v = base::parseJson("{\"name\":\"An\xffn\",\"ok\":\"\xe4\xb8\xad\",\"n\":7}", "reply");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ((*v)["name"], "An\xEF\xBF\xBDn");
+  EXPECT_EQ((*v)["ok"], "\xe4\xb8\xad");
+  EXPECT_EQ((*v)["n"], 7);
+  // In a key too, and next to a number only the general reader takes.
+  v = base::parseJson("{\"k\xc0\":123456789012345678901234567890}", "reply");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_TRUE(v->contains("k\xEF\xBF\xBD"));
+  // Bad bytes outside texts are still not JSON.
+  EXPECT_FALSE(base::parseJson("[1,\xff]", "reply").has_value());
+}
+
 TEST(JsonTextTest, InvalidUtf8IsReplacedAndNeverThrows) {
   Value v = {{"userID", "\xff\xfe"}, {"ok", "中"}, {"cut", "a\xe4\xb8"}};
   std::string text;

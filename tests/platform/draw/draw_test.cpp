@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Text.h"
 
@@ -100,3 +103,53 @@ TEST(Draw, PlaceholderImageDrawsANeutralBox) {
 }
 
 }  // namespace
+
+// A picture painted from a cached layer has the pixels of the same picture drawn directly, at
+// whole and fractional origins and at every scale; it is drawn again when the scale changes.
+TEST(Draw, CachedLayerPaintsThePixelsOfDrawingDirectly) {
+  int drawn = 0;
+  auto grid = [&drawn](draw::Canvas& c) {
+    ++drawn;
+    c.setStrokeColor(draw::Color::rgb(227, 18, 61));
+    c.setLineWidth(0.2);
+    for (double x = 1; x <= 60; x += 6) c.strokeLine({x, 1}, {x, 40});
+    for (double y = 1; y <= 40; y += 6) c.strokeLine({1, y}, {60, y});
+  };
+  auto picture = [&](double scale, draw::Point origin, draw::CachedLayer* layer) {
+    draw::ImageContext ctx({80, 60}, scale);
+    auto& c = ctx.canvas();
+    c.setFillColor(draw::Color::white());
+    c.fillRect({0, 0, 80, 60});
+    c.setStrokeColor(draw::Color::black());
+    c.strokeLine({0, 30}, {80, 10});  // what lies under the grid
+    c.translate(origin.x, origin.y);
+    if (layer)
+      c.paintCached(*layer, {60, 40}, grid);
+    else
+      grid(c);
+    return ctx.finish();
+  };
+  draw::CachedLayer layer;
+  for (double scale : {1.0, 2.0, 3.0}) {
+    for (draw::Point origin : {draw::Point{0, 0}, draw::Point{10, 7}, draw::Point{3.25, 5.5}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "scale " << scale << " at " << origin.x << "," << origin.y);
+      draw::Image want = picture(scale, origin, nullptr);
+      for (int twice = 0; twice < 2; ++twice) {
+        draw::Image got = picture(scale, origin, &layer);
+        int worst = 0;
+        for (int y = 0; y < want.pixelHeight(); ++y)
+          for (int x = 0; x < want.pixelWidth(); ++x) {
+            draw::Color a = want.pixel(x, y), b = got.pixel(x, y);
+            for (double d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a})
+              worst = std::max(worst, static_cast<int>(std::lround(std::abs(d) * 255)));
+          }
+        // Up to two steps of 255 from rounding the kept picture's faint edges to 8 bits.
+        EXPECT_LE(worst, 2) << "worst channel difference";
+      }
+    }
+  }
+  // Nine direct pictures; the layer is drawn again only for a new scale or pixel phase (the
+  // whole-pixel origins share one), twice a scale.
+  EXPECT_EQ(drawn, 9 + 6);
+}
