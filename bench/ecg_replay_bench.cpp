@@ -78,21 +78,9 @@ void BM_ReplayTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayTick)->Unit(benchmark::kMicrosecond);
 
-void BM_ReplayFrame(benchmark::State& state) {
-  World w;
-  auto& view = *w.page->originalView;
-  draw::ImageContext ctx(view.size(), ui::Screen::kScale);
-  for (auto _ : state) {
-    w.tick();
-    ctx.canvas().clearRect({0, 0, view.width(), view.height()});
-    view.render(ctx.canvas());
-  }
-}
-BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond);
-
-// The frame as it was drawn before the grid was kept: the paper, the trace and every grid line
-// stroked again (the peer of BM_ReplayFrame in the same run).
-void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
+// A tick and then one drawing of the waveform's view into a 2x bitmap, each frame.
+template <typename Paint>
+void frames(benchmark::State& state, Paint paint) {
   World w;
   auto& view = *w.page->originalView;
   draw::ImageContext ctx(view.size(), ui::Screen::kScale);
@@ -100,6 +88,19 @@ void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
   for (auto _ : state) {
     w.tick();
     c.clearRect({0, 0, view.width(), view.height()});
+    paint(view, c);
+  }
+}
+
+void BM_ReplayFrame(benchmark::State& state) {
+  frames(state, [](ECGOriginalView& view, ui::Canvas& c) { view.render(c); });
+}
+BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame as it was drawn before the grid was kept: the paper, the trace and every grid line
+// stroked again (the peer of BM_ReplayFrame in the same run).
+void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
+  frames(state, [](ECGOriginalView& view, ui::Canvas& c) {
     c.setFillColor(ui::Color::white());
     c.fillRect({0, 0, view.width(), view.height()});
     c.save();
@@ -108,23 +109,17 @@ void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
     c.save();
     view.drawGrid(c);
     c.restore();
-  }
+  });
 }
 BENCHMARK(BM_ReplayFrameGridStrokedEachTime)->Unit(benchmark::kMicrosecond);
 
 // The trace's 699 segments alone: what a frame costs beyond painting the kept grid.
 void BM_ReplayTraceOnly(benchmark::State& state) {
-  World w;
-  auto& view = *w.page->originalView;
-  draw::ImageContext ctx(view.size(), ui::Screen::kScale);
-  auto& c = ctx.canvas();
-  for (auto _ : state) {
-    w.tick();
-    c.clearRect({0, 0, view.width(), view.height()});
+  frames(state, [](ECGOriginalView& view, ui::Canvas& c) {
     c.save();
     view.drawCurve(c);
     c.restore();
-  }
+  });
 }
 BENCHMARK(BM_ReplayTraceOnly)->Unit(benchmark::kMicrosecond);
 
