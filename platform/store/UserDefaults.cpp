@@ -29,24 +29,24 @@ std::filesystem::path UserDefaults::damagedCopyPath() {
 UserDefaults::UserDefaults() {
   auto text = readFile(filePath());
   if (!text) return;
+  // The parser replaces bytes that are no UTF-8; such a file is still kept as it was.
+  const bool validText = base::isValidUtf8(*text);
   auto parsed = base::parseJson(*text, "UserDefaults");
-  if (parsed && parsed->is_object()) {
+  const bool readable = parsed && parsed->is_object();
+  if (readable && validText) {
     values_ = std::move(*parsed);
     return;
   }
   // The file as it was stays beside the settings, whatever can be read from it.
   bool copied = writeFileAtomically(damagedCopyPath(), *text);
   std::string copy = copied ? damagedCopyPath().filename().string() : "no copy could be written";
-  if (!base::isValidUtf8(*text)) {
-    // Bytes that are no UTF-8 are replaced; every key that then reads is kept.
-    parsed = base::parseJson(base::validUtf8(*text), "UserDefaults");
-    if (parsed && parsed->is_object()) {
-      values_ = std::move(*parsed);
-      base::log("UserDefaults: the settings file held bytes that are no UTF-8; they were ",
-                "replaced and the readable keys kept (the file as it was: ", copy, ")");
-      save();
-      return;
-    }
+  if (readable) {
+    // Bytes that are no UTF-8 were replaced; every key that then reads is kept.
+    values_ = std::move(*parsed);
+    base::log("UserDefaults: the settings file held bytes that are no UTF-8; they were ",
+              "replaced and the readable keys kept (the file as it was: ", copy, ")");
+    save();
+    return;
   }
   base::log("UserDefaults: the settings file is unreadable; starting empty (the file as it ",
             "was: ", copy, ")");

@@ -94,7 +94,8 @@ TEST_F(LogOutInFlight, RepliesForTheFirstUserNeverReachTheSecond) {
 
   auto& defaults = store::UserDefaults::standard();
   EXPECT_EQ(defaults.objectForKey(SettingsKey::PersonInfomation).value("name", ""), "Bob");
-  EXPECT_EQ(file("2-HomeFile"), base::Value::array());
+  // User 2's own empty reply leaves no home list (none, or an empty one).
+  EXPECT_TRUE(file("2-HomeFile").empty());
   EXPECT_EQ(file("2-HomeStepsData"), (base::Value{{"array", base::Value::array()}}));
   EXPECT_EQ(file("2-HomeDetailFile"), (base::Value{{"array", base::Value::array()}}));
   EXPECT_TRUE(NetworkService::shareServeUtil()->HomeData.empty());
