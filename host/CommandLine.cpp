@@ -25,8 +25,10 @@ bool takes(const OptionSpec& spec, const std::string& mode) {
 }
 
 // Options the program itself reads (the rest are registered by the host's areas).
-OptionRegistrar homeOption("home", "the app's home folder (default zuvo-home)", OptionKind::Value,
-                           "run");
+OptionRegistrar homeOption("home",
+                           "the app's home folder (default $XDG_DATA_HOME/zuvo-companion, "
+                           "or ~/.local/share/zuvo-companion)",
+                           OptionKind::Value, "run");
 OptionRegistrar clockOption("virtual-clock", "run on a virtual clock: time passes only with `wait`",
                             OptionKind::Flag, "run");
 OptionRegistrar outOption("out", "where the demo writes its screenshots (default demo-out)",

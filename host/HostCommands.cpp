@@ -31,6 +31,10 @@ std::vector<StepFn>& shutdownSteps() {
   static std::vector<StepFn> s;
   return s;
 }
+std::vector<std::pair<StepFn, StepFn>>& sceneWatches() {
+  static std::vector<std::pair<StepFn, StepFn>> s;
+  return s;
+}
 }  // namespace
 
 void HostContext::wait(double secs) {
@@ -62,6 +66,10 @@ Registrar::Registrar(const std::string& demoScene, int order, StepFn fn) {
 
 void atShutdown(StepFn fn) {
   shutdownSteps().push_back(std::move(fn));
+}
+
+void aroundScenes(StepFn begin, StepFn end) {
+  sceneWatches().emplace_back(std::move(begin), std::move(end));
 }
 
 std::vector<std::string> splitArgs(const std::string& line) {
@@ -116,7 +124,9 @@ void shutdown(HostContext& ctx) {
 void playDemo(HostContext& ctx) {
   for (auto& [order, scene] : scenes()) {
     *ctx.out << "\n=== " << scene.first << " ===\n";
+    for (auto& watch : sceneWatches()) watch.first(ctx);
     scene.second(ctx);
+    for (auto& watch : sceneWatches()) watch.second(ctx);
   }
 }
 

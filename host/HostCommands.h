@@ -86,6 +86,10 @@ void printAccountOutbox(HostContext& ctx);
 // Shutdown steps run in reverse boot order; registered from boot steps.
 void atShutdown(StepFn fn);
 
+// Steps the demo runs around every scene: begin before the scene, end after it. Registered
+// from boot steps.
+void aroundScenes(StepFn begin, StepFn end);
+
 bool runCommand(HostContext& ctx, const std::string& line);
 void boot(HostContext& ctx);
 void shutdown(HostContext& ctx);

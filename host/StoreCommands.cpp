@@ -100,6 +100,29 @@ Registrar networkCmd("network",
                        *ctx.out << "\n";
                      });
 
+// In the demo, each scene ends with the requests the app sent in it, as `server log` lists
+// them: the scene starts with empty logs.
+Registrar sceneRequests(21, [](HostContext& ctx) {
+  if (ctx.mode != "demo") return;
+  aroundScenes(
+      [](HostContext&) {
+        if (auto app = fakeAppServer()) app->clearLog();
+        if (auto account = fakeAccountServer()) account->clearLog();
+      },
+      [](HostContext& ctx) {
+        auto& out = *ctx.out;
+        std::vector<std::string> lines;
+        if (auto app = fakeAppServer())
+          for (const auto& r : app->requestLog())
+            lines.push_back("app server     <- " + describeRequest(r));
+        if (auto account = fakeAccountServer())
+          for (const auto& r : account->requestLog())
+            lines.push_back("account server <- " + describeRequest(r));
+        out << "\nrequests the app sent in this scene:" << (lines.empty() ? " none" : "") << "\n";
+        for (const auto& line : lines) out << "  " << line << "\n";
+      });
+});
+
 Registrar serverCmd("server",
                     "server log            the fake servers' requests, one a line (secrets hidden)",
                     [](HostContext& ctx, const auto& args) {

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(home, ec);  // every demo starts from a fresh install
   } else {
-    home = ctx.option("home", "zuvo-home");
+    home =
+        ctx.has("home") ? std::filesystem::path(ctx.option("home")) : store::Sandbox::defaultHome();
   }
   store::Sandbox::setHome(home);
 

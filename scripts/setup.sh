@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing) and builds.
-#   scripts/setup.sh [BUILD_DIR] [extra cmake args...]
+# Installs the Debian packages a build needs (only those missing), configures and builds.
+#   scripts/setup.sh [--demo] [BUILD_DIR] [extra cmake args...]
+# With --demo: only the packages and the targets the demo needs (the host program and its
+# libraries); without: every package and every target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libssl-dev libcairo2-dev libpng-dev libpango1.0-dev libicu-dev
-  libcpp-httplib-dev libcli11-dev libedit-dev librsvg2-dev clang libclang-rt-14-dev lld fonts-dejavu-core
-  libglib2.0-dev dbus-daemon python3-dbusmock libjpeg62-turbo-dev libsdl2-dev xvfb xdotool)
+DEMO_PACKAGES=(cmake ninja-build g++ ccache pkg-config nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev
+  libssl-dev libcairo2-dev libpng-dev libpango1.0-dev libicu-dev libcpp-httplib-dev libcli11-dev
+  libedit-dev librsvg2-dev fonts-dejavu-core libglib2.0-dev libjpeg62-turbo-dev libsdl2-dev)
+# The tests, the fuzz targets and the benchmarks, the BlueZ radio's tests and the window's.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev lld
+  dbus-daemon python3-dbusmock xvfb xdotool)
+
+demo=0
+if [ "${1:-}" = "--demo" ]; then
+  demo=1
+  shift
+fi
+PACKAGES=("${DEMO_PACKAGES[@]}")
+[ "$demo" -eq 1 ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,5 +35,13 @@ fi
 
 BUILD_DIR=${1:-build/release}
 shift || true
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WERROR=ON "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+if [ "$demo" -eq 1 ]; then
+  # Optimised as RelWithDebInfo is, without its debug information (a quarter of the build's
+  # time): the demo is run, not debugged.
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZUVO_WERROR=ON -DZUVO_TESTS=OFF "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j"$(nproc)" --target zuvo-companion
+else
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WERROR=ON "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j"$(nproc)"
+fi

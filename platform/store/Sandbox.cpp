@@ -1,5 +1,8 @@
 #include "platform/store/Sandbox.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/store/AtomicFile.h"
@@ -28,10 +31,22 @@ void Sandbox::setHome(const std::filesystem::path& home) {
   removeStaleTemporaryFiles(homeSlot());
 }
 
+std::filesystem::path Sandbox::defaultHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return std::filesystem::path(data) / "zuvo-companion";
+  const char* user = std::getenv("HOME");
+  std::filesystem::path home = user && *user ? user : "";
+  if (home.empty()) {
+    const struct passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+  }
+  return home / ".local" / "share" / "zuvo-companion";
+}
+
 const std::filesystem::path& Sandbox::home() {
   if (homeSlot().empty()) {
     const char* env = std::getenv("ZUVO_HOME");
-    setHome(env && *env ? env : "zuvo-home");
+    setHome(env && *env ? std::filesystem::path(env) : defaultHome());
   }
   return homeSlot();
 }

@@ -47,6 +47,11 @@ net::ServerResponse versionUpdate(const net::ServerRequest& req, FakeAppServer& 
   return FakeAppServer::json({{"statusCode", 200008}});
 }
 
+// The firmware check with no firmware published: the wearable's firmware is the newest.
+net::ServerResponse firmwareCurrent(const net::ServerRequest&, FakeAppServer&) {
+  return FakeAppServer::json({{"statusCode", "200008"}});
+}
+
 }  // namespace
 
 std::string RequestRecord::field(const std::string& name) const {
@@ -62,6 +67,7 @@ std::string RequestRecord::header(const std::string& name) const {
 FakeAppServer::FakeAppServer() {
   state_["latestAppVersion"] = "1.0.0";
   route("versionUpdateIOS.do", versionUpdate);
+  route("getFirmwarepath.do", firmwareCurrent);
   MeasurementUploads::install(*this);
   HomeRecords::install(*this);
   SosEndpoints::install(*this);

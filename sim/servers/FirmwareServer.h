@@ -17,7 +17,8 @@ struct FirmwareOffer {
   int updateFlag = 0;  // 1 forces the update
 };
 
-// Publishes the offer: "getFirmwarepath.do" answers "200007" with its data while the posted
+// Publishes the offer (until then the check answers "200008", the firmware is current):
+// "getFirmwarepath.do" answers "200007" with its data while the posted
 // "versionCode" differs from the offered one, "200008" when it equals it. imageBase is the
 // server's base URL as the app sees it.
 void publishFirmware(FakeAppServer& server, const FirmwareOffer& offer,

@@ -1,8 +1,13 @@
 #include "sim/servers/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -59,6 +64,24 @@ net::ServerRequest fromWire(const httplib::Request& req, const httplib::ContentR
   return out;
 }
 
+// Ends the connections the server accepted that are still open. A client's idle keep-alive
+// connection would hold its server thread, and so stop(), until the keep-alive time-out; the
+// accepted sockets are those whose own address is the server's (the listening one is closed).
+void shutDownAcceptedConnections(const std::string& host, int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        length != sizeof local || local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+      continue;
+    char address[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &local.sin_addr, address, sizeof address) && host == address)
+      ::shutdown(fd, SHUT_RDWR);
+  }
+}
+
 }  // namespace
 
 LoopbackServer::LoopbackServer(std::shared_ptr<net::HttpHandler> handler, std::string host)
@@ -71,9 +94,12 @@ LoopbackServer::~LoopbackServer() {
 bool LoopbackServer::start() {
   if (server_) return true;
   server_ = std::make_unique<httplib::Server>();
-  // A client that keeps its connection open holds a server thread until this runs out, and
-  // stop() waits for it.
+  // A client that keeps its connection open holds a server thread until this runs out; stop()
+  // ends such connections at once.
   server_->set_keep_alive_timeout(1);
+  // A reply goes out as two writes (headers, body): without this the body waits for the
+  // client's delayed acknowledgement of the headers.
+  server_->set_tcp_nodelay(true);
   server_->set_payload_max_length(bodyLimit_);
   auto handler = handler_;
   {
@@ -165,6 +191,7 @@ void LoopbackServer::stop() {
   }
   hold_->cv.notify_all();
   server_->stop();
+  shutDownAcceptedConnections(host_, port_);
   if (thread_.joinable()) thread_.join();
   server_.reset();
   port_ = 0;

@@ -124,7 +124,7 @@ TEST_F(Charts, StepBarsReachTheirShareOfTheScale) {
 
 TEST_F(Charts, AnEmptyStepChartHasAZeroScaleAndNoBars) {
   for (const base::Value& rows : {base::Value(), base::Value::array(),
-                                  base::Value{dateRow("measureData", 0, "2017-03-05")}}) {
+                                  base::Value::array({dateRow("measureData", 0, "2017-03-05")})}) {
     auto v = chart<STEP_View>(30, rows);
     EXPECT_EQ(v->maxStep, 0);
     EXPECT_EQ(v->y_array, std::vector<std::string>(6, "0"));
@@ -170,7 +170,7 @@ TEST_F(Charts, BreathBarsUseTheFixedScaleAndTheWeekMovesTheAxis) {
   EXPECT_DOUBLE_EQ(day->axisX(), 15);
   EXPECT_DOUBLE_EQ(chart<BR_View>(7, nullptr)->axisX(), 24);
 
-  auto rate25 = chart<BR_View>(24, base::Value{dayRow("avgBr", 25, 5)});
+  auto rate25 = chart<BR_View>(24, base::Value::array({dayRow("avgBr", 25, 5)}));
   rate25->touchesBegan({rate25->slotCenter(5), 0});
   EXPECT_EQ(rate25->label->text(), "25");
   EXPECT_DOUBLE_EQ(rate25->label->y(), 75);
@@ -196,11 +196,11 @@ TEST_F(Charts, BloodPressurePairsPutTheHigherValueInRed) {
   } cases[] = {{"120/80", "120", "80"}, {"80/120", "120", "80"}, {"90/90", "90", "90"},
                {"120/80/70", "0", "0"}, {"120", "0", "0"},       {"abc/80", "80", "abc"}};
   for (const auto& c : cases) {
-    auto v = chart<BP_1_View>(24, base::Value{dayRow("measureData", c.reading, 7)});
+    auto v = chart<BP_1_View>(24, base::Value::array({dayRow("measureData", c.reading, 7)}));
     EXPECT_EQ(v->red_arr[7], c.red) << c.reading;
     EXPECT_EQ(v->blue_arr[7], c.blue) << c.reading;
   }
-  auto v = chart<BP_1_View>(24, base::Value{dayRow("measureData", "90/90", 7)});
+  auto v = chart<BP_1_View>(24, base::Value::array({dayRow("measureData", "90/90", 7)}));
   v->touchesBegan({v->slotCenter(7), 0});
   EXPECT_EQ(v->red_label->text(), "90");
   EXPECT_EQ(v->blue_label->text(), "90");

@@ -70,6 +70,16 @@ class HomeFirmwareTest : public testing_support::EnvTest {
   }
 };
 
+// With no firmware published the fake server answers as a server with nothing newer does: the
+// check succeeds, nothing is offered and nothing is logged as failed.
+TEST_F(HomeFirmwareTest, NothingPublishedIsAnsweredAsCurrent) {
+  launchBound();
+  ASSERT_EQ(app.server().requestsTo("getFirmwarepath.do").size(), 1u);
+  EXPECT_FALSE(offerShown()) << app.screen();
+  EXPECT_TRUE(env.logContains("firmware: update check answered 200008"));
+  EXPECT_FALSE(env.logContains("failed"));
+}
+
 TEST_F(HomeFirmwareTest, OfferedUpdateRunsToTheNewVersion) {
   publish();
   launchBound();

@@ -166,7 +166,7 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
                         {"Mood", "calm", 0, "tired_label", "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.word);
-    fill({row(c.type, c.word)});
+    fill(Value::array({row(c.type, c.word)}));
     const bool fatigue = std::string(c.type) == "Fatigue";
     EXPECT_DOUBLE_EQ((fatigue ? r->fatigue_PV : r->mood_PV)->progress(), c.progress);
     EXPECT_EQ((fatigue ? r->tired_label : r->general_label)->text(), L(c.key));
@@ -175,7 +175,7 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
   // The last row of a type decides; a reply with only mood keeps the fatigue elements.
   fill({row("Fatigue", "Normal"), row("Fatigue", "Very tired")});
   EXPECT_EQ(r->fatigue_label->text(), "75");
-  fill({row("Mood", "Calm")});
+  fill(Value::array({row("Mood", "Calm")}));
   EXPECT_EQ(r->fatigue_label->text(), "75");
   EXPECT_EQ(r->date_label_4->text(), "2026-12-17");
   fill(Value::array());

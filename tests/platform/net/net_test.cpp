@@ -2,6 +2,7 @@
 // server, and reachability.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/base/NotificationCenter.h"
@@ -236,6 +237,16 @@ TEST_F(CurlTest, GetWithQueryAndFormPostWithFields) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].header("time_zone"), "28800000");
   EXPECT_EQ(log[1].header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+// The client keeps its connection open after a reply: stopping the server ends it at once
+// rather than waiting out the keep-alive time-out (a second).
+TEST_F(CurlTest, StopEndsAnIdleKeptAliveConnectionAtOnce) {
+  ASSERT_TRUE(
+      std::holds_alternative<base::Value>(roundTrip(net::JsonSession::get(url("echo.do"), {}))));
+  auto start = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST_F(CurlTest, MultipartPostWithTwoFiles) {

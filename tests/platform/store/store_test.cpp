@@ -1,5 +1,9 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Sandbox.h"
@@ -61,10 +65,52 @@ TEST(FileNames, OutsideNamesAreChecked) {
   struct Case {
     const char* name;
     bool safe;
-  } cases[] = {{"12-HomeData", true}, {"", false},          {".", false},
-               {"..", false},         {"../etc", false},    {"a/b", false},
-               {"a\\b", false},       {"x..y", false},      {"2026-12-17 09:00:00", true}};
+  } cases[] = {{"12-HomeData", true}, {"", false},       {".", false},
+               {"..", false},         {"../etc", false}, {"a/b", false},
+               {"a\\b", false},       {"x..y", false},   {"2026-12-17 09:00:00", true}};
   for (auto& c : cases) EXPECT_EQ(store::isSafeFileName(c.name), c.safe) << c.name;
+}
+
+// The default home follows the XDG base directories: an absolute XDG_DATA_HOME, else the
+// user's ~/.local/share; chosen as home, it is created for its owner only.
+TEST_F(StoreTest, DefaultHomeIsTheUsersXdgDataFolder) {
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    std::string expected;
+  };
+  std::string base = env.home().string();
+  Case cases[] = {
+      {nullptr, "/home/ann", "/home/ann/.local/share/zuvo-companion"},
+      {"", "/home/ann", "/home/ann/.local/share/zuvo-companion"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/zuvo-companion"},
+      {"/srv/data", "/home/ann", "/srv/data/zuvo-companion"},
+      {nullptr, base.c_str(), base + "/.local/share/zuvo-companion"},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& v) {
+    v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);
+  };
+  auto oldXdg = saved("XDG_DATA_HOME");
+  auto oldHome = saved("HOME");
+  for (const auto& c : cases) {
+    c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(store::Sandbox::defaultHome().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+  store::Sandbox::setHome(store::Sandbox::defaultHome());
+  restore("XDG_DATA_HOME", oldXdg);
+  restore("HOME", oldHome);
+  auto made = std::filesystem::path(base) / ".local/share/zuvo-companion";
+  EXPECT_EQ(store::Sandbox::home(), made);
+  for (const auto& dir : {made, made / "Documents", made / "Library", made / "tmp"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(dir.c_str(), &st), 0) << dir;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+  }
 }
 
 }  // namespace
