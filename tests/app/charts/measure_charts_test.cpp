@@ -234,7 +234,8 @@ TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheApps
 }
 
 TEST_F(Charts, ABloodPressureTouchWithoutAReadingPlacesNoLabel) {
-  auto v = chart<BP_1_View>(30, base::Value{dateRow("measureData", "120/80", "2017-04-03")});
+  auto v =
+      chart<BP_1_View>(30, base::Value::array({dateRow("measureData", "120/80", "2017-04-03")}));
   v->touchesBegan({v->slotCenter(2), 0});
   ASSERT_TRUE(v->red_label);
   EXPECT_EQ(v->red_label->text(), "120");
