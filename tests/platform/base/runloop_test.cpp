@@ -1,4 +1,6 @@
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/DispatchQueue.h"
@@ -55,9 +57,8 @@ TEST_F(RunLoopTest, AdvanceWaitsForExternalWorkBeforeMovingTime) {
   double repliedAt = -1;
   env.loop().beginExternal();
   std::thread worker([&] {
-    env.loop().post([&] {
-      repliedAt = base::toSeconds(env.loop().now()) - base::toSeconds(start);
-    });
+    env.loop().post(
+        [&] { repliedAt = base::toSeconds(env.loop().now()) - base::toSeconds(start); });
     env.loop().endExternal();
   });
   env.advance(5);
@@ -97,9 +98,8 @@ TEST_F(RunLoopTest, RepeatingTimerTicksAndMayCancelItselfFromItsCallback) {
 TEST_F(RunLoopTest, MovingTheFireDateShiftsLaterTicks) {
   std::vector<double> at;
   auto start = base::toSeconds(env.loop().now());
-  auto t = base::Timer::repeating(base::seconds(5), [&] {
-    at.push_back(base::toSeconds(env.loop().now()) - start);
-  });
+  auto t = base::Timer::repeating(base::seconds(5),
+                                  [&] { at.push_back(base::toSeconds(env.loop().now()) - start); });
   t.setFireDate(env.loop().now() + base::seconds(1));
   env.advance(12);
   EXPECT_EQ(at, (std::vector<double>{1, 6, 11}));
@@ -159,6 +159,25 @@ TEST_F(RunLoopTest, SingletonsAreSharedUntilReset) {
   EXPECT_EQ(base::SingletonRegistry::get<Counter>()->n, 5);
   base::SingletonRegistry::resetAll();
   EXPECT_EQ(base::SingletonRegistry::get<Counter>()->n, 0);
+}
+
+// Threads that reach a shared instance first at the same time (the fake servers' threads and
+// the outbox) all get the one instance.
+TEST_F(RunLoopTest, SingletonsMadeFromManyThreadsAtOnceAreOne) {
+  for (int round = 0; round < 20; ++round) {
+    base::SingletonRegistry::resetAll();
+    std::atomic<bool> go{false};
+    std::vector<Counter*> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+      threads.emplace_back([&, i] {
+        while (!go) std::this_thread::yield();
+        seen[i] = base::SingletonRegistry::get<Counter>().get();
+      });
+    go = true;
+    for (auto& t : threads) t.join();
+    for (Counter* c : seen) EXPECT_EQ(c, base::SingletonRegistry::get<Counter>().get());
+  }
 }
 
 }  // namespace
