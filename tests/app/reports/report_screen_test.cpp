@@ -401,6 +401,15 @@ class ReportList : public ReportScreen {
     if (withPressureRow) rows.push_back(rec("Steps", "2026-11-30 09:00:00", "120/80"));
     sim::HomeRecords::add(app.server(), AppHarness::kUserId, rows);
   }
+  // The report screen on the steps page with its history list up; null when it did not open.
+  std::shared_ptr<MyReportVC> openStepsList() {
+    auto report = open();
+    if (!report || !app.driver().tap(L("seg_step"))) return nullptr;
+    env.advance(1);
+    if (!app.driver().tap(L("list1"))) return nullptr;
+    env.advance(1);
+    return report;
+  }
   std::vector<std::string> shownDates(MyReportVC& r) {
     std::vector<std::string> out;
     for (auto& row : r.list_m_array) out.push_back(row.value("measuredate", ""));
@@ -410,12 +419,8 @@ class ReportList : public ReportScreen {
 
 TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
   addSteps(1, 14, true);  // page 0 holds the pressure row and nine steps rows
-  auto report = open();
+  auto report = openStepsList();
   ASSERT_TRUE(report);
-  ASSERT_TRUE(app.driver().tap(L("seg_step")));
-  env.advance(1);
-  ASSERT_TRUE(app.driver().tap(L("list1")));
-  env.advance(1);
   EXPECT_FALSE(report->listView->isHidden());
   EXPECT_EQ(report->ListTitleLable_2->text(), L("seg_steps"));
   ASSERT_EQ(report->list_m_array.size(), 9u);
@@ -449,12 +454,8 @@ TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
 }
 
 TEST_F(ReportList, APullUpOnAnEmptyListAsksForTheFirstPage) {
-  auto report = open();
+  auto report = openStepsList();
   ASSERT_TRUE(report);
-  ASSERT_TRUE(app.driver().tap(L("seg_step")));
-  env.advance(1);
-  ASSERT_TRUE(app.driver().tap(L("list1")));
-  env.advance(1);
   ASSERT_TRUE(report->list_m_array.empty());
   for (int pull = 0; pull < 2; ++pull) {
     report->List_tableView->refreshFooter()->beginRefreshing();

@@ -206,6 +206,22 @@ class CurlTest : public testing_support::EnvTest {
     server.stop();
   }
   std::string url(const std::string& path) { return server.baseUrl() + path; }
+  // A download of "fw.bin" serving body, to a file that holds "old" before.
+  net::HttpRequest downloadOf(const std::string& body) {
+    app->route("fw.bin", [body](const net::ServerRequest&, FakeAppServer&) {
+      return net::ServerResponse{200, "application/octet-stream", body};
+    });
+    auto dest = store::Sandbox::documents() / "fw.bin";
+    store::writeFileAtomically(dest, "old");
+    auto req = net::JsonSession::get(url("fw.bin"), {});
+    req.downloadTo = dest;
+    return req;
+  }
+  static int documentsCount() {
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(store::Sandbox::documents())) ++entries;
+    return entries;
+  }
 
   // Sends and lets the virtual clock wait for the reply.
   std::variant<base::Value, net::NetError> roundTrip(net::HttpRequest req) {
@@ -301,13 +317,8 @@ TEST_F(CurlTest, FailuresOfEveryKind) {
 
 TEST_F(CurlTest, DownloadToFileWithProgress) {
   const std::string body(300 * 1024, 'f');
-  app->route("fw.bin", [&](const net::ServerRequest&, FakeAppServer&) {
-    return net::ServerResponse{200, "application/octet-stream", body};
-  });
-  auto dest = store::Sandbox::documents() / "fw.bin";
-  store::writeFileAtomically(dest, "old");
-  auto req = net::JsonSession::get(url("fw.bin"), {});
-  req.downloadTo = dest;
+  auto req = downloadOf(body);
+  const auto dest = req.downloadTo;
   std::vector<int64_t> progress;
   std::optional<std::optional<net::NetError>> result;
   session->download(
@@ -329,20 +340,13 @@ TEST_F(CurlTest, DownloadToFileWithProgress) {
   ASSERT_TRUE(result.has_value() && result->has_value());
   EXPECT_EQ((*result)->status, 404);
   EXPECT_EQ(store::readFile(dest), body);
-  int entries = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator(store::Sandbox::documents())) ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(documentsCount(), 1);
 }
 
 TEST_F(CurlTest, DownloadOverItsLimitFailsAndKeepsTheOldFile) {
   const std::string body(300 * 1024, 'f');
-  app->route("fw.bin", [&](const net::ServerRequest&, FakeAppServer&) {
-    return net::ServerResponse{200, "application/octet-stream", body};
-  });
-  auto dest = store::Sandbox::documents() / "fw.bin";
-  store::writeFileAtomically(dest, "old");
-  auto req = net::JsonSession::get(url("fw.bin"), {});
-  req.downloadTo = dest;
+  auto req = downloadOf(body);
+  const auto dest = req.downloadTo;
   req.maxDownloadBytes = 100 * 1024;
   std::optional<std::optional<net::NetError>> result;
   session->download(req, {}, [&](const std::optional<net::NetError>& e) { result = e; });
@@ -350,9 +354,7 @@ TEST_F(CurlTest, DownloadOverItsLimitFailsAndKeepsTheOldFile) {
   ASSERT_TRUE(result.has_value() && result->has_value());
   EXPECT_EQ((*result)->reason, "The reply is too large.");
   EXPECT_EQ(store::readFile(dest), "old");
-  int entries = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator(store::Sandbox::documents())) ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(documentsCount(), 1);
 }
 
 TEST_F(CurlTest, RepliesArriveAtTheVirtualInstantOfTheRequest) {
