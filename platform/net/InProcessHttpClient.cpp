@@ -87,9 +87,18 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   base::Duration untilTimeout = request.timeout - delay;
   bool held = holdMatch_ && holdMatch_(sreq);
   auto done = std::make_shared<Completion>(std::move(completion));
+  // The end of a request that gets no answer.
+  auto timeOut = [task, done]() {
+    if (task->finished()) return;
+    task->markFinished();
+    HttpResponse timedOut;
+    timedOut.timedOut = true;
+    timedOut.error = "The request timed out.";
+    if (*done) (*done)(timedOut);
+  };
   auto deliver = [task, handler, sreq = std::move(sreq), offline, timesOut, readFailed,
                   untilTimeout, dest = request.downloadTo, maxDownload = request.maxDownloadBytes,
-                  completion = done, progress = std::move(progress)]() {
+                  completion = done, timeOut, progress = std::move(progress)]() {
     if (task->finished()) return;
     HttpResponse resp;
     if (offline) {
@@ -105,14 +114,7 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
       ServerResponse sres = handler->handle(sreq);
       if (sres.hang) {
         // No answer comes: the request ends at its time-out.
-        base::RunLoop::main().schedule(untilTimeout, [task, completion]() {
-          if (task->finished()) return;
-          task->markFinished();
-          HttpResponse timedOut;
-          timedOut.timedOut = true;
-          timedOut.error = "The request timed out.";
-          if (*completion) (*completion)(timedOut);
-        });
+        base::RunLoop::main().schedule(untilTimeout, timeOut);
         return;
       }
       resp.status = sres.status;
@@ -143,14 +145,7 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
   }
   // Held: the request waits for release() and still times out as it would.
   held_.push_back(std::move(deliver));
-  loop.schedule(request.timeout, [task, done]() {
-    if (task->finished()) return;
-    task->markFinished();
-    HttpResponse timedOut;
-    timedOut.timedOut = true;
-    timedOut.error = "The request timed out.";
-    if (*done) (*done)(timedOut);
-  });
+  loop.schedule(request.timeout, timeOut);
   return task;
 }
 
