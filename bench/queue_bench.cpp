@@ -1,8 +1,15 @@
 // The offline queue at the sizes a long time offline reaches:
-//  - one enqueue while 1,000 or 50,000 records are queued (the queue file is replaced
-//    atomically, with an fsync, on every change);
+//  - one enqueue while 1,000, 10,000 or 50,000 records are queued: one line appended to the
+//    queue's journal and flushed to disk (fdatasync), whatever the queue's length;
+//  - beside it, the same queues replaced whole on every enqueue (the journal folded into the
+//    queue file: a new file written, flushed with fsync and renamed over the old one), which is
+//    what an enqueue cost before the journal;
 //  - flushing 50,000 queued records to the in-process fake server in batches, with the peak
 //    resident memory of the process during the flush (must stay under 64 MB).
+//
+// The sandbox is a folder below the system's temporary folder, so the disk is that one's (check
+// its file system with `df -T`). Enqueue targets: with 50,000 queued within 2x of with 1,000,
+// wall and CPU.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/core/OfflineUploadQueue.h"
 #include "bench/BenchFixtures.h"
 #include "platform/store/AtomicFile.h"
 #include "sim/servers/MeasurementUploads.h"
@@ -71,6 +79,35 @@ void BM_EnqueueWhileQueued(benchmark::State& state) {
 // A fixed number of iterations keeps the queue near its starting length.
 BENCHMARK(BM_EnqueueWhileQueued)
     ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: each enqueue replaces the queue file whole (the record is added untimed, then the
+// queue folded into the file).
+void BM_RewriteWhileQueued(benchmark::State& state) {
+  World w;
+  const int queued = static_cast<int>(state.range(0));
+  w.writeQueue(queued);
+  auto file = NetworkService::perUserFilePath(UserFile::offLineDataArray).value();
+  OfflineUploadQueue q([file]() -> std::optional<std::filesystem::path> { return file; });
+  q.reload();
+  int i = queued;
+  for (auto _ : state) {
+    state.PauseTiming();
+    q.append({bench::heartRateRecord(i++)});
+    state.ResumeTiming();
+    if (!q.fold()) {
+      state.SkipWithError("the queue file could not be written");
+      break;
+    }
+  }
+  state.counters["queued"] = static_cast<double>(i);
+}
+BENCHMARK(BM_RewriteWhileQueued)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Arg(50000)
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 // The measurement store's offline queue and home list at scale:
-//  - one enqueue while 1,000 or 10,000 records are queued (the queue file is replaced
-//    atomically, with an fsync, on every change; its JSON text is kept in memory, so the
-//    cost is one record's text plus writing the file's bytes);
+//  - one enqueue while 1,000 or 10,000 records are queued (one line appended to the queue's
+//    journal and flushed to disk, whatever the queue's length);
 //  - 10,000 records queued offline, then flushed in one send to the in-process fake server
 //    when the network is back;
 //  - grouping a home list of 10,000 records into days (must stay under 20 ms).

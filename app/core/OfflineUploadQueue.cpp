@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -12,11 +14,50 @@
 
 namespace {
 
+constexpr const char* kJournalSuffix = ".journal";
+// The journal's first line: this mark, then the id of the queue file it follows.
+constexpr std::string_view kJournalMark = "#queue-journal ";
+// The id of a queue file that does not exist.
+constexpr const char* kNoFile = "none";
+
 int64_t timeOf(const base::Value& r) {
   if (!r.is_object()) return 0;
   auto it = r.find("time");
   if (it == r.end()) return 0;
   return base::integerOf(*it).value_or(0);
+}
+
+// A 64-bit digest of the bytes, fixed here (not the standard library's hash) so a journal
+// written by one build is read by the next.
+uint64_t digestOf(std::string_view s) {
+  constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL,
+                     k3 = 0x165667B19E3779F9ULL, k4 = 0x85EBCA77C2B2AE63ULL;
+  auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+  uint64_t h = k3 ^ (s.size() * k1);
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h ^= rotl(w * k2, 31) * k1;
+    h = rotl(h, 27) * k1 + k4;
+  }
+  for (; i < s.size(); ++i) {
+    h ^= static_cast<unsigned char>(s[i]) * k3;
+    h = rotl(h, 11) * k1;
+  }
+  h ^= h >> 33;
+  h *= k2;
+  h ^= h >> 29;
+  h *= k3;
+  h ^= h >> 32;
+  return h;
+}
+
+// One journal line: the record's compact JSON text.
+std::string journalLine(const std::string& element) {
+  std::string line = base::toJsonText(base::Value::parse(element, nullptr, false));
+  line += '\n';
+  return line;
 }
 
 }  // namespace
@@ -43,6 +84,10 @@ OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(
 
 OfflineUploadQueue::Entry OfflineUploadQueue::entryOf(const Record& record) {
   return Entry{elementText(record), timeOf(record)};
+}
+
+std::filesystem::path OfflineUploadQueue::journalPath(const std::filesystem::path& file) {
+  return file.string() + kJournalSuffix;
 }
 
 bool OfflineUploadQueue::hasFile() {
@@ -88,10 +133,8 @@ OfflineUploadQueue::Records OfflineUploadQueue::oldest(size_t count) {
   return out;
 }
 
-bool OfflineUploadQueue::readEntries(const std::filesystem::path& p, std::vector<Entry>& out) {
-  auto text = store::readFile(p);
-  if (!text) return !std::filesystem::exists(p);
-  if (base::jsonDepth(*text) > base::kMaxJsonDepth) {
+bool OfflineUploadQueue::parseEntries(const std::string& text, std::vector<Entry>& out) {
+  if (base::jsonDepth(text) > base::kMaxJsonDepth) {
     base::log("offline queue: the queue file nests too deeply; it is ignored");
     return false;
   }
@@ -112,7 +155,7 @@ bool OfflineUploadQueue::readEntries(const std::filesystem::path& p, std::vector
     }
     return true;
   };
-  base::Value v = base::Value::parse(*text, take, /*allow_exceptions=*/false);
+  base::Value v = base::Value::parse(text, take, /*allow_exceptions=*/false);
   if (v.is_discarded() || !topIsArray) {
     base::log("offline queue: the queue file does not hold a list; it is ignored");
     return false;
@@ -121,13 +164,85 @@ bool OfflineUploadQueue::readEntries(const std::filesystem::path& p, std::vector
   return true;
 }
 
-void OfflineUploadQueue::syncWithFile() {
+std::string OfflineUploadQueue::fileIdOf(const std::string& text) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestOf(text)));
+  return std::to_string(text.size()) + " " + digest;
+}
+
+OfflineUploadQueue::Stored OfflineUploadQueue::readStored(const std::filesystem::path& file) {
+  Stored out;
+  out.fileId = kNoFile;
+  if (auto text = store::readFile(file)) {
+    out.fileId = fileIdOf(*text);
+    out.fileIsList = parseEntries(*text, out.entries);
+  }
+  auto journal = store::readFile(journalPath(file));
+  if (!journal) return out;
+  // A journal is written whole with its first line, so a first line that does not name this
+  // file means the file was replaced after it (or it is not a journal at all).
+  size_t end = journal->find('\n');
+  std::string_view head(journal->data(), end == std::string::npos ? journal->size() : end);
+  if (end == std::string::npos || head.substr(0, kJournalMark.size()) != kJournalMark) {
+    base::log("offline queue: the journal beside the queue file is not readable; it is dropped");
+    out.journalLeftOver = true;
+    return out;
+  }
+  if (head.substr(kJournalMark.size()) != out.fileId) {
+    base::log(
+        "offline queue: the journal follows an earlier queue file, which holds its records;"
+        " it is dropped");
+    out.journalLeftOver = true;
+    return out;
+  }
+  out.journalFollows = true;
+  for (size_t at = end + 1; at < journal->size();) {
+    size_t next = journal->find('\n', at);
+    if (next == std::string::npos) {
+      // Only the last write can stop part way, and it was not reported as stored.
+      base::log("offline queue: the journal's last record was cut short; it is dropped");
+      break;
+    }
+    std::string_view line(journal->data() + at, next - at);
+    at = next + 1;
+    base::Value record;
+    if (base::jsonDepth(line) <= base::kMaxJsonDepth)
+      record = base::Value::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (line.empty() || record.is_discarded()) {
+      base::log("offline queue: a line of the journal is not a record; it is dropped");
+      continue;
+    }
+    out.entries.push_back(entryOf(record));
+  }
+  return out;
+}
+
+OfflineUploadQueue::Records OfflineUploadQueue::storedRecords(const std::filesystem::path& file) {
+  Records out;
+  for (const auto& e : readStored(file).entries)
+    out.push_back(base::Value::parse(e.text, nullptr, false));
+  return out;
+}
+
+bool OfflineUploadQueue::takeInChanges() {
   auto path = filePath_();
   bool current = loaded_ && path == loadedPath_ &&
-                 // A failed write left memory ahead of the file: memory is the fuller queue.
-                 (unsaved_ || stampOf(path) == loadedStamp_);
-  if (!current) loadFromFile(path);
-  adoptStrayRecords(path);
+                 // A failed write left memory ahead of the files: memory is the fuller queue.
+                 (unsaved() ||
+                  (stampOf(path) == loadedStamp_ && stampOf(path ? std::optional(journalPath(*path))
+                                                                 : std::nullopt) == journalStamp_));
+  bool due = false;
+  if (!current) {
+    loadFromFile(path);
+    due = foldDue_;
+  }
+  if (adoptStrayRecords(path)) due = true;
+  return due;
+}
+
+void OfflineUploadQueue::syncWithFile() {
+  if (takeInChanges()) save();
+  finishAdoption();
 }
 
 void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>& p) {
@@ -137,25 +252,48 @@ void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>
     inFlightCount_ = 0;
   }
   entries_.clear();
-  unsaved_ = false;
-  if (p) readEntries(*p, entries_);
+  changedInMemory_ = false;
+  foldDue_ = false;
+  fileIsList_ = false;
+  fileId_ = kNoFile;
+  journalFollows_ = false;
+  strayTaken_.reset();
+  if (p) {
+    Stored stored = readStored(*p);
+    entries_ = std::move(stored.entries);
+    fileIsList_ = stored.fileIsList;
+    fileId_ = std::move(stored.fileId);
+    journalFollows_ = stored.journalFollows;
+    // A start folds the journal in; a journal left over is removed.
+    foldDue_ = journalFollows_;
+    if (stored.journalLeftOver) {
+      std::error_code ec;
+      std::filesystem::remove(journalPath(*p), ec);
+    }
+  }
   savedCount_ = entries_.size();
   loadedPath_ = p;
-  loadedStamp_ = stampOf(p);
+  stampFiles();
   loaded_ = true;
 }
 
-void OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::path>& own) {
-  if (!strayPath_ || !own) return;
+bool OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::path>& own) {
+  if (!strayPath_ || !own) return false;
   auto stray = strayPath_();
-  if (!stray || *stray == *own || !stampOf(stray).exists) return;
-  std::vector<Entry> moved;
-  if (!readEntries(*stray, moved)) return;  // left where it is
+  if (!stray || *stray == *own || strayTaken_ == stray) return false;
+  if (!stampOf(stray).exists) {
+    // A journal without its file is left over from a move cut short.
+    std::error_code ec;
+    std::filesystem::remove(journalPath(*stray), ec);
+    return false;
+  }
+  Stored moved = readStored(*stray);
+  if (!moved.fileIsList) return false;  // left where it is
   // A move cut short after the write left its records here already: they are not taken twice.
   std::unordered_map<std::string, int> present;
   for (const auto& e : entries_) ++present[e.text];
   size_t taken = 0;
-  for (auto& e : moved) {
+  for (auto& e : moved.entries) {
     auto it = present.find(e.text);
     if (it != present.end() && it->second > 0) {
       --it->second;
@@ -164,11 +302,19 @@ void OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::
     entries_.push_back(std::move(e));
     ++taken;
   }
-  if (taken) save();
-  if (unsaved_) return;  // the stray file stays until its records are on disk here
+  strayTaken_ = stray;
+  strayCount_ = taken;
+  return taken > 0;
+}
+
+void OfflineUploadQueue::finishAdoption() {
+  // The other file stays until its records are on disk here.
+  if (!strayTaken_ || unsaved()) return;
   std::error_code ec;
-  std::filesystem::remove(*stray, ec);
-  base::log("offline queue: ", taken, " record(s) queued without a user id joined the queue");
+  std::filesystem::remove(*strayTaken_, ec);
+  std::filesystem::remove(journalPath(*strayTaken_), ec);
+  base::log("offline queue: ", strayCount_, " record(s) queued without a user id joined the queue");
+  strayTaken_.reset();
 }
 
 void OfflineUploadQueue::reload() {
@@ -176,10 +322,18 @@ void OfflineUploadQueue::reload() {
 }
 
 bool OfflineUploadQueue::retrySave() {
-  if (!unsaved_) return true;
+  if (!unsaved()) return true;
   save();
-  if (!unsaved_) base::log("offline queue: the records kept in memory are on disk now");
-  return !unsaved_;
+  finishAdoption();
+  if (!unsaved()) base::log("offline queue: the records kept in memory are on disk now");
+  return !unsaved();
+}
+
+bool OfflineUploadQueue::fold() {
+  takeInChanges();
+  bool ok = loadedPath_ && writeWhole(*loadedPath_);
+  finishAdoption();
+  return ok;
 }
 
 size_t OfflineUploadQueue::savedSize() {
@@ -191,7 +345,10 @@ void OfflineUploadQueue::clearMemory() {
   entries_.clear();
   entries_.shrink_to_fit();
   loaded_ = false;
-  unsaved_ = false;
+  changedInMemory_ = false;
+  foldDue_ = false;
+  savedCount_ = 0;
+  strayTaken_.reset();
 }
 
 std::string OfflineUploadQueue::elementText(const Record& record) {
@@ -207,14 +364,17 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
   return out;
 }
 
-void OfflineUploadQueue::save() {
-  auto path = filePath_();
+void OfflineUploadQueue::stampFiles() {
+  loadedStamp_ = stampOf(loadedPath_);
+  journalStamp_ = stampOf(loadedPath_ ? std::optional(journalPath(*loadedPath_)) : std::nullopt);
+}
+
+bool OfflineUploadQueue::writeWhole(const std::filesystem::path& file) {
   bool ok;
-  if (!path) {
-    ok = false;
-  } else if (entries_.empty()) {
+  std::string id = kNoFile;
+  if (entries_.empty()) {
     std::error_code ec;
-    std::filesystem::remove(*path, ec);
+    std::filesystem::remove(file, ec);
     ok = !ec;
   } else {
     size_t total = 4;
@@ -227,23 +387,73 @@ void OfflineUploadQueue::save() {
       text += entries_[i].text;
     }
     text += "\n]";
-    ok = store::writeFileAtomically(*path, text);
+    ok = store::writeFileAtomically(file, text);
+    if (ok) id = fileIdOf(text);
   }
-  unsaved_ = !ok;
-  if (ok) savedCount_ = entries_.size();
+  if (ok) {
+    fileId_ = std::move(id);
+    fileIsList_ = !entries_.empty();
+    // The journal's records are in the file now. Were this cut short, the journal would no
+    // longer name the file as it stands and be dropped at the next start.
+    std::error_code ec;
+    if (std::filesystem::remove(journalPath(file), ec); ec)
+      base::log("offline queue: the folded journal could not be removed; it is dropped later");
+    journalFollows_ = false;
+    savedCount_ = entries_.size();
+    changedInMemory_ = false;
+    foldDue_ = false;
+  }
+  stampFiles();
+  return ok;
+}
+
+bool OfflineUploadQueue::appendToJournal(const std::filesystem::path& file) {
+  std::string lines;
+  for (size_t i = savedCount_; i < entries_.size(); ++i) lines += journalLine(entries_[i].text);
+  auto journal = journalPath(file);
+  bool ok;
+  if (journalFollows_) {
+    ok = store::appendToFile(journal, lines);
+  } else {
+    // A new journal is written whole with its first line (over any journal left over).
+    std::string text;
+    text.reserve(kJournalMark.size() + fileId_.size() + 1 + lines.size());
+    text += kJournalMark;
+    text += fileId_;
+    text += '\n';
+    text += lines;
+    ok = store::writeFileAtomically(journal, text);
+  }
+  if (ok) {
+    journalFollows_ = true;
+    savedCount_ = entries_.size();
+  } else {
+    // Whatever the journal holds now, the next write replaces the file instead.
+    foldDue_ = true;
+  }
+  stampFiles();
+  return ok;
+}
+
+void OfflineUploadQueue::save() {
+  if (!changedInMemory_ && !foldDue_ && savedCount_ >= entries_.size()) return;
+  bool ok = false;
+  if (loadedPath_) {
+    // The records are written to the files they were read from: those of their own user.
+    bool whole = changedInMemory_ || foldDue_ || !fileIsList_ || entries_.empty();
+    ok = whole ? writeWhole(*loadedPath_) : appendToJournal(*loadedPath_);
+  }
   if (!ok)
     base::log("offline queue: the queue file could not be written; its ", entries_.size(),
               " record(s) are kept in memory until it can");
-  loadedPath_ = path;
-  loadedStamp_ = stampOf(path);
-  loaded_ = true;
 }
 
 void OfflineUploadQueue::append(const Records& more) {
   if (more.empty()) return;
-  syncWithFile();
+  takeInChanges();
   for (const auto& r : more) entries_.push_back(entryOf(r));
   save();
+  finishAdoption();
 }
 
 void OfflineUploadQueue::markInFlight(const Records& records) {
@@ -263,7 +473,7 @@ void OfflineUploadQueue::endInFlight(const Records& records) {
 }
 
 void OfflineUploadQueue::removeSent(const Records& sent) {
-  syncWithFile();
+  takeInChanges();
   std::unordered_map<std::string, int> pending;
   for (const auto& r : sent) ++pending[elementText(r)];
   std::vector<Entry> kept;
@@ -276,8 +486,10 @@ void OfflineUploadQueue::removeSent(const Records& sent) {
     }
     kept.push_back(std::move(e));
   }
+  if (kept.size() != entries_.size()) changedInMemory_ = true;
   entries_.swap(kept);
   save();
+  finishAdoption();
 }
 
 OfflineUploadQueue::Records OfflineUploadQueue::sortingData(const Records& records) {

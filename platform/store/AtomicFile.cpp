@@ -30,6 +30,39 @@ void setDiskFullForTesting(bool full) {
   gDiskFull = full;
 }
 
+namespace {
+// How much of data a write puts down: all of it, half (the test hook for a write stopped half
+// way) or nothing (a full disk, for tests). ok turns false for the last two.
+size_t writeLimit(size_t size, bool& ok) {
+  size_t limit = size;
+  if (gFailNextWrite) {
+    gFailNextWrite = false;
+    limit = size / 2;
+    ok = false;
+  }
+  if (gDiskFull) {
+    limit = 0;
+    ok = false;
+    errno = ENOSPC;
+  }
+  return limit;
+}
+
+// Writes data[0, limit) to fd; false on an error.
+bool writeAll(int fd, std::string_view data, size_t limit) {
+  size_t written = 0;
+  while (written < limit) {
+    ssize_t n = ::write(fd, data.data() + written, limit - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
   if (path.has_parent_path()) makeDirectories(path.parent_path());
   std::string tmp = path.string() + ".tmp-XXXXXX";
@@ -39,28 +72,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
     return false;
   }
   fchmod(fd, S_IRUSR | S_IWUSR);
-  size_t written = 0;
   bool ok = true;
-  size_t limit = data.size();
-  if (gFailNextWrite) {
-    gFailNextWrite = false;
-    limit = data.size() / 2;
-    ok = false;
-  }
-  if (gDiskFull) {
-    limit = 0;
-    ok = false;
-    errno = ENOSPC;
-  }
-  while (written < limit) {
-    ssize_t n = ::write(fd, data.data() + written, limit - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
+  size_t limit = writeLimit(data.size(), ok);
+  if (!writeAll(fd, data, limit)) ok = false;
   if (ok && ::fsync(fd) != 0) ok = false;
   ::close(fd);
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
@@ -70,6 +84,34 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
     return false;
   }
   return true;
+}
+
+bool appendToFile(const std::filesystem::path& path, std::string_view data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) {
+    base::log("store: cannot open ", path.filename().string(), " to append to it");
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    base::log("store: cannot read the length of ", path.filename().string());
+    return false;
+  }
+  const off_t oldSize = st.st_size;
+  bool ok = true;
+  size_t limit = writeLimit(data.size(), ok);
+  if (!writeAll(fd, data, limit)) ok = false;
+  // The data and the file's new length; the rest of the metadata is not needed to read it back.
+  if (ok && ::fdatasync(fd) != 0) ok = false;
+  if (!ok) {
+    if (::ftruncate(fd, oldSize) != 0 || ::fdatasync(fd) != 0)
+      base::log("store: ", path.filename().string(),
+                " could not be cut back after a failed append");
+    base::log("store: appending to ", path.filename().string(), " failed");
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {

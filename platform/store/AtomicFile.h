@@ -12,6 +12,11 @@ namespace store {
 // owner only. Returns false (and leaves the old file) on any failure.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
+// Appends data to an existing file and flushes it to disk. On any failure the file is cut back
+// to its old length, so a process that goes on never leaves part of the data behind, and false
+// is returned. A process ended during the write may leave part of it at the end.
+bool appendToFile(const std::filesystem::path& path, std::string_view data);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
@@ -26,9 +31,9 @@ bool makeDirectories(const std::filesystem::path& dir);
 // "<name>.part-XXXXXX"); returns how many. Run at start, before anything writes.
 size_t removeStaleTemporaryFiles(const std::filesystem::path& dir);
 
-// Makes the next atomic write on this thread stop half way and fail, as a crash would.
+// Makes the next atomic write or append on this thread stop half way and fail, as a crash would.
 void failNextAtomicWriteForTesting();
-// While set, every atomic write fails as on a full disk (nothing is written).
+// While set, every atomic write and append fails as on a full disk (nothing is written).
 void setDiskFullForTesting(bool full);
 
 }  // namespace store

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/core/NetworkService.h"
+#include "app/core/OfflineUploadQueue.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/core/StorageFullAlert.h"
@@ -44,6 +45,11 @@ class FullDisk : public testing_support::EnvTest {
     QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {512, 530}, {}, false);
     env.runUntilIdle();
   }
+  // The records of the queue on disk: its file's and its journal's.
+  static size_t queuedOnDisk() {
+    return OfflineUploadQueue::storedRecords(store::Sandbox::documents() / "1-offLineDataArray")
+        .size();
+  }
   static size_t inFile(const std::string& name) {
     auto text = store::readFile(store::Sandbox::documents() / name);
     auto v = text ? base::Value::parse(*text, nullptr, false) : base::Value();
@@ -59,7 +65,7 @@ TEST_F(FullDisk, TheMeasurementIsKeptToldAndWrittenWhenSpaceReturns) {
   measure("72", "2026-12-17 08:00:00");
   EXPECT_TRUE(told());
   EXPECT_EQ(net()->offLineDataOnDisk(), 0u);  // nothing is counted that is not on disk
-  EXPECT_EQ(inFile("1-offLineDataArray"), 0u);
+  EXPECT_EQ(queuedOnDisk(), 0u);
   EXPECT_TRUE(net()->hasUnsavedMeasurements());
 
   // "Yes" while the disk is still full: the question stays.
@@ -79,7 +85,7 @@ TEST_F(FullDisk, TheMeasurementIsKeptToldAndWrittenWhenSpaceReturns) {
   store::setDiskFullForTesting(false);
   measure("80", "2026-12-17 08:10:00");  // the next write takes the earlier two along
   EXPECT_FALSE(told());
-  EXPECT_EQ(inFile("1-offLineDataArray"), 3u);
+  EXPECT_EQ(queuedOnDisk(), 3u);
   EXPECT_EQ(net()->offLineDataOnDisk(), 3u);
   EXPECT_EQ(inFile("1-HomeFile"), 3u);
   EXPECT_TRUE(fs::exists(store::Sandbox::documents() / "a2026-12-17 08:00:00.txt"));
@@ -93,7 +99,7 @@ TEST_F(FullDisk, TheQuestionsYesWritesOnceThereIsSpace) {
   ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonYES")));
   env.runUntilIdle();
   EXPECT_FALSE(told());
-  EXPECT_EQ(inFile("1-offLineDataArray"), 1u);
+  EXPECT_EQ(queuedOnDisk(), 1u);
 }
 
 TEST_F(FullDisk, TheExitWritesWhatIsHeldAndTheRecordIsSentOnceAfterTheRestart) {
@@ -101,13 +107,13 @@ TEST_F(FullDisk, TheExitWritesWhatIsHeldAndTheRecordIsSentOnceAfterTheRestart) {
   measure("72", "2026-12-17 08:00:00");
   store::setDiskFullForTesting(false);
   ui::Application::shared()->terminate(0);
-  EXPECT_EQ(inFile("1-offLineDataArray"), 1u);
+  EXPECT_EQ(queuedOnDisk(), 1u);
   app.restart();
   env.advance(2);  // online at launch: the queue is sent
   auto taken = MeasurementUploads::records(app.server());
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0]["value"], "72");
-  EXPECT_EQ(inFile("1-offLineDataArray"), 0u);
+  EXPECT_EQ(queuedOnDisk(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
-// The offline queue's file: atomic replacement, outside changes, removal of what was sent.
+// The offline queue's file and its journal: atomic replacement, appends that survive a kill at
+// any byte, outside changes, removal of what was sent, the owner of what is written.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include "app/core/OfflineUploadQueue.h"
 #include "platform/store/AtomicFile.h"
@@ -24,10 +28,25 @@ class OfflineQueueFile : public testing_support::EnvTest {
   OfflineUploadQueue::PathFn pathFn() {
     return [this] { return path(); };
   }
+  std::filesystem::path journal() const { return OfflineUploadQueue::journalPath(path()); }
+  // The queue as stored: the file's records followed by those of its journal.
   Value fileValue() const {
-    auto t = store::readFile(path());
-    return t ? Value::parse(*t) : Value();
+    if (!std::filesystem::exists(path())) return Value();
+    return Value(OfflineUploadQueue::storedRecords(path()));
   }
+  static std::string bytesOf(const std::filesystem::path& p) { return store::readFile(p).value(); }
+  // Puts a file down as a process ended part way through a write would have left it.
+  static void put(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static void putOrRemove(const std::filesystem::path& p, const std::optional<std::string>& bytes) {
+    if (bytes)
+      put(p, *bytes);
+    else
+      std::filesystem::remove(p);
+  }
+  // What a start finds with the files as they are.
+  Value afterRestart() { return Value(OfflineUploadQueue(pathFn()).records()); }
 };
 
 TEST_F(OfflineQueueFile, AppendWritesThePrettyPrintedArray) {
@@ -37,6 +56,7 @@ TEST_F(OfflineQueueFile, AppendWritesThePrettyPrintedArray) {
   q.append({rec("1000"), rec("2000")});
   q.append({rec("3000")});
   Value expected = Value::array({rec("1000"), rec("2000"), rec("3000")});
+  ASSERT_TRUE(q.fold());
   EXPECT_EQ(store::readFile(path()).value(), expected.dump(2));
   EXPECT_EQ(q.size(), 3u);
 
@@ -99,6 +119,172 @@ TEST_F(OfflineQueueFile, TextThatIsNotUtf8IsWrittenReplaced) {
   EXPECT_EQ(back.size(), 1u);
   q.removeSent(q.records());
   EXPECT_FALSE(q.hasFile());
+}
+
+TEST_F(OfflineQueueFile, AppendsGoToTheJournalAndAStartFoldsThemIntoTheFile) {
+  OfflineUploadQueue q(pathFn());
+  q.append({rec("1")});
+  std::string file = bytesOf(path());
+  q.append({rec("2")});
+  q.append({rec("3"), rec("4")});
+  // The file is left as it was; the journal holds the three records after it, one a line.
+  EXPECT_EQ(bytesOf(path()), file);
+  std::string lines = bytesOf(journal());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+  EXPECT_EQ(q.size(), 4u);
+  EXPECT_EQ(q.savedSize(), 4u);
+  EXPECT_EQ(q.oldest(2), (OfflineUploadQueue::Records{rec("1"), rec("2")}));
+
+  Value all = Value::array({rec("1"), rec("2"), rec("3"), rec("4")});
+  OfflineUploadQueue again(pathFn());
+  EXPECT_EQ(Value(again.records()), all);
+  EXPECT_EQ(store::readFile(path()).value(), all.dump(2));
+  EXPECT_FALSE(std::filesystem::exists(journal()));
+  // Records sent from the journal leave the queue like any other.
+  q.removeSent({rec("4"), rec("1")});
+  EXPECT_EQ(fileValue(), Value::array({rec("2"), rec("3")}));
+  EXPECT_FALSE(std::filesystem::exists(journal()));
+}
+
+TEST_F(OfflineQueueFile, AKillAtAnyByteOfAnAppendLosesNothingStoredAndTakesNothingTwice) {
+  OfflineUploadQueue q(pathFn());
+  q.append({rec("1")});
+  std::string file = bytesOf(path());
+  q.append({rec("2")});  // makes the journal
+  std::string before = bytesOf(journal());
+  q.append({rec("3", "a \"quoted\"\nline")});
+  std::string after = bytesOf(journal());
+  ASSERT_EQ(after.rfind(before, 0), 0u);
+  const Value stored = Value::array({rec("1"), rec("2")});
+  const Value all = Value::array({rec("1"), rec("2"), rec("3", "a \"quoted\"\nline")});
+
+  // Killed while the journal was made: its temporary file is all there is of it.
+  for (size_t k = 0; k <= before.size(); ++k) {
+    SCOPED_TRACE("journal made up to byte " + std::to_string(k));
+    put(path(), file);
+    std::filesystem::remove(journal());
+    put(journal().string() + ".tmp-Ab12Cd", before.substr(0, k));
+    EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
+  }
+  // Killed while a line was appended: the part of it is dropped, and the next append is read
+  // back whole after another start.
+  for (size_t k = before.size(); k <= after.size(); ++k) {
+    SCOPED_TRACE("append up to byte " + std::to_string(k));
+    put(path(), file);
+    put(journal(), after.substr(0, k));
+    Value expected = k == after.size() ? all : stored;
+    OfflineUploadQueue restarted(pathFn());
+    EXPECT_EQ(Value(restarted.records()), expected);
+    restarted.append({rec("9")});
+    expected.push_back(rec("9"));
+    EXPECT_EQ(afterRestart(), expected);
+  }
+  EXPECT_TRUE(env.logContains("the journal's last record was cut short; it is dropped"));
+}
+
+TEST_F(OfflineQueueFile, AKillAtAnyByteOfAFoldLosesNothingAndTakesNothingTwice) {
+  struct Case {
+    const char* name;
+    OfflineUploadQueue::Records sent;  // taken by the server: the fold removes them
+    Value folded;
+  };
+  const Case cases[] = {
+      {"fold", {}, Value::array({rec("1"), rec("2"), rec("3")})},
+      {"removal of sent records", {rec("2")}, Value::array({rec("1"), rec("3")})},
+      {"removal of all the journal's records", {rec("2"), rec("3")}, Value::array({rec("1")})},
+      {"removal of everything", {rec("1"), rec("2"), rec("3")}, Value()},
+  };
+  const Value stored = Value::array({rec("1"), rec("2"), rec("3")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path());
+    std::filesystem::remove(journal());
+    OfflineUploadQueue q(pathFn());
+    q.append({rec("1")});
+    q.append({rec("2")});
+    q.append({rec("3")});
+    const std::string oldFile = bytesOf(path()), oldJournal = bytesOf(journal());
+    if (c.sent.empty())
+      ASSERT_TRUE(q.fold());
+    else
+      q.removeSent(c.sent);
+    EXPECT_FALSE(std::filesystem::exists(journal()));
+    const std::optional<std::string> newFile = store::readFile(path());
+    EXPECT_EQ(fileValue(), c.folded);
+
+    // Killed while the new file was written: the old file and the journal hold the queue.
+    const std::string written = newFile.value_or("");
+    for (size_t k = 0; k <= written.size(); ++k) {
+      SCOPED_TRACE("new file up to byte " + std::to_string(k));
+      put(path(), oldFile);
+      put(journal(), oldJournal);
+      put(path().string() + ".tmp-Ab12Cd", written.substr(0, k));
+      EXPECT_EQ(afterRestart(), stored);
+    }
+    std::filesystem::remove(path().string() + ".tmp-Ab12Cd");
+    // Killed after the new file took the old one's place, before the journal was removed: its
+    // records are in the file (or were sent) and are not taken again. A new file the same as
+    // the old one is the state before the fold: the sent records are simply sent again.
+    const Value folded = c.folded.is_null() ? Value::array() : c.folded;
+    putOrRemove(path(), newFile);
+    put(journal(), oldJournal);
+    EXPECT_EQ(afterRestart(), newFile == oldFile ? stored : folded);
+    EXPECT_FALSE(std::filesystem::exists(journal()));
+    // Without the journal, the new file alone.
+    putOrRemove(path(), newFile);
+    EXPECT_EQ(afterRestart(), folded);
+  }
+}
+
+TEST_F(OfflineQueueFile, AFailedAppendLeavesTheJournalWholeAndTheNextChangeWritesAll) {
+  OfflineUploadQueue q(pathFn());
+  q.append({rec("1")});
+  q.append({rec("2")});
+  std::string journalBefore = bytesOf(journal());
+  store::failNextAtomicWriteForTesting();  // the append stops half way
+  q.append({rec("3")});
+  EXPECT_EQ(bytesOf(journal()), journalBefore);
+  EXPECT_TRUE(q.unsaved());
+  EXPECT_EQ(q.size(), 3u);
+  EXPECT_EQ(q.savedSize(), 2u);
+  q.append({rec("4")});
+  EXPECT_FALSE(q.unsaved());
+  Value all = Value::array({rec("1"), rec("2"), rec("3"), rec("4")});
+  EXPECT_EQ(fileValue(), all);
+  EXPECT_EQ(afterRestart(), all);
+}
+
+TEST_F(OfflineQueueFile, RecordsHeldInMemoryAreWrittenToTheirOwnUsersFilesOnly) {
+  std::string user = "7";
+  auto fileOf = [](const std::string& id) {
+    return store::Sandbox::documents() / (id + "-offLineDataArray");
+  };
+  OfflineUploadQueue q([&] { return fileOf(user); });
+  q.append({rec("1")});
+  q.append({rec("2")});
+  store::setDiskFullForTesting(true);
+  q.append({rec("3")});
+  store::setDiskFullForTesting(false);
+  ASSERT_TRUE(q.unsaved());
+  user = "8";  // another account, before the held record could be written
+  EXPECT_TRUE(q.retrySave());
+  EXPECT_FALSE(std::filesystem::exists(fileOf("8")));
+  EXPECT_FALSE(std::filesystem::exists(OfflineUploadQueue::journalPath(fileOf("8"))));
+  EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(fileOf("7"))),
+            Value::array({rec("1"), rec("2"), rec("3")}));
+  EXPECT_TRUE(q.records().empty());  // the queue is now user 8's
+  q.append({rec("4")});
+  EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(fileOf("8"))), Value::array({rec("4")}));
+  EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(fileOf("7"))).size(), 3u);
+}
+
+TEST_F(OfflineQueueFile, AJournalThatIsNotOneIsDroppedWithALogLine) {
+  OfflineUploadQueue q(pathFn());
+  q.append({rec("1")});
+  put(journal(), "{\"cmd\":\"Heart Rate\"}\n");
+  EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
+  EXPECT_TRUE(env.logContains("the journal beside the queue file is not readable; it is dropped"));
+  EXPECT_FALSE(std::filesystem::exists(journal()));
 }
 
 TEST(OfflineQueueOrder, SortingDataOrdersByTime) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/core/NetworkService.h"
+#include "app/core/OfflineUploadQueue.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "platform/store/AtomicFile.h"
@@ -41,11 +42,11 @@ class UploadOwnership : public testing_support::EnvTest {
     QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
     env.runUntilIdle();
   }
+  // The records of the user's queue on disk: its file's and its journal's.
   static size_t queued(const std::string& user) {
-    auto text = store::readFile(store::Sandbox::documents() / (user + "-offLineDataArray"));
-    if (!text) return 0;
-    auto v = base::Value::parse(*text, nullptr, false);
-    return v.is_array() ? v.size() : 0;
+    return OfflineUploadQueue::storedRecords(store::Sandbox::documents() /
+                                             (user + "-offLineDataArray"))
+        .size();
   }
 };
 

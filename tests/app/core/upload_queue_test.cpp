@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/NetworkService.h"
+#include "app/core/OfflineUploadQueue.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "platform/base/SingletonRegistry.h"
@@ -39,7 +40,11 @@ class UploadQueue : public ::testing::Test {
   std::vector<sim::RequestRecord> uploads() { return app().requestsTo("bleOffData.do"); }
   static Value dataOf(const sim::RequestRecord& r) { return Value::parse(r.field("data")); }
   std::filesystem::path queuePath() { return store::Sandbox::documents() / "7-offLineDataArray"; }
-  std::optional<std::string> queueFile() { return store::readFile(queuePath()); }
+  // The queue as stored, as the text of one list: the file's records, then its journal's.
+  std::optional<std::string> queueFile() {
+    if (!std::filesystem::exists(queuePath())) return std::nullopt;
+    return Value(OfflineUploadQueue::storedRecords(queuePath())).dump(2);
+  }
   void queue(std::initializer_list<Value> records) {
     for (const auto& r : records) net()->addOffLineData(r);
   }

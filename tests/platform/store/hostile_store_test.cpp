@@ -101,9 +101,11 @@ TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
   auto prefs = store::Sandbox::library() / "Preferences";
   store::makeDirectories(prefs);
   const fs::path stale[] = {docs / "7-offLineDataArray.tmp-a1B2c3",
+                            docs / "7-offLineDataArray.journal.tmp-Q1w2E3",
                             prefs / "settings.json.tmp-XyZ123", docs / "firmware.bin.part-Q9w8e7"};
-  const fs::path kept[] = {docs / "7-offLineDataArray", docs / "notes.tmp-123",
-                           docs / "report.tmp-1234567", docs / "a2026-01-01 10:00:00.txt"};
+  const fs::path kept[] = {docs / "7-offLineDataArray", docs / "7-offLineDataArray.journal",
+                           docs / "notes.tmp-123", docs / "report.tmp-1234567",
+                           docs / "a2026-01-01 10:00:00.txt"};
   for (const auto& p : stale) store::writeFileAtomically(p, "[1]");
   for (const auto& p : kept) store::writeFileAtomically(p, "[1]");
 

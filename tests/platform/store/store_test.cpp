@@ -61,6 +61,24 @@ TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldFile) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(StoreTest, AFailedAppendLeavesTheFileAsItWas) {
+  auto path = store::Sandbox::documents() / "f.log";
+  ASSERT_TRUE(store::writeFileAtomically(path, "one\n"));
+  ASSERT_TRUE(store::appendToFile(path, "two\n"));
+  EXPECT_EQ(store::readFile(path).value(), "one\ntwo\n");
+  store::failNextAtomicWriteForTesting();  // stops half way
+  EXPECT_FALSE(store::appendToFile(path, "three, never landing\n"));
+  EXPECT_EQ(store::readFile(path).value(), "one\ntwo\n");
+  store::setDiskFullForTesting(true);
+  EXPECT_FALSE(store::appendToFile(path, "four\n"));
+  store::setDiskFullForTesting(false);
+  EXPECT_EQ(store::readFile(path).value(), "one\ntwo\n");
+  // Only a file that exists is appended to.
+  auto missing = store::Sandbox::documents() / "missing.log";
+  EXPECT_FALSE(store::appendToFile(missing, "x\n"));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST(FileNames, OutsideNamesAreChecked) {
   struct Case {
     const char* name;
