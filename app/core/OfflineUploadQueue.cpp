@@ -190,7 +190,7 @@ OfflineUploadQueue::Stored OfflineUploadQueue::readStored(const std::filesystem:
   }
   if (head.substr(kJournalMark.size()) != out.fileId) {
     base::log(
-        "offline queue: the journal follows an earlier queue file, which holds its records;"
+        "offline queue: the journal was written before the queue file was last replaced;"
         " it is dropped");
     out.journalLeftOver = true;
     return out;
@@ -226,11 +226,10 @@ OfflineUploadQueue::Records OfflineUploadQueue::storedRecords(const std::filesys
 
 bool OfflineUploadQueue::takeInChanges() {
   auto path = filePath_();
-  bool current = loaded_ && path == loadedPath_ &&
-                 // A failed write left memory ahead of the files: memory is the fuller queue.
-                 (unsaved() ||
-                  (stampOf(path) == loadedStamp_ && stampOf(path ? std::optional(journalPath(*path))
-                                                                 : std::nullopt) == journalStamp_));
+  bool current =
+      loaded_ && path == loadedPath_ &&
+      // A failed write left memory ahead of the files: memory is the fuller queue.
+      (unsaved() || (stampOf(path) == loadedStamp_ && journalStampOf(path) == journalStamp_));
   bool due = false;
   if (!current) {
     loadFromFile(path);
@@ -364,9 +363,14 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
   return out;
 }
 
+OfflineUploadQueue::FileStamp OfflineUploadQueue::journalStampOf(
+    const std::optional<std::filesystem::path>& file) {
+  return file ? stampOf(journalPath(*file)) : FileStamp();
+}
+
 void OfflineUploadQueue::stampFiles() {
   loadedStamp_ = stampOf(loadedPath_);
-  journalStamp_ = stampOf(loadedPath_ ? std::optional(journalPath(*loadedPath_)) : std::nullopt);
+  journalStamp_ = journalStampOf(loadedPath_);
 }
 
 bool OfflineUploadQueue::writeWhole(const std::filesystem::path& file) {

@@ -103,6 +103,7 @@ class OfflineUploadQueue {
     bool operator==(const FileStamp& o) const;
   };
   static FileStamp stampOf(const std::optional<std::filesystem::path>& p);
+  static FileStamp journalStampOf(const std::optional<std::filesystem::path>& file);
   static Entry entryOf(const Record& record);
   // The records of a queue file's text; false when it is not a readable list.
   static bool parseEntries(const std::string& text, std::vector<Entry>& out);
