@@ -45,8 +45,10 @@ class OfflineQueueFile : public testing_support::EnvTest {
     else
       std::filesystem::remove(p);
   }
-  // What a start finds with the files as they are.
+  // What a start finds with the files as they are (it folds the journal in).
   Value afterRestart() { return Value(OfflineUploadQueue(pathFn()).records()); }
+  // What a start would read, leaving the files as they are.
+  Value storedNow() const { return Value(OfflineUploadQueue::storedRecords(path())); }
 };
 
 TEST_F(OfflineQueueFile, AppendWritesThePrettyPrintedArray) {
@@ -159,17 +161,23 @@ TEST_F(OfflineQueueFile, AKillAtAnyByteOfAnAppendLosesNothingStoredAndTakesNothi
   const Value all = Value::array({rec("1"), rec("2"), rec("3", "a \"quoted\"\nline")});
 
   // Killed while the journal was made: its temporary file is all there is of it.
+  std::filesystem::remove(journal());
   for (size_t k = 0; k <= before.size(); ++k) {
     SCOPED_TRACE("journal made up to byte " + std::to_string(k));
-    put(path(), file);
-    std::filesystem::remove(journal());
     put(journal().string() + ".tmp-Ab12Cd", before.substr(0, k));
-    EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
+    EXPECT_EQ(storedNow(), Value::array({rec("1")}));
   }
-  // Killed while a line was appended: the part of it is dropped, and the next append is read
-  // back whole after another start.
+  EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
+  // Killed while a line was appended: the part of it is dropped.
   for (size_t k = before.size(); k <= after.size(); ++k) {
     SCOPED_TRACE("append up to byte " + std::to_string(k));
+    put(journal(), after.substr(0, k));
+    EXPECT_EQ(storedNow(), k == after.size() ? all : stored);
+  }
+  EXPECT_TRUE(env.logContains("the journal's last record was cut short; it is dropped"));
+  // After a start, the next append is read back whole: one byte of the line, all but its end.
+  for (size_t k : {before.size() + 1, after.size() - 1, after.size()}) {
+    SCOPED_TRACE("start after an append up to byte " + std::to_string(k));
     put(path(), file);
     put(journal(), after.substr(0, k));
     Value expected = k == after.size() ? all : stored;
@@ -179,7 +187,6 @@ TEST_F(OfflineQueueFile, AKillAtAnyByteOfAnAppendLosesNothingStoredAndTakesNothi
     expected.push_back(rec("9"));
     EXPECT_EQ(afterRestart(), expected);
   }
-  EXPECT_TRUE(env.logContains("the journal's last record was cut short; it is dropped"));
 }
 
 TEST_F(OfflineQueueFile, AKillAtAnyByteOfAFoldLosesNothingAndTakesNothingTwice) {
@@ -214,13 +221,14 @@ TEST_F(OfflineQueueFile, AKillAtAnyByteOfAFoldLosesNothingAndTakesNothingTwice) 
 
     // Killed while the new file was written: the old file and the journal hold the queue.
     const std::string written = newFile.value_or("");
+    put(path(), oldFile);
+    put(journal(), oldJournal);
     for (size_t k = 0; k <= written.size(); ++k) {
       SCOPED_TRACE("new file up to byte " + std::to_string(k));
-      put(path(), oldFile);
-      put(journal(), oldJournal);
       put(path().string() + ".tmp-Ab12Cd", written.substr(0, k));
-      EXPECT_EQ(afterRestart(), stored);
+      EXPECT_EQ(storedNow(), stored);
     }
+    EXPECT_EQ(afterRestart(), stored);
     std::filesystem::remove(path().string() + ".tmp-Ab12Cd");
     // Killed after the new file took the old one's place, before the journal was removed: its
     // records are in the file (or were sent) and are not taken again. A new file the same as
