@@ -19,6 +19,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/store/Sandbox.h"
+#include "platform/text/Localization.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   ctx.out = &std::cout;
   // The app's own console lines are marked, so the transcript tells them from the narration.
   base::setLogSink([&ctx](std::string_view line) { *ctx.out << "app log │ " << line << "\n"; });
+  // A key with two texts is a fault of the string files: said where a developer sees it, while
+  // the app runs on with the first text.
+  for (const auto& conflict : text::stringTableConflicts())
+    std::cerr << "zuvo-companion: ERROR a string key has two texts: " << conflict << "\n";
   ctx.virtualClock = ctx.mode == "demo" || ctx.has("virtual-clock");
   std::shared_ptr<base::Clock> clock;
   if (ctx.virtualClock) {

@@ -19,6 +19,7 @@ std::shared_ptr<PickView> PickView::initWithframe(const ui::Rect& frame,
 
 void PickView::build() {
   setBackgroundColor(kWheelBackground);
+  setFloating(true);  // over the screen until OK
   pick = std::make_shared<ui::PickerView>(ui::Rect(0, 0, width(), height() - 44));
   auto self = std::static_pointer_cast<PickView>(shared_from_this());
   pick->dataSource = self;

@@ -141,6 +141,8 @@ void ECGVC::mesurementOUT(const std::string& text) {
   writeStopFrame(ZuvoBLETool::shareInstance()->characteristic_bloodPressure);
 
   originalView->setFrame({0, countDownLbl->bottom(), w, originalHeight});
+  // The waveform now lies over the instructions: they are put away until Repeat.
+  showInstructions(false);
   double g = std::max(0.0, h - 64 - 44 - countDownLbl->height() - originalHeight);
   double circle = std::min(g / 1.5, w / 3);
   double button = std::min(g / 2, w / 4);
@@ -178,6 +180,14 @@ void ECGVC::prepareRepeat() {
   const double w = ui::Screen::width();
   originalView->setFrame({0, measuringWaveformTop(), w, originalHeight});
   scrollView->setContentSize({w, originalView->bottom()});
+  showInstructions(true);
+}
+
+void ECGVC::showInstructions(bool shown) {
+  for (ui::View* v :
+       {static_cast<ui::View*>(measeureImageView.get()), static_cast<ui::View*>(oneLabel.get()),
+        static_cast<ui::View*>(tipLabel.get()), static_cast<ui::View*>(fourLabel.get())})
+    if (v) v->setHidden(!shown);
 }
 
 std::vector<MeasurementBaseVC::StoredRecord> ECGVC::recordsToStore() const {

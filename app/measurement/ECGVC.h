@@ -60,4 +60,6 @@ class ECGVC : public MeasurementBaseVC {
  private:
   // Where the waveform stands while measuring: 20 pt under the last tip text.
   double measuringWaveformTop() const;
+  // The hands picture and the three tip texts.
+  void showInstructions(bool shown);
 };

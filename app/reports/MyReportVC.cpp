@@ -262,8 +262,10 @@ void MyReportVC::showPage(int measure) {
   ScrollView->bringSubviewToFront(shown.get());
 }
 
+// The action row and the back row lie in the same place: only the one in front shows.
 void MyReportVC::bringActionRowForward() {
   ScrollView->bringSubviewToFront(third_segmentedControl.get());
+  third_segmentedControl->setHidden(false);
   four_segmentedControl->setHidden(true);
   setContentHeightForPages();
 }
@@ -338,6 +340,7 @@ void MyReportVC::third_segmentedControl_method(int tag) {
       ScrollView->bringSubviewToFront(listView.get());
       four_segmentedControl->setHidden(false);
       ScrollView->bringSubviewToFront(four_segmentedControl.get());
+      third_segmentedControl->setHidden(true);
       ScrollView->setContentSize({W, H - 64});
       break;
     }

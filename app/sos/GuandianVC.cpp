@@ -301,6 +301,7 @@ void GuandianVC::showTableView(ui::TextField& field) {
   tableview->separatorStyle = ui::SeparatorStyle::None;
   tableview->showsVerticalScrollIndicator = false;
   tableview->setBackgroundColor(ui::Color::white());
+  tableview->setFloating(true);  // hangs over the fields below until a value is picked
   tableview->setDataSource(me);
   tableview->setDelegate(me);
   scrollView->addSubview(tableview);

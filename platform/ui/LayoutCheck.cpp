@@ -32,13 +32,14 @@ struct Node {
   int layer = 0;
   size_t parent = SIZE_MAX;
   bool inScroll = false;  // a scroll view around it can bring it into sight
+  bool floating = false;  // it or a view around it floats over the screen for a moment
   double alpha = 1;
 };
 
 struct Walker {
   std::vector<Node> nodes;
   void walk(View* v, Point origin, Rect clip, int layer, size_t parent, bool inScroll,
-            double alpha) {
+            bool floating, double alpha) {
     if (v->isHidden() || v->alpha() <= 0.01 || v->isObscured()) return;
     Rect f = v->frame();
     Node n;
@@ -49,6 +50,7 @@ struct Walker {
     n.layer = layer;
     n.parent = parent;
     n.inScroll = inScroll;
+    n.floating = floating || v->isFloating();
     n.alpha = alpha * v->alpha();
     nodes.push_back(n);
     size_t me = nodes.size() - 1;
@@ -56,8 +58,9 @@ struct Walker {
     Rect childClip = v->clipsToBounds() ? clip.intersection(n.frame) : clip;
     bool scrolls = inScroll || dynamic_cast<ScrollView*>(v) != nullptr;
     double a = n.alpha;
+    bool floats = n.floating;
     auto subviews = v->subviews();
-    for (auto& s : subviews) walk(s.get(), inner, childClip, layer, me, scrolls, a);
+    for (auto& s : subviews) walk(s.get(), inner, childClip, layer, me, scrolls, floats, a);
   }
 };
 
@@ -142,6 +145,16 @@ bool opaque(const Node& n) {
 bool within(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
          inner.maxX() <= outer.maxX() + 0.5 && inner.maxY() <= outer.maxY() + 0.5;
+}
+
+// A band laid wider than what shows it, past both of its sides (so that its ends are out of
+// sight), and within it the other way: meant so, unlike a view pushed past one side.
+bool bleeds(const Rect& region, const Rect& seen) {
+  bool acrossX = region.x < seen.x - kSlack && region.maxX() > seen.maxX() + kSlack;
+  bool acrossY = region.y < seen.y - kSlack && region.maxY() > seen.maxY() + kSlack;
+  bool inX = region.x >= seen.x - kSlack && region.maxX() <= seen.maxX() + kSlack;
+  bool inY = region.y >= seen.y - kSlack && region.maxY() <= seen.maxY() + kSlack;
+  return (acrossX && inY) || (acrossY && inX);
 }
 
 double luminance(const Color& c) {
@@ -252,7 +265,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   auto layers = root.subviews();
   for (size_t i = 0; i < layers.size(); ++i)
     w.walk(layers[i].get(), {-root.bounds().x, -root.bounds().y}, window, static_cast<int>(i),
-           SIZE_MAX, false, root.alpha());
+           SIZE_MAX, false, false, root.alpha());
   auto& nodes = w.nodes;
 
   // Layers behind one that fills the window are out of sight.
@@ -288,6 +301,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   };
 
   std::set<const View*> covered;
+  std::map<size_t, Rect> whollyUnder;  // node -> the cover it lies wholly under
   std::set<size_t> reportedOutside;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
@@ -330,7 +344,8 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
           top = nodes[top].parent;
         if (reportedOutside.insert(top).second)
           add(Kind::Outside, n, whatOf(n.view), "wholly, at " + fmt(region) + " in " + fmt(n.clip));
-      } else if (!within(region, seen.insetBy(-kSlack, -kSlack))) {
+      } else if (!within(region, seen.insetBy(-kSlack, -kSlack)) &&
+                 !(!place && bleeds(region, seen))) {
         // Once for a control and what it holds.
         bool told = false;
         for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
@@ -348,16 +363,31 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       covered.insert(n.view);  // behind a dialog: what it is drawn on is not read here
       continue;
     }
+    // Inside a view already found wholly under the same cover: told once, for that view.
+    bool inCovered = false;
+    for (size_t p = n.parent; p != SIZE_MAX && !inCovered; p = nodes[p].parent) {
+      auto it = whollyUnder.find(p);
+      inCovered = it != whollyUnder.end() && within(visible, it->second);
+    }
+    if (inCovered) {
+      covered.insert(n.view);
+      continue;
+    }
     for (size_t j = i + 1; j < nodes.size(); ++j) {
       const Node& o = nodes[j];
       if (o.layer != n.layer || !opaque(o) || o.view->isDescendantOf(n.view)) continue;
       Rect over = visible.intersection(o.shown);
       if (over.width <= kSlack || over.height <= kSlack) continue;
+      if (o.floating) {
+        covered.insert(n.view);  // out of sight on purpose; not read through the picker
+        continue;
+      }
       bool bar = dynamic_cast<const NavigationBar*>(o.view) != nullptr;
       // Content scrolled up under a bar comes back when scrolled down.
       if (bar && n.inScroll && scrolledDown(n.view)) continue;
       if (bar || within(visible, o.shown)) {
         covered.insert(n.view);
+        if (within(visible, o.shown)) whollyUnder[i] = o.shown;
         add(Kind::Covered, n, whatOf(n.view),
             std::string(within(visible, o.shown) ? "wholly " : "partly ") + "under " +
                 o.view->kindName() + " " + fmt(o.shown));

@@ -12,10 +12,13 @@ namespace ui {
 //   (an ellipsis, a line broken inside a word, ink outside the frame);
 // - contrast: a text drawn in nearly the colour of what lies under it (below 1.5:1);
 // - outside: something shown that lies, wholly or in part, outside the window or the view
-//   that clips it (what a scroll view can scroll to is not outside);
+//   that clips it (what a scroll view can scroll to is not outside, nor a band laid past
+//   both sides of it so that its ends are out of sight);
 // - covered: something shown that lies under an opaque view drawn after it in the same layer
 //   of the window (the navigation bar included): a text when any of its ink is under it, a
-//   picture or control when all of it is (or its top is under a navigation bar);
+//   picture or control when all of it is (or its top is under a navigation bar), told once
+//   for a control and what it holds; a view floating over the screen for a moment (a
+//   picker) covers nothing;
 // - placeholder: a named picture without a file, drawn as a grey box.
 // Layers hidden behind a later layer that fills the window are not looked at.
 class LayoutCheck {

@@ -230,6 +230,10 @@ class View : public std::enable_shared_from_this<View>, public draw::Drawable {
   // the menu is open).
   bool isObscured() const { return obscured_; }
   void setObscured(bool o) { obscured_ = o; }
+  // Shown over the screen while the user picks from it (a wheel, a drop-down list) and gone
+  // once a value is picked: what it covers meanwhile is out of sight on purpose.
+  bool isFloating() const { return floating_; }
+  void setFloating(bool f) { floating_ = f; }
   // A short name of the view's kind for logs ("Button", "Label").
   virtual std::string kindName() const { return "View"; }
 
@@ -255,6 +259,7 @@ class View : public std::enable_shared_from_this<View>, public draw::Drawable {
   bool clips_ = false;
   bool needsLayout_ = true;
   bool obscured_ = false;
+  bool floating_ = false;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;  // the parent owns its children and clears this when it goes

@@ -23,6 +23,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "sim/servers/MeasurementUploads.h"
@@ -279,14 +280,29 @@ TEST_F(EcgScreenTest, NoVerdictFailsAndStoresNothingNotEvenTheSamples) {
 
 TEST_F(EcgScreenTest, RepeatStartsAFreshRecordingAndDropsTheEarlierVerdict) {
   auto vc = open<ECGVC>();
+  auto underTheWaveform = [&] {
+    std::vector<std::string> found;
+    for (const auto& f : ui::LayoutCheck::run(*window))
+      if (f.kind == ui::LayoutCheck::Kind::Covered) found.push_back(f.line());
+    return found;
+  };
+  auto instructions = {std::static_pointer_cast<ui::View>(vc->measeureImageView),
+                       std::static_pointer_cast<ui::View>(vc->oneLabel),
+                       std::static_pointer_cast<ui::View>(vc->tipLabel),
+                       std::static_pointer_cast<ui::View>(vc->fourLabel)};
   env.advance(41);
   ASSERT_EQ(vc->countDownLbl->text(), L("Measurement_OK"));
+  // The waveform moved up over the instructions, which are put away meanwhile.
+  EXPECT_EQ(underTheWaveform(), std::vector<std::string>{});
+  for (const auto& v : instructions) EXPECT_TRUE(v->isHidden());
   wearable().setNoResult(kEcgVerdict, true);
   int32_t counter = DisplayFilters::shared()->ecg.counter;
   size_t before = wearable().commands().size();
   ASSERT_TRUE(driver.tap(L("button_repeat")));
   EXPECT_TRUE(vc->ary.empty());
   EXPECT_TRUE(vc->orignal_array.empty());
+  for (const auto& v : instructions) EXPECT_FALSE(v->isHidden());
+  EXPECT_EQ(underTheWaveform(), std::vector<std::string>{});
   env.advance(0.5);
   auto commands = wearable().commands();
   EXPECT_EQ(std::vector<uint8_t>(commands.begin() + static_cast<long>(before), commands.end()),

@@ -20,6 +20,7 @@
 #include "platform/system/ShareTargets.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
 #include "sim/servers/HomeRecords.h"
@@ -451,6 +452,33 @@ TEST_F(ReportList, PagesAddUpNewestFirstAndAFilteredPageDoesNotStall) {
   report->List_tableView->refreshFooter()->beginRefreshing();
   env.advance(1);
   EXPECT_FALSE(report->List_tableView->refreshFooter()->isRefreshing());
+}
+
+// The back row takes the action row's place while the list shows: one of the two at a time,
+// nothing of the screen lying under another view.
+TEST_F(ReportList, TheBackRowAndTheActionRowShowOneAtATime) {
+  auto report = openStepsList();
+  ASSERT_TRUE(report);
+  auto covered = [&] {
+    std::vector<std::string> found;
+    for (const auto& f : ui::LayoutCheck::run(*app.driver().window()))
+      if (f.kind == ui::LayoutCheck::Kind::Covered) found.push_back(f.line());
+    return found;
+  };
+  EXPECT_TRUE(report->third_segmentedControl->isHidden());
+  EXPECT_FALSE(report->four_segmentedControl->isHidden());
+  EXPECT_EQ(covered(), std::vector<std::string>{});
+  ASSERT_TRUE(app.driver().tap(L("trend1")));
+  env.runUntilIdle();
+  EXPECT_FALSE(report->third_segmentedControl->isHidden());
+  EXPECT_TRUE(report->four_segmentedControl->isHidden());
+  EXPECT_EQ(covered(), std::vector<std::string>{});
+  // A measure tab leaves the list the same way.
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  ASSERT_TRUE(app.driver().tap(L("seg_hr")));
+  env.runUntilIdle();
+  EXPECT_FALSE(report->third_segmentedControl->isHidden());
+  EXPECT_TRUE(report->listView->isHidden());
 }
 
 TEST_F(ReportList, APullUpOnAnEmptyListAsksForTheFirstPage) {

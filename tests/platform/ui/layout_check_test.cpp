@@ -133,6 +133,74 @@ TEST_F(LayoutCheckTest, ViewsOutsideTheWindowOrWhollyUnderAnotherAreFound) {
   EXPECT_EQ(keys[2], "outside: [Next]");
 }
 
+TEST_F(LayoutCheckTest, PicturesWhollyUnderAnOpaqueViewAreFoundOnceForTheirControl) {
+  auto picture = [&](const Rect& r, const char* name) {
+    auto iv = std::make_shared<ImageView>(r);
+    iv->setImage(draw::ImageContext({10, 10}, 1).finish().withName(name));
+    screen->addSubview(iv);
+  };
+  picture({20, 100, 60, 60}, "under");     // wholly under the card
+  picture({150, 100, 60, 60}, "halfway");  // its left half under the card
+  auto go = std::make_shared<Button>(Rect{20, 170, 100, 40});
+  go->setImage(draw::ImageContext({10, 10}, 1).finish().withName("arrow"));
+  go->setTitle("Go");
+  go->setTitleColor(Color::black());
+  screen->addSubview(go);  // its picture and title lie under the card with it
+  auto card = std::make_shared<View>(Rect{10, 90, 170, 130});
+  card->setBackgroundColor(Color::rgb(240, 240, 240));
+  screen->addSubview(card);
+  picture({20, 300, 60, 60}, "over");  // drawn after the card: in sight
+  auto keys = found();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"covered: @under", "covered: [Go]"}));
+  // A see-through card hides nothing.
+  card->setBackgroundColor(Color::rgb(240, 240, 240).withAlpha(0.5));
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, WhatAPickerFloatsOverIsNotCovered) {
+  auto logo = std::make_shared<ImageView>(Rect{100, 200, 120, 60});
+  logo->setImage(draw::ImageContext({10, 10}, 1).finish().withName("logo"));
+  screen->addSubview(logo);
+  // White on the screen's grey band; under the picker it is not read against the white row.
+  auto band = std::make_shared<View>(Rect{0, 265, 320, 34});
+  band->setBackgroundColor(Color::rgb(120, 120, 120));
+  screen->addSubview(band);
+  label({100, 270, 120, 24}, "Below")->setTextColor(Color::white());
+  // A wheel opened over the middle of the screen, its rows opaque as well.
+  auto wheel = std::make_shared<View>(Rect{40, 180, 240, 130});
+  wheel->setBackgroundColor(Color::rgb(236, 236, 237));
+  auto row = std::make_shared<View>(Rect{0, 0, 240, 130});
+  row->setBackgroundColor(Color::white());
+  wheel->addSubview(row);
+  screen->addSubview(wheel);
+  auto keys = found();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"covered: \"Below\"", "covered: @logo"}));
+  wheel->setFloating(true);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, ABandPastBothSidesIsMeantSoAndOnePastOneSideIsNot) {
+  // Wider than the window by 10 on each side, so that its rounded ends are out of sight.
+  auto tabs = std::make_shared<SegmentedControl>(std::vector<std::string>{"Following", "Followers"},
+                                                 Rect{-10, 100, 340, 50});
+  screen->addSubview(tabs);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+  tabs->setX(0);  // now past the right side only
+  auto keys = found();
+  ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(keys);
+  EXPECT_EQ(keys[0].rfind("outside: ", 0), 0u) << keys[0];
+  // A text is cut whichever side it is cut on.
+  tabs->removeFromSuperview();
+  label({-10, 200, 340, 24}, "A headline as wide as the window and more");
+  keys = found();
+  EXPECT_NE(
+      std::find(keys.begin(), keys.end(), "outside: \"A headline as wide as the window and more\""),
+      keys.end())
+      << testing::PrintToString(keys);
+}
+
 TEST_F(LayoutCheckTest, GreyPlaceholderPictureIsFoundUnlessCovered) {
   auto pic = std::make_shared<ImageView>(Rect{20, 100, 100, 100});
   pic->setImage(Image::placeholder("no-such-picture"));
