@@ -6,11 +6,11 @@
 #include "app/account/SendMessageController.h"
 #include "app/account/ServerEnvironment.h"
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/ScreenLayout.h"
 #include "app/core/SettingsKeys.h"
+#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Text.h"
@@ -487,5 +487,5 @@ void RegisterController::updateUserIDToService(const std::string& userId) {
         if (auto self = std::static_pointer_cast<RegisterController>(weak.lock()))
           self->request_.end();
       },
-      [] { ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage); });
+      [] { ZuvoBLETool::shareInstance()->sendNotice(DeviceNotificationName::loginHomePage); });
 }

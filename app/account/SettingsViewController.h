@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "platform/base/Timer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+
+class RegisterController;
 
 // The settings screen: nine actions on the wearable and the account (power off, versions,
 // about, unpair, LED colours, plug-in, calibration reset, the maker account, log out). Log out
@@ -37,6 +40,9 @@ class SettingsViewController : public ui::ViewController,
   void initDataSource();
   void kzrNetworking(int opens, int row);
   void gotoRegisterVC();
+  // Told of the registration screen that log-out makes the root (the app's wiring keeps it
+  // as the app delegate's registration screen).
+  static std::function<void(const std::shared_ptr<RegisterController>&)>& registerScreenShown();
 
   // ui::TableViewDataSource / ui::TableViewDelegate
   int numberOfSectionsInTableView(ui::TableView&) override { return 2; }

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
+#include "app/device/DeviceNotificationNames.h"
 #include "app/wecare/KTQUserCell.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WeCareHead.h"
@@ -390,7 +390,7 @@ void WCUserInfo::acceptCarePelpleInfo(const std::shared_ptr<followingModel>& row
 }
 
 void WCUserInfo::myZuvoPush() {
-  base::NotificationCenter::defaultCenter().post(AppDelegate::kLoginHomePage);
+  base::NotificationCenter::defaultCenter().post(DeviceNotificationName::loginHomePage);
 }
 
 void WCUserInfo::reloadTableView(const std::shared_ptr<followingModel>& row) {
