@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/CustomAlertView.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

@@ -1,8 +1,8 @@
 #include "app/account/UserInfoController.h"
 
 #include "app/account/KeyboardAvoidance.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NavigationBarItems.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"

@@ -6,11 +6,11 @@
 
 #include "app/account/AccountRequest.h"
 #include "app/account/RegisterController.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/MMDateView.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"

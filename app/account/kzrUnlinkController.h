@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -1,5 +1,6 @@
 // The home screen's lower half: the summary tiles, the middle banner, the timeline of the last
 // three days with its folding day headers, and the app-version notice.
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -7,7 +8,6 @@
 #include "app/dashboard/HomeTableViewCell.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/dashboard/TimeLineCell.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"

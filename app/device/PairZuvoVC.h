@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/CustomAlertView.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoCell.h"
 #include "app/device/ZuvoDeviceModel.h"
 #include "platform/base/NotificationCenter.h"

@@ -1,12 +1,12 @@
 // The SOS alert sequence and the guardian alert window the BLE manager runs.
 #include <algorithm>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
 #include "app/sos/SOSMessage.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/core/BackgroundTask.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/wecare/KTQUserCell.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WeCareHead.h"

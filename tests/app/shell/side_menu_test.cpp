@@ -4,10 +4,10 @@
 
 #include "app/core/AppConfig.h"
 #include "app/core/CustomAlertView.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeDetailVC.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LeftMenuCell.h"
 #include "app/shell/ZuvoLeftViewController.h"
