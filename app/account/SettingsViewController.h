@@ -7,6 +7,7 @@
 
 #include "app/core/CustomAlertView.h"
 #include "app/device/BatteryBarItem.h"
+#include "app/device/PairZuvoReturnScreen.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -19,7 +20,8 @@ class RegisterController;
 class SettingsViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public CustomViewDelegate {
+                               public CustomViewDelegate,
+                               public PairZuvoReturnScreen {
  public:
   enum Row { PowerOff, Versions, About, Unpair, Led, Plugin, Calibration, MakerAccount, LogOut };
   static constexpr int kPowerOffTag = 1001;

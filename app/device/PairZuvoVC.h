@@ -62,6 +62,7 @@ class PairZuvoVC : public ui::ViewController,
   void AddButtonMethod();
   void showAddButton();
   void showPairNewZuvoButton();
+  // Pops back to the PairZuvoReturnScreen on the navigation stack, if there is one.
   void dismissblack();
   void removeKeyBoard();
 

@@ -8,8 +8,10 @@
 #include "app/core/SettingsKeys.h"
 #include "app/core/SystemVersion.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/device/SosAlerting.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/shell/ZuvoLeftViewController.h"
+#include "app/sos/SosAlertSequence.h"
 #include "app/wecare/WCCustomView.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
@@ -23,15 +25,17 @@ namespace {
 constexpr int kBadgeAndSound = 3;
 constexpr int kBadgeSoundAndAlert = 7;
 
-// The rooms below reach the app delegate through these hooks: the registration screen a
-// log-out shows becomes the delegate's, and the follow-request popups show the queue of
-// follow requests the pushes bring.
+// The rooms below reach the app delegate and each other through these hooks: the registration
+// screen a log-out shows becomes the delegate's, the follow-request popups show the queue of
+// follow requests the pushes bring, and the SOS room sends the BLE manager's alerts.
 const bool kHooksInstalled = [] {
   SettingsViewController::registerScreenShown() =
       [](const std::shared_ptr<RegisterController>& reg) {
         if (auto app = AppDelegate::current()) app->registerController = reg;
       };
   AppDelegate::followRequestPresenter() = [] { WCCustomView::showPendingRequests(); };
+  // The BLE manager's SOS press and guardian window send their messages through the SOS room.
+  SosAlerting::installed() = std::make_shared<SosAlertSequence>();
   return true;
 }();
 
