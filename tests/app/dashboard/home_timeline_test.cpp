@@ -7,7 +7,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeDetailVC.h"
-#include "app/dashboard/HomeTableViewCell.h"
+#include "app/wecare/HomeTableViewCell.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
