@@ -55,8 +55,7 @@ std::shared_ptr<SOSViewController> SOSViewController::self() {
 }
 
 std::string SOSViewController::contactFileName() {
-  return NetworkService::perUserFileName(
-      store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo), kFileName);
+  return SOSContactFile::contactFileName();
 }
 
 std::string SOSViewController::freeSlotText(size_t count) {
