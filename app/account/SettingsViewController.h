@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account/AccountScreens.h"
 #include "app/core/CustomAlertView.h"
 #include "app/device/BatteryBarItem.h"
 #include "app/device/PairZuvoReturnScreen.h"
@@ -21,7 +22,8 @@ class SettingsViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public CustomViewDelegate,
-                               public PairZuvoReturnScreen {
+                               public PairZuvoReturnScreen,
+                               public account_screens::ReturnScreen {
  public:
   enum Row { PowerOff, Versions, About, Unpair, Led, Plugin, Calibration, MakerAccount, LogOut };
   static constexpr int kPowerOffTag = 1001;
