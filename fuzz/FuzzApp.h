@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ble/SimulatedRadio.h"

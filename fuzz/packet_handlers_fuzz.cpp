@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/device/DeviceNotificationNames.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/measurement/BRVC.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"

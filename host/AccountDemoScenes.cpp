@@ -5,8 +5,8 @@
 
 #include "app/account/RegisterController.h"
 #include "app/account/SendMessageController.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/SettingsKeys.h"
+#include "app/shell/AppDelegate.h"
 #include "host/AccountCommands.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppDelegate.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/MeasurementBaseVC.h"
+#include "app/shell/AppDelegate.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"

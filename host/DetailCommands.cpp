@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "app/charts/HelpVC.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/dashboard/BPView.h"
@@ -17,6 +16,7 @@
 #include "app/dashboard/MoodView.h"
 #include "app/dashboard/SleepView.h"
 #include "app/dashboard/StepsView.h"
+#include "app/shell/AppDelegate.h"
 #include "host/DemoNarrator.h"
 #include "host/HostCommands.h"
 #include "platform/text/Localization.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/device/DeviceNotificationNames.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "host/DeviceCommands.h"
 #include "host/HostCommands.h"

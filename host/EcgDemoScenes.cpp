@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/ECGVC.h"
+#include "app/shell/AppDelegate.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/account/CheckVersionController.h"
-#include "app/core/AppDelegate.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"
 #include "host/FoundationCommands.h"

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
-#include "app/dashboard/HomeTableViewCell.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/dashboard/MyTimelineView.h"
-#include "app/dashboard/TimeLineCell.h"
+#include "app/shell/AppDelegate.h"
+#include "app/wecare/HomeTableViewCell.h"
+#include "app/wecare/TimeLineCell.h"
 #include "host/DemoNarrator.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"

@@ -4,10 +4,10 @@
 // and the background.
 #include "host/LaunchCommands.h"
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/shell/AppDelegate.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"
 #include "platform/store/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "host/ReportHost.h"
 
-#include "app/core/AppDelegate.h"
 #include "app/core/SettingsKeys.h"
+#include "app/shell/AppDelegate.h"
 #include "host/FoundationCommands.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/SettingsKeys.h"
 #include "app/reports/MyReportViewController.h"
+#include "app/shell/AppDelegate.h"
 #include "host/DemoNarrator.h"
 #include "host/FoundationCommands.h"
 #include "host/HostCommands.h"

@@ -14,7 +14,7 @@
 #include "app/account/kzrUnlinkController.h"
 #include "app/account/kzrWebView.h"
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "host/AccountCommands.h"
 #include "host/DemoNarrator.h"
 #include "host/HostCommands.h"

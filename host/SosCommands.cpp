@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/SettingsKeys.h"
-#include "app/core/ZuvoLeftViewController.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "app/sos/AddSosPeopleVC.h"
 #include "app/sos/GuandianAlermView.h"
 #include "app/sos/GuandianVC.h"

@@ -2,12 +2,12 @@
 // panel by name, and the demo of a follow request and a shared day-detail picture.
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeDetailVC.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/dashboard/ShareView.h"
+#include "app/shell/AppDelegate.h"
 #include "app/wecare/careFindController.h"
 #include "host/AccountCommands.h"
 #include "host/DemoNarrator.h"

@@ -3,10 +3,10 @@
 // opened from the side menu lists user 2 among the followers.
 #include <string>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
-#include "app/core/ZuvoLeftViewController.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "app/wecare/WCCustomView.h"
 #include "app/wecare/WeCareViewController.h"
 #include "host/AccountCommands.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
@@ -16,6 +15,7 @@
 #include "app/device/LedSettingsVC.h"
 #include "app/device/PairZuvoVC.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "host/AccountCommands.h"
 #include "host/DemoNarrator.h"
 #include "host/DeviceCommands.h"

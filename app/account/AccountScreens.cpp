@@ -1,6 +1,5 @@
 #include "app/account/AccountScreens.h"
 
-#include "app/account/SettingsViewController.h"
 #include "app/account/UserInfoController.h"
 #include "app/core/NavigationBarItems.h"
 
@@ -64,7 +63,7 @@ void leaveMakerAccountScreen(ui::ViewController& screen, bool onboarding) {
   if (!nav) return;
   const auto& stack = nav->viewControllers();
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    if (std::dynamic_pointer_cast<SettingsViewController>(*it)) {
+    if (std::dynamic_pointer_cast<ReturnScreen>(*it)) {
       nav->popToViewController(*it, true);
       return;
     }

@@ -26,9 +26,16 @@ double addRegistrationHead(ui::View& into);
 // The localised text of `key` as an error in the HUD.
 void showError(const std::string& key);
 
+// The screen that the maker-account screens go back to when they are left; the settings
+// screen implements it.
+class ReturnScreen {
+ public:
+  virtual ~ReturnScreen() = default;
+};
+
 // Leaving a maker-account screen: in onboarding the profile screen (sign-up mode) is presented
-// over it; otherwise the navigation stack returns to the last settings screen in it (or one
-// screen back when there is none).
+// over it; otherwise the navigation stack returns to the last ReturnScreen (the settings
+// screen) in it (or one screen back when there is none).
 void leaveMakerAccountScreen(ui::ViewController& screen, bool onboarding);
 
 }  // namespace account_screens

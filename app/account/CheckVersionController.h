@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

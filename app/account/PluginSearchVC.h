@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/ui/ViewController.h"
 
 // The plug-in page: a logo and one text.

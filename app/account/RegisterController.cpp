@@ -6,7 +6,7 @@
 #include "app/account/SendMessageController.h"
 #include "app/account/ServerEnvironment.h"
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/ScreenLayout.h"
@@ -487,5 +487,5 @@ void RegisterController::updateUserIDToService(const std::string& userId) {
         if (auto self = std::static_pointer_cast<RegisterController>(weak.lock()))
           self->request_.end();
       },
-      [] { ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage); });
+      [] { ZuvoBLETool::shareInstance()->sendNotice(DeviceNotificationName::loginHomePage); });
 }

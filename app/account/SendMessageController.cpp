@@ -6,7 +6,7 @@
 #include "app/account/AccountScreens.h"
 #include "app/account/KZRAcountvc.h"
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/ScreenLayout.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
@@ -249,7 +249,7 @@ void SendMessageController::updateUserIDToService(const std::string& userId) {
       [weak] {
         if (auto self = weak.lock()) self->request_.end();
       },
-      [] { ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage); });
+      [] { ZuvoBLETool::shareInstance()->sendNotice(DeviceNotificationName::loginHomePage); });
 }
 
 // ---- Resend ----

@@ -12,7 +12,6 @@
 #include "app/account/PluginSearchVC.h"
 #include "app/account/RegisterController.h"
 #include "app/account/kzrUnlinkController.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -423,11 +422,17 @@ void SettingsViewController::logOut() {
   gotoRegisterVC();
 }
 
+std::function<void(const std::shared_ptr<RegisterController>&)>&
+SettingsViewController::registerScreenShown() {
+  static std::function<void(const std::shared_ptr<RegisterController>&)> shown;
+  return shown;
+}
+
 void SettingsViewController::gotoRegisterVC() {
   auto win = ui::Application::shared()->keyWindow();
   if (!win) return;
   auto reg = std::make_shared<RegisterController>();
-  if (auto app = AppDelegate::current()) app->registerController = reg;
+  if (auto& shown = registerScreenShown()) shown(reg);
   win->setRootViewController(reg);
   win->makeKeyAndVisible();
 }

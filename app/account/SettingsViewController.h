@@ -1,14 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/account/AccountScreens.h"
 #include "app/core/CustomAlertView.h"
+#include "app/device/BatteryBarItem.h"
+#include "app/device/PairZuvoReturnScreen.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+
+class RegisterController;
 
 // The settings screen: nine actions on the wearable and the account (power off, versions,
 // about, unpair, LED colours, plug-in, calibration reset, the maker account, log out). Log out
@@ -16,7 +21,9 @@
 class SettingsViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public CustomViewDelegate {
+                               public CustomViewDelegate,
+                               public PairZuvoReturnScreen,
+                               public account_screens::ReturnScreen {
  public:
   enum Row { PowerOff, Versions, About, Unpair, Led, Plugin, Calibration, MakerAccount, LogOut };
   static constexpr int kPowerOffTag = 1001;
@@ -37,6 +44,9 @@ class SettingsViewController : public ui::ViewController,
   void initDataSource();
   void kzrNetworking(int opens, int row);
   void gotoRegisterVC();
+  // Told of the registration screen that log-out makes the root (the app's wiring keeps it
+  // as the app delegate's registration screen).
+  static std::function<void(const std::shared_ptr<RegisterController>&)>& registerScreenShown();
 
   // ui::TableViewDataSource / ui::TableViewDelegate
   int numberOfSectionsInTableView(ui::TableView&) override { return 2; }

@@ -1,7 +1,7 @@
 #include "app/account/UserInfoController.h"
 
 #include "app/account/KeyboardAvoidance.h"
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/text/Localization.h"
@@ -87,7 +87,7 @@ void UserInfoController::rightBarButton() {
 
 void UserInfoController::dismiss() {
   if (isModal) {
-    ZuvoBLETool::shareInstance()->sendNotice(AppDelegate::kLoginHomePage);
+    ZuvoBLETool::shareInstance()->sendNotice(DeviceNotificationName::loginHomePage);
     return;
   }
   // The presented stack goes, whichever of its screens asks.

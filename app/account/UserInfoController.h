@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/account/UserInfoView.h"
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"

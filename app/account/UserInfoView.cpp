@@ -6,7 +6,7 @@
 
 #include "app/account/AccountRequest.h"
 #include "app/account/RegisterController.h"
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/MMDateView.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
@@ -707,7 +707,7 @@ void UserInfoView::commpletedAction(ui::Control&) {
         store::UserDefaults::standard().setObject(SettingsKey::PersonInfomation, fields);
         if (!self) return;
         ZuvoBLETool::shareInstance()->sendNotice(
-            self->flg == kFromMenu ? kCloseNotification : AppDelegate::kLoginHomePage);
+            self->flg == kFromMenu ? kCloseNotification : DeviceNotificationName::loginHomePage);
       },
       [weak](const net::NetError& error) {
         ui::ProgressHUD::dismiss();

@@ -2,7 +2,6 @@
 
 #include "app/account/MakerAccount.h"
 #include "app/account/ServerEnvironment.h"
-#include "app/account/kzrUnlinkController.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/Localization.h"
@@ -173,7 +172,7 @@ void kzrPasswordView::clickCancelButton() {
 
 void kzrPasswordView::clickUnlinkOKButton() {
   okViewBtn->setEnabled(false);
-  base::NotificationCenter::defaultCenter().post(kzrUnlinkController::kJumpToAccount);
+  base::NotificationCenter::defaultCenter().post(kJumpToAccount);
   hide();
   okViewBtn->setEnabled(true);
 }

@@ -13,6 +13,8 @@
 // kept), and turns into a success page when the account server confirms.
 class kzrPasswordView : public AccountPopup, public ui::TextFieldDelegate {
  public:
+  // Posted by the OK of the unlinked notice: the unlink screen goes back to the account.
+  static constexpr const char* kJumpToAccount = "jumpToAccount";
   static std::shared_ptr<kzrPasswordView> initWithFrame_withName(const ui::Rect& frame,
                                                                  const std::string& name);
   void showKZRPassplenzView();

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/account/kzrPasswordView.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -17,7 +18,7 @@
 // the link screen (the e-mail just linked).
 class kzrUnlinkController : public ui::ViewController {
  public:
-  static constexpr const char* kJumpToAccount = "jumpToAccount";
+  static constexpr const char* kJumpToAccount = kzrPasswordView::kJumpToAccount;
 
   void viewDidLoad() override;
   void createBaseUI();

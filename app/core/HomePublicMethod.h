@@ -1,7 +1,9 @@
 #pragma once
 
 // The home screen's helper object: home data, device replies, SOS texts and the server
-// environment. Stateless; each area keeps its section and its own .cpp file.
+// environment. Stateless; each area keeps its section and its own .cpp file, kept with the room
+// it serves: the binding replies in app/device, the SOS texts and the guardian and contact
+// downloads in app/sos, the rest here.
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +46,7 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
   // app runs.
   void batteryNotify(int64_t level);
 
-  // ---- Binding replies (HomePublicMethodBinding.cpp) ----
+  // ---- Binding replies (app/device/HomePublicMethodBinding.cpp) ----
 
   // The pause between two frames of the handshake that follow one another.
   static constexpr base::Duration kFramePause = base::millis(10);
@@ -62,7 +64,7 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
   // before the link ends.
   static void dropWearableAndScan();
 
-  // ---- SOS (HomePublicMethodSOS.cpp) ----
+  // ---- SOS (app/sos/HomePublicMethodSOS.cpp) ----
 
   // The texts of the SOS under way (ZuvoBLETool's sosSequence): one per urgent contact with a
   // phone number, with the China links for a "0086" or "+86" prefix.
@@ -76,7 +78,7 @@ class HomePublicMethod : public std::enable_shared_from_this<HomePublicMethod> {
   // The log record of one text on the app server ("saveMessageRecord.do").
   void SendSmsMessageToOurServers(const std::string& smsText, const std::string& phone);
 
-  // ---- Guardian settings and urgent contacts (HomePublicMethodGuardian.cpp) ----
+  // ---- Guardian settings and urgent contacts (app/sos/HomePublicMethodGuardian.cpp) ----
 
   // The urgent contacts from "getSosContact.do" into the per-user contact file.
   void downloadSOSurgent();

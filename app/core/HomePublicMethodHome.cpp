@@ -1,10 +1,10 @@
 // The three-day home download and its three cache files, and the day texts of the timeline.
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/HomeTimeline.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"

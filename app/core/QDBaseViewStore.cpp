@@ -7,9 +7,9 @@
 
 #include "app/core/HomeTimeline.h"
 #include "app/core/NetworkService.h"
+#include "app/core/NoticePoster.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/ZuvoBLETool.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/Sandbox.h"
@@ -53,7 +53,7 @@ std::string positionMember(const base::Value& address, const char* key) {
 // App notices go through the BLE manager's posting operation, which also re-arms scanning
 // while no wearable is connected.
 void sendNotice(const std::string& name) {
-  ZuvoBLETool::shareInstance()->sendNotice(name);
+  postNotice(name);
 }
 
 bool applicationIsActive() {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/charts/HelpVC.h"
-#include "app/core/BatteryBarItem.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -16,7 +16,7 @@
 #include "app/dashboard/MoodView.h"
 #include "app/dashboard/SleepView.h"
 #include "app/dashboard/StepsView.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/text/DateFormat.h"

@@ -2,10 +2,10 @@
 
 #include "app/account/UserInfoModel.h"
 #include "app/core/AppConfig.h"
-#include "app/core/BatteryBarItem.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/CustomAlertView.h"
 #include "app/core/EachModel.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/dashboard/MyTimelineView.h"
-#include "app/dashboard/followingInfoModel.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/sos/followingInfoModel.h"
 #include "app/wecare/careFindController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"

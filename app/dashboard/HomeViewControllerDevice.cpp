@@ -1,10 +1,10 @@
 // The home screen's answers to the wearable's events: the scan timer, the Bluetooth and
 // connection state, the bind handshake with the user's consent, the battery and the SOS button.
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"

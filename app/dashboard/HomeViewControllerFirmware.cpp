@@ -1,9 +1,9 @@
 // The home screen's firmware branch: the wearable's version report and the update check that
 // follows it. The update and its dialogs are FirmwareUpdate's and FirmwareDialogs'; the run
 // alone decides completion (a success result and a changed version).
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/FirmwareCheck.h"
 #include "app/device/FirmwareDialogs.h"
 #include "app/device/FirmwareUpdate.h"

@@ -1,8 +1,8 @@
 // The home screen's start of the sharing clients (QQ, WeChat, the multi-network client for
 // Instagram) and of the push client, with the ids and keys from the configuration.
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SystemVersion.h"
 #include "app/dashboard/HomeViewController.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
@@ -32,8 +32,7 @@ void HomeViewController::registeredShare() {
 
 void HomeViewController::RegisterPushClient() {
   auto app = ui::Application::shared();
-  if (AppDelegate::systemIsAtLeast8(*app))
-    app->registerUserNotificationSettings(kRemoteNotificationTypes);
+  if (systemIsAtLeast8(*app)) app->registerUserNotificationSettings(kRemoteNotificationTypes);
   std::string advertising = sys::DeviceIdentifiers::shared()->advertisingIdentifier();
   auto& defaults = store::UserDefaults::standard();
   auto& push = sys::PushClient::shared();

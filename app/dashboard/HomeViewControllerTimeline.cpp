@@ -1,13 +1,13 @@
 // The home screen's lower half: the summary tiles, the middle banner, the timeline of the last
 // three days with its folding day headers, and the app-version notice.
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeDetailVC.h"
-#include "app/dashboard/HomeTableViewCell.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/dashboard/TimeLineCell.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/wecare/HomeTableViewCell.h"
+#include "app/wecare/TimeLineCell.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"

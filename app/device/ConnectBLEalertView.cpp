@@ -1,6 +1,6 @@
 #include "app/device/ConnectBLEalertView.h"
 
-#include "app/device/DeviceNotificationNames.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/text/Localization.h"

@@ -8,10 +8,10 @@
 #include <iterator>
 
 #include "app/core/AppConfig.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"

@@ -1,7 +1,7 @@
 #include "app/device/HealthPlanViewController.h"
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"

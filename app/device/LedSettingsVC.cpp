@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/LedModel.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"

@@ -1,11 +1,11 @@
 #include "app/device/PairZuvoVC.h"
 
-#include "app/account/SettingsViewController.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/KeyboardAvoidance.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/device/PairZuvoReturnScreen.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
@@ -427,7 +427,7 @@ void PairZuvoVC::dismissblack() {
   auto nav = navigationController();
   if (!nav) return;
   for (const auto& vc : nav->viewControllers()) {
-    if (std::dynamic_pointer_cast<SettingsViewController>(vc)) {
+    if (std::dynamic_pointer_cast<PairZuvoReturnScreen>(vc)) {
       nav->popToViewController(vc, true);
       return;
     }

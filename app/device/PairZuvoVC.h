@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/CustomAlertView.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoCell.h"
 #include "app/device/ZuvoDeviceModel.h"
 #include "platform/base/NotificationCenter.h"
@@ -62,6 +62,7 @@ class PairZuvoVC : public ui::ViewController,
   void AddButtonMethod();
   void showAddButton();
   void showPairNewZuvoButton();
+  // Pops back to the PairZuvoReturnScreen on the navigation stack, if there is one.
   void dismissblack();
   void removeKeyBoard();
 

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/DeviceNotificationNames.h"
+#include "app/core/NoticePoster.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/PeripheralModel.h"
 #include "app/device/UUIDTool.h"
 #include "platform/base/Log.h"
@@ -27,9 +28,16 @@ bool containsIgnoringCase(const std::string& text, const std::string& part) {
   return it != text.end();
 }
 
+// Core's notices go through the manager's posting operation.
+const bool kNoticePosterInstalled = [] {
+  noticePoster() = [](const std::string& name) { ZuvoBLETool::shareInstance()->sendNotice(name); };
+  return true;
+}();
+
 }  // namespace
 
 std::shared_ptr<ZuvoBLETool> ZuvoBLETool::shareInstance() {
+  (void)kNoticePosterInstalled;
   return base::SingletonRegistry::get<ZuvoBLETool>([] {
     auto tool = std::make_shared<ZuvoBLETool>();
     tool->initData();

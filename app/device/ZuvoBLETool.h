@@ -205,28 +205,22 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   // number of steps: the e-mail and one text per urgent contact with a phone number.
   int64_t sosSequence = 0;
   int64_t sosStepCount = 0;
-  // The SOS alert: e-mail and push through the app server, one text per urgent contact
-  // through the SMS gateway, and the notices that say how it went.
+  // The SOS alert: a new SOS under way whose messages the installed SosAlerting sends (e-mail
+  // and push through the app server, one text per urgent contact through the SMS gateway);
+  // sosOutcome gives the notices that say how it went.
   void ZuvoSOS();
-  // Posts the e-mail, push and SOS details of the SOS under way to "sendIosMail.do".
-  void sendEmailTitle(const std::string& subject, const std::string& body);
   // One step of an SOS ended. The first success gives the success notice; a failure gives its
   // own notice (when given one) and, when every step failed, the failure notice.
   void sosOutcome(int64_t sequence, bool success, const std::string& failureNotice = "");
 
   // The guardian check of one timed record (heart rate, breathing rate, blood pressure): out
-  // of the stored limits, it opens the alert window when none is open and joins its kind's
-  // list; every record then joins autoMeasurementAlermArray.
+  // of the stored limits (as the installed SosAlerting reads them), it opens the alert window when
+  // none is open and joins its kind's list; every record then joins autoMeasurementAlermArray.
   void guardianCheck(const std::shared_ptr<EachModel>& record);
-  // Opens the guardian alert window: ticks every second from now; the message goes 4 seconds
-  // after opening, the window closes after `seconds`.
+  // Opens the guardian alert window: ticks every second from now; the message (the installed
+  // SosAlerting's) goes 4 seconds after opening, the window closes after `seconds`.
   void bulidCountDownLabelwithTimeLine(int64_t seconds);
   void guardianAlertTick();
-  // The guardian message to the followers and urgent contacts ("sendMessageToGuardian.do").
-  void sendFolloersNotify(const std::string& content, const std::string& sos,
-                          const std::string& followers);
-  // One guardian text, within its own daily cap.
-  void sendSMSToServer(const std::string& text, const std::string& phone);
 
  private:
   // What an advertisement said about one peripheral.

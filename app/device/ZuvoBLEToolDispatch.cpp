@@ -1,8 +1,8 @@
 // Received values and the measurement requests of the BLE manager.
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/DeviceResponseCode.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"

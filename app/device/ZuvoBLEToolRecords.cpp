@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"

@@ -1,7 +1,7 @@
 #include "app/measurement/BRVC.h"
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"
 #include "platform/base/Log.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/DisplayFilters.h"
 #include "app/measurement/ECGVC.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/DisplayFilters.h"
 #include "app/measurement/RawSamplePacket.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/DeviceResponseCode.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"

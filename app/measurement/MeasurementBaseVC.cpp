@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"
 #include "platform/base/DispatchQueue.h"

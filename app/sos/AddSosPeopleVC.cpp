@@ -2,16 +2,16 @@
 
 #include "app/account/AccountRequest.h"
 #include "app/account/RegisterController.h"
-#include "app/core/BatteryBarItem.h"
 #include "app/core/KeyboardAvoidance.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
-#include "app/sos/SOSViewController.h"
+#include "app/sos/SOSContactFile.h"
 #include "app/sos/SosScreenLayout.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
@@ -65,8 +65,7 @@ std::shared_ptr<AddSosPeopleVC> AddSosPeopleVC::self() {
 }
 
 std::string AddSosPeopleVC::slotText(size_t count) {
-  size_t free =
-      count >= SOSViewController::kMaxContacts ? 0 : SOSViewController::kMaxContacts - count;
+  size_t free = count >= SOSContactFile::kMaxContacts ? 0 : SOSContactFile::kMaxContacts - count;
   return std::to_string(free) + " " + L("set_slots_available_sos_1") + " 3 " +
          L("set_slots_available_sos_2");
 }
@@ -119,7 +118,7 @@ void AddSosPeopleVC::viewDidLoad() {
   navigation_bar::setLogoTitle(*this);
 
   peopleArray =
-      NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSViewController::kFileName);
+      NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSContactFile::kFileName);
   createAddInterface(PeopleDic, peopleArray);
 
   std::weak_ptr<AddSosPeopleVC> weak = me;
@@ -503,6 +502,6 @@ void AddSosPeopleVC::saved(const base::Value& reply, const base::Value& answer, 
     }
   }
   addButton->setEnabled(true);
-  service->writeSOSData(peopleArray, SOSViewController::kFileName);
+  service->writeSOSData(peopleArray, SOSContactFile::kFileName);
   if (auto nav = navigationController()) nav->popViewController(true);
 }

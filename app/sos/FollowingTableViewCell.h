@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dashboard/followingInfoModel.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

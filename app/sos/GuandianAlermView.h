@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dashboard/followingInfoModel.h"
 #include "app/sos/FollowingTableViewCell.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"

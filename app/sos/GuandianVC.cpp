@@ -1,10 +1,10 @@
 #include "app/sos/GuandianVC.h"
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/sos/GuardianSettings.h"
 #include "app/sos/SosScreenLayout.h"
 #include "platform/base/Log.h"

@@ -1,10 +1,10 @@
 #include "app/sos/SOSViewController.h"
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/sos/AddSosPeopleVC.h"
 #include "app/sos/SosScreenLayout.h"
 #include "app/sos/TableViewCell.h"
@@ -55,8 +55,7 @@ std::shared_ptr<SOSViewController> SOSViewController::self() {
 }
 
 std::string SOSViewController::contactFileName() {
-  return NetworkService::perUserFileName(
-      store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo), kFileName);
+  return SOSContactFile::contactFileName();
 }
 
 std::string SOSViewController::freeSlotText(size_t count) {

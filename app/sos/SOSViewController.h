@@ -10,6 +10,7 @@
 
 #include "app/core/DismissViewController.h"
 #include "app/core/SOSUrgent.h"
+#include "app/sos/SOSContactFile.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -22,13 +23,13 @@ class SOSViewController : public DismissViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate {
  public:
-  static constexpr const char* kFileName = "ZuvoUrgentPerson";
+  static constexpr const char* kFileName = SOSContactFile::kFileName;
   static constexpr const char* kGetPath = "getSosContact.do";
-  static constexpr const char* kDeletePath = "delSosContact.do";
+  static constexpr const char* kDeletePath = SOSContactFile::kDeletePath;
   static constexpr const char* kCellId = "SOScell";
-  static constexpr const char* kReloadTableView = "reloadTableView";
-  static constexpr const char* kJumpToAddSosPeopleVC = "jumpToAddSosPeopleVC";
-  static constexpr size_t kMaxContacts = 3;
+  static constexpr const char* kReloadTableView = SOSContactFile::kReloadTableView;
+  static constexpr const char* kJumpToAddSosPeopleVC = SOSContactFile::kJumpToAddSosPeopleVC;
+  static constexpr size_t kMaxContacts = SOSContactFile::kMaxContacts;
   static constexpr int kTableTag = 9;
 
   void viewDidLoad() override;

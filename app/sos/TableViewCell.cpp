@@ -5,7 +5,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
-#include "app/sos/SOSViewController.h"
+#include "app/sos/SOSContactFile.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
@@ -94,12 +94,12 @@ void TableViewCell::readDataCell(const SOSUrgent& record, long index) {
 
 void TableViewCell::editButtonAction(ui::Control& sender) {
   SOSUrgentList list =
-      NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSViewController::kFileName);
+      NetworkService::shareServeUtil()->readSOSDataWithfileName(SOSContactFile::kFileName);
   auto record = recordAt(list, sender.tag(), "the edit");
   if (!record) return;
   base::Value dict = SOSUrgent::setSOSUrgentToDictionary(*record);
   dict["number"] = std::to_string(sender.tag());
-  ZuvoBLETool::shareInstance()->sendNotice(SOSViewController::kJumpToAddSosPeopleVC, dict);
+  ZuvoBLETool::shareInstance()->sendNotice(SOSContactFile::kJumpToAddSosPeopleVC, dict);
 }
 
 void TableViewCell::deleteButtonAction(ui::Control& sender) {
@@ -120,7 +120,7 @@ void TableViewCell::customViewDidDismiss(CustomAlertView& view, long index) {
 
 void TableViewCell::deleteSOS() {
   auto service = NetworkService::shareServeUtil();
-  SOSUrgentList list = service->readSOSDataWithfileName(SOSViewController::kFileName);
+  SOSUrgentList list = service->readSOSDataWithfileName(SOSContactFile::kFileName);
   auto record = recordAt(list, tagger, "the delete");
   if (!record) {
     ui::ProgressHUD::showInfoWithStatus(L("sos_deleurgent_error"));
@@ -129,8 +129,7 @@ void TableViewCell::deleteSOS() {
   ui::ProgressHUD::show();
   std::string sosid = record->sosid.value_or("");
   NetworkService::requestWithUrl(
-      store::UserDefaults::standard().stringForKey(SettingsKey::URL) +
-          SOSViewController::kDeletePath,
+      store::UserDefaults::standard().stringForKey(SettingsKey::URL) + SOSContactFile::kDeletePath,
       "POST", {{"sosContactId", sosid}}, std::nullopt,
       [sosid](const base::Value& reply) {
         ui::ProgressHUD::dismiss();
@@ -141,7 +140,7 @@ void TableViewCell::deleteSOS() {
         }
         // The deleted contact leaves the file as it is now, found by its id.
         auto svc = NetworkService::shareServeUtil();
-        SOSUrgentList now = svc->readSOSDataWithfileName(SOSViewController::kFileName);
+        SOSUrgentList now = svc->readSOSDataWithfileName(SOSContactFile::kFileName);
         for (auto it = now.begin(); it != now.end(); ++it) {
           if (*it && (*it)->sosid.value_or("") == sosid) {
             now.erase(it);
@@ -149,10 +148,10 @@ void TableViewCell::deleteSOS() {
           }
         }
         if (now.empty())
-          svc->deleteFile(SOSViewController::contactFileName());
+          svc->deleteFile(SOSContactFile::contactFileName());
         else
-          svc->writeSOSData(now, SOSViewController::kFileName);
-        ZuvoBLETool::shareInstance()->sendNotice(SOSViewController::kReloadTableView, "dele");
+          svc->writeSOSData(now, SOSContactFile::kFileName);
+        ZuvoBLETool::shareInstance()->sendNotice(SOSContactFile::kReloadTableView, "dele");
       },
       [](const net::NetError& error) {
         base::log("urgent contacts: the delete failed (", error.reason, ")");

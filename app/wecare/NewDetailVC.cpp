@@ -2,8 +2,8 @@
 
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
-#include "app/dashboard/HomeTableViewCell.h"
-#include "app/dashboard/TimeLineCell.h"
+#include "app/wecare/HomeTableViewCell.h"
+#include "app/wecare/TimeLineCell.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WeCareListTable.h"
 #include "app/wecare/WecareRecordRules.h"

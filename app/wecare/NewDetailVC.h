@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/EachModel.h"
 #include "app/core/HomePublicMethod.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/wecare/FollowingDetailModel.h"
 #include "app/wecare/WecareFollowingFriendModel.h"
 #include "platform/ui/Button.h"

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/DismissViewController.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/wecare/WeCareCell.h"
 #include "app/wecare/WecareFollowerFriendModel.h"
 #include "app/wecare/WecareFollowingFriendModel.h"

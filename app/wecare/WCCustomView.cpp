@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/PopupPresentation.h"
 #include "app/core/QDBaseView.h"
@@ -25,12 +24,6 @@ constexpr const char* kOn = "2";
 constexpr const char* kLabels[7] = {"home_heart", "home_blood",  "home_ecg",      "warn_sleep",
                                     "home_steps", "home_breath", "Measurement_mf"};
 
-// The app delegate shows the pending follow requests through the popups.
-const bool kPresenterInstalled = [] {
-  AppDelegate::followRequestPresenter() = [] { WCCustomView::showPendingRequests(); };
-  return true;
-}();
-
 std::optional<int64_t> queueId(const base::Value& v) {
   return WeCareFormat::integerOf(v);
 }
@@ -42,7 +35,6 @@ std::shared_ptr<WCCustomView> WCCustomView::initWithFrame(const ui::Rect& frame,
                                                           const base::Value& name,
                                                           const std::string& friendsId,
                                                           const base::Value& dic) {
-  (void)kPresenterInstalled;
   auto v = std::make_shared<WCCustomView>(frame);
   v->setBackgroundColor(ui::Color::white());
   v->frStr = ID;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -390,7 +390,7 @@ void WCUserInfo::acceptCarePelpleInfo(const std::shared_ptr<followingModel>& row
 }
 
 void WCUserInfo::myZuvoPush() {
-  base::NotificationCenter::defaultCenter().post(AppDelegate::kLoginHomePage);
+  base::NotificationCenter::defaultCenter().post(DeviceNotificationName::loginHomePage);
 }
 
 void WCUserInfo::reloadTableView(const std::shared_ptr<followingModel>& row) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/wecare/CarePeople.h"
 #include "app/wecare/WCUserInfoModel.h"
 #include "app/wecare/WeCareListRecords.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/BatteryBarItem.h"
 #include "app/core/DismissViewController.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/wecare/FollowerView.h"
 #include "app/wecare/FollowingView.h"
 #include "app/wecare/WCUserInfo.h"

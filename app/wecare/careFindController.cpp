@@ -5,7 +5,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/dashboard/followingInfoModel.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/account/RegisterController.h"
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

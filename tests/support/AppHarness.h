@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppDelegate.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ble/SimulatedRadio.h"
 #include "platform/net/InProcessHttpClient.h"

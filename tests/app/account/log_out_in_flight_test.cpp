@@ -7,10 +7,10 @@
 
 #include "app/account/RegisterController.h"
 #include "app/account/SettingsViewController.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Sandbox.h"

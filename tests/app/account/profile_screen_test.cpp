@@ -6,7 +6,7 @@
 #include "app/account/UserInfoController.h"
 #include "app/core/MMDateView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/core/ZuvoLeftViewController.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Keyboard.h"

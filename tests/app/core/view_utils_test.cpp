@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/core/BaseNavigationController.h"
-#include "app/core/BatteryBarItem.h"
 #include "app/core/DismissViewController.h"
 #include "app/core/MMDateView.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/QDBaseView.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/Localization.h"

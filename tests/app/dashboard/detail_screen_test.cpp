@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/charts/HelpVC.h"
-#include "app/core/BatteryBarItem.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/dashboard/BPView.h"
 #include "app/dashboard/HomeDetailVC.h"
 #include "app/dashboard/SleepView.h"
 #include "app/dashboard/StepsView.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/device/BatteryBarItem.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dashboard/HomeDataModel.h"
-#include "app/dashboard/followingInfoModel.h"
+#include "app/sos/followingInfoModel.h"
 #include "app/wecare/WeCareListRecords.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/core/HomeTimeline.h"
 #include "app/core/NetworkService.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/dashboard/TimeLineCell.h"
+#include "app/wecare/TimeLineCell.h"
 #include "app/wecare/careFindController.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"

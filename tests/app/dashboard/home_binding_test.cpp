@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/CustomAlertView.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Overlays.h"

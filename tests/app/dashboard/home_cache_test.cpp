@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/InProcessHttpClient.h"

@@ -2,9 +2,9 @@
 // waits for it, the measurement shortcuts, the location row and the reconnection flag.
 #include <gtest/gtest.h>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"

@@ -3,11 +3,11 @@
 // day headers fold; a row or tile opens the day-detail screen; the app-version notice.
 #include <gtest/gtest.h>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeDetailVC.h"
-#include "app/dashboard/HomeTableViewCell.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/wecare/HomeTableViewCell.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"

@@ -2,10 +2,10 @@
 // boundaries, the time texts, and the record a tile tap announces.
 #include <gtest/gtest.h>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/MyTimelineView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"

@@ -2,8 +2,8 @@
 // the following strip's row.
 #include <gtest/gtest.h>
 
-#include "app/dashboard/HomeTableViewCell.h"
-#include "app/dashboard/TimeLineCell.h"
+#include "app/wecare/HomeTableViewCell.h"
+#include "app/wecare/TimeLineCell.h"
 #include "platform/text/Localization.h"
 #include "tests/support/TestEnv.h"
 

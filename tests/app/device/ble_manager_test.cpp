@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/PeripheralModel.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/store/UserDefaults.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"

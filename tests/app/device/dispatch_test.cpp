@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/DataSendPeripheral.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/net/InProcessHttpClient.h"
 #include "platform/store/UserDefaults.h"

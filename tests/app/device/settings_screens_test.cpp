@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/ConnectBLEalertView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/HealthPlanViewController.h"
 #include "app/device/LedSettingsVC.h"
 #include "app/device/ZuvoBLETool.h"

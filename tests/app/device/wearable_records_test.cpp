@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
 #include "platform/store/UserDefaults.h"

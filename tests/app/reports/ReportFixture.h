@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ZuvoLeftViewController.h"
 #include "app/reports/MyReportVC.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "platform/base/Value.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"

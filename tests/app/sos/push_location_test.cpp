@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/GPSLocationToolObj.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/UnicodeEscapes.h"
+#include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
 #include "app/wecare/WCCustomView.h"
 #include "platform/base/NotificationCenter.h"

@@ -3,7 +3,7 @@
 // server's contact table follows each step; the guardian entry opens the guardian settings.
 #include <gtest/gtest.h>
 
-#include "app/core/ZuvoLeftViewController.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "app/sos/TableViewCell.h"
 #include "sim/servers/People.h"
 #include "tests/app/sos/SosScreensWorld.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/core/NetworkService.h"
-#include "app/core/ZuvoLeftViewController.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "app/wecare/WCCustomView.h"
 #include "app/wecare/WCUserInfo.h"
 #include "app/wecare/WeCareViewController.h"

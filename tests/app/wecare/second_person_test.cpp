@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/core/BaseNavigationController.h"
-#include "app/dashboard/HomeTableViewCell.h"
-#include "app/dashboard/TimeLineCell.h"
+#include "app/wecare/HomeTableViewCell.h"
 #include "app/wecare/NewDetailVC.h"
 #include "app/wecare/NewWeCare.h"
+#include "app/wecare/TimeLineCell.h"
 #include "sim/servers/HomeRecords.h"
 #include "tests/app/wecare/WeCareWorld.h"
 

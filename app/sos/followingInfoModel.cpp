@@ -1,4 +1,4 @@
-#include "app/dashboard/followingInfoModel.h"
+#include "app/sos/followingInfoModel.h"
 
 std::optional<std::string> followingInfoModel::textForm(const base::Value& v) {
   if (v.is_string()) return v.get<std::string>();

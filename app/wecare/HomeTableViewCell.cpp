@@ -1,4 +1,4 @@
-#include "app/dashboard/HomeTableViewCell.h"
+#include "app/wecare/HomeTableViewCell.h"
 
 #include "platform/text/Localization.h"
 #include "platform/ui/Types.h"

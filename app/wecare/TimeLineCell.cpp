@@ -1,4 +1,4 @@
-#include "app/dashboard/TimeLineCell.h"
+#include "app/wecare/TimeLineCell.h"
 
 #include "platform/ui/Types.h"
 

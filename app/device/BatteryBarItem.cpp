@@ -1,11 +1,11 @@
-#include "app/core/BatteryBarItem.h"
+#include "app/device/BatteryBarItem.h"
 
 #include <cstdio>
 #include <map>
 
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppConfig.h"
-#include "app/core/AppDelegate.h"
 #include "app/core/CustomAlertView.h"
-#include "app/core/LeftMenuCell.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
-#include "app/core/ZuvoLeftViewController.h"
 #include "app/dashboard/HomeDetailVC.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/LeftMenuCell.h"
+#include "app/shell/ZuvoLeftViewController.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/BackgroundTask.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
@@ -27,7 +28,7 @@ class AppDelegate : public ui::ApplicationDelegate,
                     public sys::LocationManagerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
-  static constexpr const char* kLoginHomePage = "loginHomePage";
+  static constexpr const char* kLoginHomePage = DeviceNotificationName::loginHomePage;
   static constexpr int64_t kBackgroundInterval = 5;
   // The menu's status-bar style while it is open.
   static constexpr int kMenuStatusBarStyle = 2;

@@ -1,13 +1,18 @@
-#include "app/core/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 
 #include <algorithm>
 
 #include "app/account/RegisterController.h"
+#include "app/account/SettingsViewController.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
-#include "app/core/ZuvoLeftViewController.h"
+#include "app/core/SystemVersion.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/device/SosAlerting.h"
 #include "app/device/ZuvoBLETool.h"
+#include "app/shell/ZuvoLeftViewController.h"
+#include "app/sos/SosAlertSequence.h"
+#include "app/wecare/WCCustomView.h"
 #include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/AudioSession.h"
@@ -20,9 +25,24 @@ namespace {
 constexpr int kBadgeAndSound = 3;
 constexpr int kBadgeSoundAndAlert = 7;
 
+// The rooms below reach the app delegate and each other through these hooks: the registration
+// screen a log-out shows becomes the delegate's, the follow-request popups show the queue of
+// follow requests the pushes bring, and the SOS room sends the BLE manager's alerts.
+const bool kHooksInstalled = [] {
+  SettingsViewController::registerScreenShown() =
+      [](const std::shared_ptr<RegisterController>& reg) {
+        if (auto app = AppDelegate::current()) app->registerController = reg;
+      };
+  AppDelegate::followRequestPresenter() = [] { WCCustomView::showPendingRequests(); };
+  // The BLE manager's SOS press and guardian window send their messages through the SOS room.
+  SosAlerting::installed() = std::make_shared<SosAlertSequence>();
+  return true;
+}();
+
 }  // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::launchApplication(const base::Value& options) {
+  (void)kHooksInstalled;
   auto delegate = std::make_shared<AppDelegate>();
   ui::Application::shared()->launch(delegate, options);
   return delegate;
@@ -94,14 +114,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
 }
 
 bool AppDelegate::systemIsAtLeast8(const ui::Application& app) {
-  // The version read as a number is at least 8.0 exactly when its leading whole number is at
-  // least 8 ("8.1.2" and "10.3" are, "7.1" and "" are not).
-  const std::string& v = app.systemVersion();
-  size_t digits = 0;
-  while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-  std::string whole = v.substr(0, digits);
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  return whole.size() > 1 || (whole.size() == 1 && whole[0] >= '8');
+  return ::systemIsAtLeast8(app);
 }
 
 void AppDelegate::buildContainer() {

@@ -2,9 +2,9 @@
 // a place name and kept in the settings store ("addressDic") for uploads and SOS messages.
 #include <cstdio>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/GPSLocationToolObj.h"
 #include "app/core/SettingsKeys.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"

@@ -36,4 +36,6 @@ inline constexpr const char* reload = "reload";
 inline constexpr const char* UpDateFinish = "UpDateFinish";
 inline constexpr const char* ZuvoSOS = "ZuvoSOS";
 inline constexpr const char* postNotificationName = "postNotificationName";
+// The home screen is rebuilt (after a registration, a profile saved, a maker account linked).
+inline constexpr const char* loginHomePage = "loginHomePage";
 }  // namespace DeviceNotificationName

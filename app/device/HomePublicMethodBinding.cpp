@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/core/AppConfig.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/HomePublicMethod.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/DeviceNotificationNames.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"

@@ -3,11 +3,11 @@
 // outside input: a member of the wrong kind drops the message with a log line.
 #include <cmath>
 
-#include "app/core/AppDelegate.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/core/UnicodeEscapes.h"
+#include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"

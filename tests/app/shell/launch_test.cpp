@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/account/RegisterController.h"
-#include "app/core/AppDelegate.h"
+#include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
-#include "app/device/DeviceNotificationNames.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"

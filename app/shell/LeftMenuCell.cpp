@@ -1,4 +1,4 @@
-#include "app/core/LeftMenuCell.h"
+#include "app/shell/LeftMenuCell.h"
 
 #include "platform/text/Localization.h"
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The urgent contacts' file and the names the contact screens share: the list, its rows and
+// the contact form read and write the same per-user file and post to each other by these
+// names.
+class SOSContactFile {
+ public:
+  static constexpr const char* kFileName = "ZuvoUrgentPerson";
+  static constexpr const char* kDeletePath = "delSosContact.do";
+  static constexpr const char* kReloadTableView = "reloadTableView";
+  static constexpr const char* kJumpToAddSosPeopleVC = "jumpToAddSosPeopleVC";
+  static constexpr size_t kMaxContacts = 3;
+
+  // The per-user file name of the contact file ("<UserIDZuvo>-ZuvoUrgentPerson").
+  static std::string contactFileName();
+};
