@@ -6,6 +6,7 @@
 # both compilers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-layers.sh # every include points down the layers (before anything is built)
 
 BUILD_DIR=build/check
 CC=clang CXX=clang++ scripts/setup.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DZUVO_SANITIZE=ON \
