@@ -37,9 +37,10 @@ BUILD_DIR=${1:-build/release}
 shift || true
 if [ "$demo" -eq 1 ]; then
   # Optimised as RelWithDebInfo is, without its debug information (a quarter of the build's
-  # time): the demo is run, not debugged.
+  # time): the demo is run, not debugged. Several sources are compiled as one (a unity build).
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZUVO_WERROR=ON -DZUVO_TESTS=OFF "$@" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZUVO_WERROR=ON -DZUVO_TESTS=OFF \
+    -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)" --target zuvo-companion
 else
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WERROR=ON "$@" >/dev/null

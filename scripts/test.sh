@@ -8,9 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/check-layers.sh # every include points down the layers (before anything is built)
 
+# Both builds compile several sources of a target as one (a unity build: half the time), and the
+# sanitizer build keeps line tables only as debug information (enough for the sanitizers'
+# reports, a tenth of the time).
 BUILD_DIR=build/check
 CC=clang CXX=clang++ scripts/setup.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DZUVO_SANITIZE=ON \
-  -DZUVO_FUZZ=ON
+  -DZUVO_FUZZ=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$BUILD_DIR" -j"$(nproc)" --output-on-failure --timeout 300
@@ -52,7 +55,7 @@ rm -rf "$logs"
 # nothing is linked).
 GCC_DIR=build/gcc-check
 CC=gcc CXX=g++ cmake -S . -B "$GCC_DIR" -G Ninja -DCMAKE_BUILD_TYPE= -DZUVO_WERROR=ON \
-  -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only.sh" >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only.sh" >/dev/null
 mapfile -t objects < <(ninja -C "$GCC_DIR" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
 ninja -C "$GCC_DIR" -j"$(nproc)" --quiet "${objects[@]}"
-echo "g++ checked ${#objects[@]} files: no warning"
+echo "g++ checked every source (${#objects[@]} compilations): no warning"
