@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds once with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test
 # and every fuzz target from that one build: the libraries carry the fuzzer's coverage
-# instrumentation (the tests run with it too), and only the fuzz targets link the fuzzer's
-# main. Then g++ checks every source as well, warnings as errors, so the code stays clean for
+# instrumentation, and only the fuzz targets link the fuzzer's main. Then g++ checks every source as well, warnings as errors, so the code stays clean for
 # both compilers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
