@@ -33,14 +33,14 @@ Registrar addUserCmd(
         *ctx.out << "no fake app server in this session (--server)\n";
         return;
       }
-      auto id = args.size() == 4 ? base::integerOfText(args[0]) : std::nullopt;
+      const auto id = args.size() == 4 ? base::integerOfText(args[0]).value_or(0) : 0;
       sim::Person person;
-      if (!id || *id <= 0 || !splitPhone(args[2], person.prefix, person.phone)) {
+      if (id <= 0 || !splitPhone(args[2], person.prefix, person.phone)) {
         *ctx.out << "usage: server add-user ID NAME PHONE EMAIL  (ID a number, PHONE like "
                     "+39-3331234567, '-' for no phone or e-mail)\n";
         return;
       }
-      person.id = *id;
+      person.id = id;
       person.name = args[1];
       person.email = args[3] == "-" ? "" : args[3];
       sim::People::addUser(*app, fakeAccountServer().get(), person);
