@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "app/account/RegisterController.h"
 #include "app/account/SettingsViewController.h"
@@ -66,6 +68,19 @@ class LogOutInFlight : public testing_support::EnvTest {
     env.runUntilIdle();
     ASSERT_TRUE(settings->dialog);
     settings->customViewDidDismiss(*settings->dialog, 1);
+    env.runUntilIdle();
+  }
+
+  // The app started and a measurement taken whose upload the server holds.
+  void launchWithAnUploadHeld() {
+    app.launch();
+    env.advance(1);
+    app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
+    auto m = std::make_shared<EachModel>();
+    m->measuretype = EachModel::kHeartRate;
+    m->measureData = "72";
+    m->measuredate = "2026-12-17 08:00:00";
+    QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
     env.runUntilIdle();
   }
 
@@ -132,15 +147,7 @@ TEST_F(LogOutInFlight, AReplyForAUserWhoIsNoLongerStoredIsDropped) {
 }
 
 TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNextUsers) {
-  app.launch();
-  env.advance(1);
-  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
-  auto m = std::make_shared<EachModel>();
-  m->measuretype = EachModel::kHeartRate;
-  m->measureData = "72";
-  m->measuredate = "2026-12-17 08:00:00";
-  QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
-  env.runUntilIdle();
+  launchWithAnUploadHeld();
   ASSERT_EQ(app.httpClient().heldCount(), 1u);
 
   logOut();
@@ -166,15 +173,7 @@ TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNex
 }
 
 TEST_F(LogOutInFlight, AFollowRequestDuringTheWaitLeavesWithTheAccount) {
-  app.launch();
-  env.advance(1);
-  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
-  auto m = std::make_shared<EachModel>();
-  m->measuretype = EachModel::kHeartRate;
-  m->measureData = "72";
-  m->measuredate = "2026-12-17 08:00:00";
-  QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
-  env.runUntilIdle();
+  launchWithAnUploadHeld();
 
   logOut();  // waits for the held upload
   auto window = app.app()->window;
@@ -249,10 +248,6 @@ class NightAtLogOut : public ::testing::Test {
     EXPECT_EQ(app.app()->window->rootViewController(), app.app()->sideMenuViewController);
     return store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
   }
-  static base::Value file(const std::string& name) {
-    auto text = store::readFile(store::Sandbox::documents() / name);
-    return text ? base::Value::parse(*text, nullptr, false) : base::Value();
-  }
 };
 
 TEST_F(NightAtLogOut, TheRestOfTheNightNeverReachesTheNextUser) {
@@ -270,17 +265,15 @@ TEST_F(NightAtLogOut, TheRestOfTheNightNeverReachesTheNextUser) {
   env.advance(40);  // the rest of user 1's night comes
 
   EXPECT_TRUE(env.logContains("measured before the user logged in is not theirs; dropped"));
-  size_t first = 0;
-  for (const auto& r : MeasurementUploads::records(app.server())) {
-    if (r.value("userID", "") == "1") {
-      ++first;
-      continue;
-    }
-    EXPECT_EQ(r.value("userID", ""), second);
-    EXPECT_EQ(r.value("cmd", ""), EachModel::kHeartRate) << r.dump();
-  }
-  // The part of the night that came before log-out was sent as user 1's.
-  EXPECT_EQ(first, 6u);
+  // The part of the night that came before log-out was sent as user 1's; user 2 sent only
+  // their own heart rate.
+  std::map<std::string, std::vector<std::string>> sent;
+  for (const auto& r : MeasurementUploads::records(app.server()))
+    sent[r.value("userID", "")].push_back(r.value("cmd", ""));
+  EXPECT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent["1"], (std::vector<std::string>{"SLEEP LIGHT", "SLEEP DEEP", "TURN OVER",
+                                                 "SLEEP LIGHT", "SLEEP DEEP", "TURN OVER"}));
+  EXPECT_EQ(sent[second], std::vector<std::string>{EachModel::kHeartRate});
   for (const auto& e : fs::directory_iterator(store::Sandbox::documents())) {
     std::string text = store::readFile(e.path()).value_or("");
     EXPECT_EQ(text.find("SLEEP"), std::string::npos) << e.path();
