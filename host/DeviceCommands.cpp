@@ -164,6 +164,25 @@ Registrar traceCmd("trace", "trace on|off          print each device notificatio
                      *ctx.out << "trace on\n";
                    });
 
+Registrar bindButtonCmd("wearable", "bind-button",
+                        "wearable bind-button    the wearable's bind button: it asks to be bound",
+                        [](HostContext& ctx, const std::vector<std::string>& args) {
+                          auto w = world().wearable;
+                          if (!w) {
+                            *ctx.out << "no wearable (started with --no-wearable)\n";
+                          } else if (!args.empty()) {
+                            *ctx.out << "usage: wearable bind-button\n";
+                          } else if (w->boundPhone()) {
+                            *ctx.out << "the wearable is bound: the button does nothing\n";
+                          } else {
+                            w->pressBindButton();
+                            *ctx.out << (w->isConnected()
+                                             ? "wearable bind button pressed: it asks to bind\n"
+                                             : "wearable bind button pressed: it asks at the "
+                                               "next connection\n");
+                          }
+                        });
+
 }  // namespace
 std::shared_ptr<sim::SimulatedWearable> simulatedWearable() {
   return world().wearable;

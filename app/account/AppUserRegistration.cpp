@@ -4,6 +4,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Overlays.h"
@@ -30,7 +31,11 @@ void AppUserRegistration::send(const std::string& makerId, std::function<void()>
           showNetworkError();
           return;
         }
-        store::UserDefaults::standard().setString(SettingsKey::UserIDZuvo, *appUserId);
+        auto& settings = store::UserDefaults::standard();
+        settings.setString(SettingsKey::UserIDZuvo, *appUserId);
+        // From now on the wearable measures for this user.
+        settings.setInteger(SettingsKey::LoginTime,
+                            static_cast<int64_t>(base::toSeconds(base::RunLoop::main().now())));
         registered();
       },
       [ended](const net::NetError& error) {

@@ -65,6 +65,12 @@ size_t queuedMeasurements() {
   return NetworkService::shareServeUtil()->offLineDataArray().size();
 }
 
+// The wearable's sleep records still waiting for their upload batch join the queue now, so
+// that log-out sends them with the rest or counts them as unsent.
+void queueSleepBatch() {
+  ZuvoBLETool::shareInstance()->UpLoadDataToServer();
+}
+
 }  // namespace
 
 void SettingsViewController::viewDidLoad() {
@@ -243,6 +249,7 @@ void SettingsViewController::ask(int tag) {
                                                     L("set_cusViewSixMessage"), self);
       break;
     case kLogOutTag: {
+      queueSleepBatch();
       std::string message = L("set_cusViewSevenMessage");
       // Offline, the queued measurements cannot be sent first: the question says so.
       size_t queued = queuedMeasurements();
@@ -361,6 +368,7 @@ void SettingsViewController::kzrNetworking(int opens, int row) {
 
 void SettingsViewController::logOutConfirmed() {
   auto net = NetworkService::shareServeUtil();
+  queueSleepBatch();
   if (queuedMeasurements() == 0) {
     logOut();
     return;
@@ -386,6 +394,7 @@ void SettingsViewController::waitForUpload(double waited) {
     return;
   }
   ui::ProgressHUD::dismiss();
+  queueSleepBatch();
   if (queuedMeasurements() == 0) {
     logOut();
     return;
@@ -402,6 +411,9 @@ void SettingsViewController::logOut() {
   for (const auto& entry : std::filesystem::directory_iterator(store::Sandbox::documents(), ec))
     std::filesystem::remove_all(entry.path(), ec);
   auto tool = ZuvoBLETool::shareInstance();
+  if (tool->sleepValueArray.is_array() && !tool->sleepValueArray.empty())
+    base::log("log-out: ", tool->sleepValueArray.size(),
+              " sleep record(s) that came after the question are lost");
   if (tool->isBind && tool->m_manger && tool->m_peripheral)
     tool->m_manger->cancelPeripheralConnection(tool->m_peripheral);
   NetworkService::shareServeUtil()->initData();

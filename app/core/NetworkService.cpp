@@ -45,6 +45,10 @@ void NetworkService::initData() {
   alertTip = "Failure";
   wecare_1 = 0;
   wecare_2 = 0;
+  // The follow requests waiting for an answer were the previous user's.
+  wecareAddFriendArray.clear();
+  if (We_CareBackView) We_CareBackView->removeFromSuperview();
+  We_CareBackView.reset();
   initHomeData();
   initUploadQueue();
 }

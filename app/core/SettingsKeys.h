@@ -25,6 +25,9 @@ inline constexpr const char* uuid = "uuid";                // vendor identifier 
 inline constexpr const char* orig_token = "orig_token";    // registration token (secret)
 inline constexpr const char* registeredWith = "registeredWith";
 inline constexpr const char* SaveUserName = "SaveUserName";
+// When the stored user logged in, in whole seconds since 1970: what the wearable measured
+// before it belongs to someone else. Absent for a user who logged in before it was kept.
+inline constexpr const char* LoginTime = "LoginTime";
 
 // The wearable and its settings.
 inline constexpr const char* IDENTIFIER = "IDENTIFIER";
@@ -60,9 +63,10 @@ inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 // WeCare.
 inline constexpr const char* wecare_appstatus = "wecare_appstatus";
 
-// The keys log-out keeps across the removal of the whole settings domain.
-inline constexpr std::array<const char*, 5> keptAtLogOut = {
-    URL, IDENTIFIER, registeredWith, SosSendMessageCount, GuardianSendMessageCount};
+// The keys log-out keeps across the removal of the whole settings domain: none of them names
+// the account (the address it registered with goes with the rest).
+inline constexpr std::array<const char*, 4> keptAtLogOut = {URL, IDENTIFIER, SosSendMessageCount,
+                                                            GuardianSendMessageCount};
 
 // Keys whose values are secrets or private (never printed in clear).
 inline constexpr std::array<const char*, 4> confidential = {orig_token, kzrSign, PUSHAPPKEY,

@@ -14,6 +14,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/TimeZone.h"
 
@@ -95,6 +96,18 @@ double gapAfter(const EachModelPtr& prev, const EachModelPtr& r) {
 
 }  // namespace
 
+// ---- whose records ----
+
+bool ZuvoBLETool::measuredForStoredUser(int64_t wearableTime, const char* what) const {
+  const auto& defaults = store::UserDefaults::standard();
+  if (!defaults.has(SettingsKey::LoginTime)) return true;
+  // The wearable counts in the phone's local time.
+  int64_t measured = wearableTime - text::TimeZone::offsetNow();
+  if (measured >= defaults.integerForKey(SettingsKey::LoginTime)) return true;
+  base::log("BLE: a ", what, " measured before the user logged in is not theirs; dropped");
+  return false;
+}
+
 // ---- timed measurements ----
 
 void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
@@ -111,6 +124,7 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
     base::log("BLE: timed measurement packet unreadable; dropped");
     return;
   }
+  if (!measuredForStoredUser(*time, "timed measurement")) return;
   auto record = std::make_shared<EachModel>();
   const auto v32 = static_cast<int32_t>(static_cast<uint32_t>(*value));
   switch (*kind) {
@@ -169,6 +183,7 @@ void ZuvoBLETool::ZuvoSteps(const std::string& packet) {
     base::log("BLE: steps packet unreadable; dropped");
     return;
   }
+  if (!measuredForStoredUser(*time, "steps record")) return;
   mode = std::make_shared<EachModel>();
   mode->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
   mode->measuretype = EachModel::kSteps;
@@ -212,6 +227,7 @@ void ZuvoBLETool::ZuvoSleep(const std::string& packet) {
     base::log("BLE: sleep packet unreadable; dropped");
     return;
   }
+  if (!measuredForStoredUser(*time, "sleep record")) return;
   auto record = std::make_shared<EachModel>();
   std::string type = sleepType(*kind);
   if (type.empty()) {

@@ -26,12 +26,14 @@ constexpr int kBadgeAndSound = 3;
 constexpr int kBadgeSoundAndAlert = 7;
 
 // The rooms below reach the app delegate and each other through these hooks: the registration
-// screen a log-out shows becomes the delegate's, the follow-request popups show the queue of
-// follow requests the pushes bring, and the SOS room sends the BLE manager's alerts.
+// screen a log-out shows becomes the delegate's (and the follow-request popups follow the queue
+// log-out emptied: none stays over it), the follow-request popups show the queue of follow
+// requests the pushes bring, and the SOS room sends the BLE manager's alerts.
 const bool kHooksInstalled = [] {
   SettingsViewController::registerScreenShown() =
       [](const std::shared_ptr<RegisterController>& reg) {
         if (auto app = AppDelegate::current()) app->registerController = reg;
+        WCCustomView::showPendingRequests();
       };
   AppDelegate::followRequestPresenter() = [] { WCCustomView::showPendingRequests(); };
   // The BLE manager's SOS press and guardian window send their messages through the SOS room.

@@ -14,9 +14,9 @@ namespace u = wearable_uuid;
 namespace {
 
 // Command and answer codes of the protocol.
-constexpr uint8_t kHeartRate = 0x02, kPulseWave = 0x03, kMoodFatigue = 0x06, kUnbind = 0x09,
-                  kRawEcg = 0x0A, kBreathRate = 0x0B, kBloodPressure = 0x0C, kEcg = 0x0D,
-                  kPowerOff = 0x0E, kStop = 0x0F, kPhoneIdentity = 0x11, kClock = 0x12,
+constexpr uint8_t kReadSteps = 0x01, kHeartRate = 0x02, kPulseWave = 0x03, kMoodFatigue = 0x06,
+                  kUnbind = 0x09, kRawEcg = 0x0A, kBreathRate = 0x0B, kBloodPressure = 0x0C,
+                  kEcg = 0x0D, kPowerOff = 0x0E, kStop = 0x0F, kPhoneIdentity = 0x11, kClock = 0x12,
                   kBindAnswer = 0x13, kInterval = 0x17, kLed = 0x61;
 constexpr uint8_t kBindRequest = 0x23, kSos = 0x24, kHeartRateResult = 0x32, kMatchReply = 0x37,
                   kUnbindReply = 0x38, kVersion = 0x39, kMoodResult = 0x3B, kFatigueResult = 0x3C,
@@ -83,6 +83,11 @@ void SimulatedWearable::setBattery(int percent) {
 
 void SimulatedWearable::pressSos() {
   if (isConnected()) send(u::heartBeat(), kSos);
+}
+
+void SimulatedWearable::pressBindButton() {
+  declined_.reset();
+  if (isConnected() && presented_ && !bound_) send(u::match(), kBindRequest);
 }
 
 std::optional<int64_t> SimulatedWearable::clockNow() const {
@@ -265,8 +270,15 @@ void SimulatedWearable::handleFrame(const ble::Uuid& ch, uint8_t command, const 
     case kBindAnswer:
       if (payload.size() == 1 && payload[0] == 1 && presented_) {
         bound_ = presented_;
+        declined_.reset();
         onLink(config_.statusDelay, [this] { reportStatus(); });
+      } else if (payload.size() == 1 && payload[0] == 0 && presented_) {
+        // A phone that said no is not asked again until the button is pressed.
+        declined_ = presented_;
       }
+      return;
+    case kReadSteps:
+      onLink(config_.reaction, [this] { sendTimed(kTimedSteps, stepsToday_); });
       return;
     case kUnbind:
       bound_.reset();
@@ -320,7 +332,9 @@ void SimulatedWearable::handleFrame(const ble::Uuid& ch, uint8_t command, const 
 void SimulatedWearable::answerIdentity() {
   if (!identityAnswerPending_ || !presented_) return;
   identityAnswerPending_ = false;
-  if (!bound_) {
+  if (!bound_ && declined_ == presented_) {
+    base::log("wearable: this phone declined the binding; waiting for the button");
+  } else if (!bound_) {
     send(u::match(), kBindRequest);
   } else if (*bound_ == *presented_) {
     send(u::match(), kMatchReply, {0x01});

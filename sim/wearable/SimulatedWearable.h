@@ -40,10 +40,11 @@ struct WearableConfig {
 // The wearable's side of the Bluetooth protocol: it advertises, serves the four services,
 // checks every frame written to it (a bad one is ignored), remembers the phone it is bound
 // to, answers the phone identity with a match reply or a bind request once notifications are
-// on, keeps the clock it is given, answers the measurement commands with result packets after
-// a delay, streams raw samples until the stop command, and reports battery, version and the
-// SOS button. Tests script it: no result, late results, dropped links, raw packets, refused
-// writes.
+// on (a phone that declined is asked again only after the bind button), keeps the clock it is
+// given, answers the measurement commands with result packets after a delay and the steps
+// read with the day's count, streams raw samples until the stop command, and reports battery,
+// version and the SOS button. Tests script it: no result, late results, dropped links, raw
+// packets, refused writes.
 class SimulatedWearable : public ble::VirtualPeripheral,
                           public std::enable_shared_from_this<SimulatedWearable> {
  public:
@@ -73,6 +74,10 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   // Reports the new level when connected.
   void setBattery(int percent);
   void pressSos();
+  // The button that asks for a binding: an unbound wearable asks the connected phone (once it
+  // has presented itself) to bind now, and asks a phone that declined before again the next
+  // time it presents itself. Without it, a declined phone is not asked again.
+  void pressBindButton();
 
   // ---- binding memory and clock ----
   std::optional<PhoneIdentity> boundPhone() const { return bound_; }
@@ -230,6 +235,7 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   std::map<uint8_t, bool> noResultFor_;
   std::optional<PhoneIdentity> bound_;
   std::optional<PhoneIdentity> presented_;
+  std::optional<PhoneIdentity> declined_;  // the phone that said no to binding
   bool identityAnswerPending_ = false;
   std::optional<int64_t> clockBase_;
   base::TimePoint clockSetAt_{};

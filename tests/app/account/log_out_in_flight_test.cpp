@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "app/account/RegisterController.h"
 #include "app/account/SettingsViewController.h"
@@ -11,14 +13,19 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/shell/AppDelegate.h"
+#include "app/wecare/WCCustomView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/Outbox.h"
+#include "platform/system/PushClient.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "sim/servers/AccountProfiles.h"
+#include "sim/servers/AccountRegistration.h"
+#include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "tests/support/AppHarness.h"
@@ -61,6 +68,19 @@ class LogOutInFlight : public testing_support::EnvTest {
     env.runUntilIdle();
     ASSERT_TRUE(settings->dialog);
     settings->customViewDidDismiss(*settings->dialog, 1);
+    env.runUntilIdle();
+  }
+
+  // The app started and a measurement taken whose upload the server holds.
+  void launchWithAnUploadHeld() {
+    app.launch();
+    env.advance(1);
+    app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
+    auto m = std::make_shared<EachModel>();
+    m->measuretype = EachModel::kHeartRate;
+    m->measureData = "72";
+    m->measuredate = "2026-12-17 08:00:00";
+    QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
     env.runUntilIdle();
   }
 
@@ -127,15 +147,7 @@ TEST_F(LogOutInFlight, AReplyForAUserWhoIsNoLongerStoredIsDropped) {
 }
 
 TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNextUsers) {
-  app.launch();
-  env.advance(1);
-  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
-  auto m = std::make_shared<EachModel>();
-  m->measuretype = EachModel::kHeartRate;
-  m->measureData = "72";
-  m->measuredate = "2026-12-17 08:00:00";
-  QDBaseView::shareInstance()->uploadDataInFileAndSverice(m, "5", 0, {}, {}, false);
-  env.runUntilIdle();
+  launchWithAnUploadHeld();
   ASSERT_EQ(app.httpClient().heldCount(), 1u);
 
   logOut();
@@ -158,6 +170,135 @@ TEST_F(LogOutInFlight, AnUploadInFlightIsWaitedForAndCountedAndNeverSentAsTheNex
   EXPECT_TRUE(MeasurementUploads::records(app.server()).empty());
   EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "-offLineDataArray"));
   EXPECT_FALSE(fs::exists(store::Sandbox::documents() / "2-offLineDataArray"));
+}
+
+TEST_F(LogOutInFlight, AFollowRequestDuringTheWaitLeavesWithTheAccount) {
+  launchWithAnUploadHeld();
+
+  logOut();  // waits for the held upload
+  auto window = app.app()->window;
+  auto popups = [&] {
+    size_t n = 0;
+    for (const auto& v : window->subviews())
+      n += std::dynamic_pointer_cast<WCCustomView>(v) != nullptr;
+    return n;
+  };
+  int64_t relation = sim::FriendsManage::request(app.server(), 7, 1);
+  sys::PushClient::shared().deliverCustomMessage(
+      sim::FriendsManage::requestPush(app.server(), relation));
+  env.runUntilIdle();
+  ASSERT_EQ(popups(), 1u);
+  ASSERT_EQ(NetworkService::shareServeUtil()->wecareAddFriendArray.size(), 1u);
+
+  env.advance(31);
+  ASSERT_TRUE(settings->dialog);
+  settings->customViewDidDismiss(*settings->dialog, 1);
+  env.runUntilIdle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<RegisterController>(window->rootViewController()));
+  EXPECT_EQ(popups(), 0u) << app.screen();
+  auto dim = NetworkService::shareServeUtil()->We_CareBackView;
+  EXPECT_FALSE(dim && dim->superview());
+  EXPECT_TRUE(NetworkService::shareServeUtil()->wecareAddFriendArray.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A night of sleep under way while user 1 logs out, and user 2 registering on the same phone
+// at once: the wristband is still bound to the phone and delivers the rest of user 1's night.
+class NightAtLogOut : public ::testing::Test {
+ protected:
+  // A zone whose clock differs from UTC: the wearable counts in local time.
+  testing_support::TestEnv env{"Europe/Rome"};
+  AppHarness app{env};
+  std::shared_ptr<SettingsViewController> settings;
+
+  void SetUp() override {
+    app.launch();
+    ASSERT_TRUE(app.bindWearable());
+  }
+  void askToLogOut() {
+    settings = std::make_shared<SettingsViewController>();
+    app.app()->sideMenuViewController->presentViewController(
+        ui::NavigationController::make(settings), false);
+    env.runUntilIdle();
+    ASSERT_TRUE(app.driver().tap(text::localized("set_exit")));
+    env.runUntilIdle();
+    ASSERT_TRUE(settings->dialog);
+  }
+  void confirm() {
+    ASSERT_TRUE(app.driver().tap(settings->dialog->confirmBtn));
+    env.runUntilIdle();
+  }
+  // User 2 registers on the registration screen log-out left: an address the maker knows.
+  std::string registerSecondUser() {
+    const std::string mail = "bob@zuvo.example";
+    sim::AccountRegistration::addAccount(app.accountServer(), FakeAccountServer::kProductionPage,
+                                         mail, true);
+    auto reg =
+        std::dynamic_pointer_cast<RegisterController>(app.app()->window->rootViewController());
+    EXPECT_TRUE(reg);
+    if (!reg) return "";
+    app.driver().tap(text::localized("reg_email"));
+    app.driver().typeInto(reg->emailTF, mail);
+    app.driver().typeInto(reg->repeatEmailTF, mail);
+    app.driver().tap(reg->registerButton);
+    env.advance(1);
+    EXPECT_EQ(app.app()->window->rootViewController(), app.app()->sideMenuViewController);
+    return store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
+  }
+};
+
+TEST_F(NightAtLogOut, TheRestOfTheNightNeverReachesTheNextUser) {
+  app.wearable().sendSleepNight();  // 6 records now, the other 4 in 30 s
+  env.advance(2);
+  askToLogOut();
+  confirm();
+  std::string second = registerSecondUser();
+  ASSERT_FALSE(second.empty());
+  ASSERT_NE(second, "1");
+  env.advance(10);  // the home screen finds the wearable again
+  ASSERT_TRUE(app.tool()->isBind);
+  // User 2's own measurement is theirs.
+  app.wearable().sendTimed(sim::SimulatedWearable::kTimedHeartRate, 66);
+  env.advance(40);  // the rest of user 1's night comes
+
+  EXPECT_TRUE(env.logContains("measured before the user logged in is not theirs; dropped"));
+  // The part of the night that came before log-out was sent as user 1's; user 2 sent only
+  // their own heart rate.
+  std::map<std::string, std::vector<std::string>> sent;
+  for (const auto& r : MeasurementUploads::records(app.server()))
+    sent[r.value("userID", "")].push_back(r.value("cmd", ""));
+  EXPECT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent["1"], (std::vector<std::string>{"SLEEP LIGHT", "SLEEP DEEP", "TURN OVER",
+                                                 "SLEEP LIGHT", "SLEEP DEEP", "TURN OVER"}));
+  EXPECT_EQ(sent[second], std::vector<std::string>{EachModel::kHeartRate});
+  for (const auto& e : fs::directory_iterator(store::Sandbox::documents())) {
+    std::string text = store::readFile(e.path()).value_or("");
+    EXPECT_EQ(text.find("SLEEP"), std::string::npos) << e.path();
+    EXPECT_EQ(text.find("Sleep"), std::string::npos) << e.path();
+  }
+  auto home = NetworkService::shareServeUtil()->HomeData;
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(home[0]->measuretype, EachModel::kHeartRate);
+}
+
+TEST_F(NightAtLogOut, RecordsWaitingForTheirBatchAreCountedInTheQuestion) {
+  // No network by the time the person logs out: the upload cannot go.
+  app.httpClient().hold([](const net::ServerRequest& r) { return r.path == "bleOffData.do"; });
+  int64_t now = *app.wearable().clockNow();
+  for (int i = 0; i < 3; ++i) app.wearable().sendSleep(1, now - 3600 + i * 600, 10);
+  env.advance(1);
+  NetworkService::shareServeUtil()->netType = 0;
+  askToLogOut();
+  std::string counted = text::localized("set_unsent_measurements");
+  counted.replace(counted.find("%d"), 2, "3");
+  EXPECT_NE(settings->dialog->msgLabel->text().find(counted), std::string::npos)
+      << settings->dialog->msgLabel->text();
+  confirm();
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<RegisterController>(app.app()->window->rootViewController()));
 }
 
 }  // namespace

@@ -69,13 +69,15 @@ class SettingsScreen : public testing_support::EnvTest {
   std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsFiveKeys) {
+TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsFourKeys) {
   open(false);
   auto& defaults = store::UserDefaults::standard();
   defaults.setString(SettingsKey::IDENTIFIER, "wearable-1");
   defaults.setInteger(SettingsKey::SosSendMessageCount, 3);
   defaults.setString(SettingsKey::Calibration, "1");
   defaults.setString(SettingsKey::kzrUserName, "anna@maker.example");
+  defaults.setInteger(SettingsKey::LoginTime, 1765000000);
+  ASSERT_TRUE(defaults.has(SettingsKey::registeredWith));
   ASSERT_TRUE(sys::SecureStore::shared().set(SettingsKey::kzrSign, "abc"));
   auto docs = store::Sandbox::documents();
   std::filesystem::create_directories(docs / "deep" / "er");
@@ -96,9 +98,11 @@ TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsFiveKeys) {
     else
       EXPECT_FALSE(defaults.has(key));
   }
+  // Nothing of the account stays, not even the address it registered with.
   for (const char* gone :
        {SettingsKey::UserIDZuvo, SettingsKey::PlenzUserID, SettingsKey::orig_token,
-        SettingsKey::Calibration, SettingsKey::kzrUserName, SettingsKey::ITALYURL})
+        SettingsKey::Calibration, SettingsKey::kzrUserName, SettingsKey::ITALYURL,
+        SettingsKey::registeredWith, SettingsKey::LoginTime})
     EXPECT_FALSE(defaults.has(gone)) << gone;
   EXPECT_TRUE(ZuvoBLETool::shareInstance()->exit);
 }

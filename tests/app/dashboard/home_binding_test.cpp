@@ -151,9 +151,18 @@ TEST_F(HomeBindingTest, NoRefusesDisconnectsAndKeepsNoBinding) {
   EXPECT_FALSE(defaults().has(SettingsKey::IDENTIFIER));
   EXPECT_FALSE(app.wearable().boundPhone());
   EXPECT_TRUE(bindQuestions().empty());
-  // The app scans again; the wearable, still unbound, asks again.
-  env.advance(5);
+  // The app scans and connects again; the wearable, told no, does not ask by itself...
+  env.advance(60);
+  EXPECT_TRUE(app.wearable().isConnected());
+  EXPECT_TRUE(bindQuestions().empty());
+  EXPECT_FALSE(app.tool()->isBind);
+  // ...only when its bind button is pressed, once.
+  app.wearable().pressBindButton();
+  env.advance(1);
   EXPECT_EQ(bindQuestions().size(), 1u);
+  ASSERT_TRUE(app.driver().tap(L("Measurement_buttonNO")));
+  env.advance(60);
+  EXPECT_TRUE(bindQuestions().empty());
 }
 
 TEST_F(HomeBindingTest, RestartWithTheBindingMatchesWithoutAQuestion) {

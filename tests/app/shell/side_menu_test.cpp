@@ -203,6 +203,21 @@ TEST_F(SideMenuTest, StepsRowObservesOnceAndOpensTheDayDetailOfTheAnswer) {
   EXPECT_FALSE(menu()->presentedViewController());
 }
 
+TEST_F(SideMenuTest, UpdateStepsOpensTheDetailWithTheWearablesCount) {
+  app.launch();
+  bind();
+  app.wearable().sendSteps(4321);
+  env.advance(1);
+  openMenu();
+  ASSERT_TRUE(app.driver().tap(L("Measurement_StepUpdate")));
+  env.advance(1);
+  auto detail = std::dynamic_pointer_cast<HomeDetailVC>(menu()->presentedViewController());
+  ASSERT_TRUE(detail) << app.screen();
+  EXPECT_EQ(detail->model->measuretype, "Steps");
+  EXPECT_EQ(detail->model->measureData, "4321");
+  EXPECT_TRUE(app.driver().screenContains("4321")) << app.screen();
+}
+
 TEST_F(SideMenuTest, HelpOpensTheHelpPage) {
   app.launch();
   openMenu();
