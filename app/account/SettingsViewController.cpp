@@ -24,6 +24,7 @@
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/Outbox.h"
+#include "platform/system/PushClient.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -427,6 +428,9 @@ void SettingsViewController::logOut() {
   defaults.removePersistentDomain();
   for (const auto& [key, value] : kept) defaults.setObject(key, value);
   MakerAccount::forgetSign();
+  // The push service addresses this user's messages to the alias: nobody's from now on, until
+  // the next user's home screen sets theirs.
+  sys::PushClient::shared().setAlias("");
   // The record of the texts and mails this user sent (SOS texts carry positions).
   sys::Outbox::shared().clear();
   tool->m_peripheral = nullptr;

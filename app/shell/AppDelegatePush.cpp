@@ -106,6 +106,11 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& note) {
     base::log("push: a custom message that is not a dictionary; dropped");
     return;
   }
+  // Every message is addressed to a user; with nobody logged in it is someone else's.
+  if (store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo).empty()) {
+    base::log("push: a custom message while no user is logged in; dropped");
+    return;
+  }
   AddFriendNotice(message);
   ZuvoUpdateNotice(message);
   Guandian(message);

@@ -199,6 +199,15 @@ TEST_F(LogOutInFlight, AFollowRequestDuringTheWaitLeavesWithTheAccount) {
   auto dim = NetworkService::shareServeUtil()->We_CareBackView;
   EXPECT_FALSE(dim && dim->superview());
   EXPECT_TRUE(NetworkService::shareServeUtil()->wecareAddFriendArray.empty());
+
+  // The old user's messages are no longer addressed to this phone, and one that still comes
+  // before the next log-in is nobody's here.
+  EXPECT_EQ(sys::PushClient::shared().alias(), "");
+  sys::PushClient::shared().deliverCustomMessage(sim::FriendsManage::requestPush(
+      app.server(), sim::FriendsManage::request(app.server(), 8, 1)));
+  env.runUntilIdle();
+  EXPECT_EQ(popups(), 0u) << app.screen();
+  EXPECT_TRUE(NetworkService::shareServeUtil()->wecareAddFriendArray.empty());
 }
 
 }  // namespace
