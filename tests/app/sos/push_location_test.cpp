@@ -193,6 +193,8 @@ TEST_F(PushTest, OpenedSosNoticeShowsTheSameCardWithTheAlertTime) {
   EXPECT_THAT(shown[0]->bodyText,
               HasSubstr("Ann " + L("set_sos_email_message1") + " " + "2026-12-17 09:00:01"));
   EXPECT_THAT(shown[0]->bodyText, HasSubstr("maps?q=loc:47.3,8.5"));
+  // The card knows no address: its first line has no dangling "from".
+  EXPECT_EQ(shown[0]->bodyText.find(" " + L("set_sos_email_message2")), std::string::npos);
   EXPECT_EQ(ui::Application::shared()->applicationIconBadgeNumber(), 0);
 }
 
