@@ -222,47 +222,46 @@ ViewRegistrar sosCard("SOSCustomView", [](HostContext&) -> std::shared_ptr<ui::V
 
 // The demo: the wearer presses SOS on the wristband; texts, e-mail and push go out with the
 // position; then an SOS that another user raised arrives as a push and shows as a card.
-Registrar sosScene("SOS from the wristband, and an SOS from another user", 70,
-                   [](HostContext& ctx) {
-                     Demo d(ctx, "sos-", 1);
-                     auto wearable = simulatedWearable();
-                     if (!AppDelegate::current() || !ZuvoBLETool::shareInstance()->isBind ||
-                         !wearable) {
-                       *ctx.out << "the wearable is not bound: skipped\n";
-                       return;
-                     }
-                     d.say(
-                         "Ann is the user's urgent contact on the app server; the home screen "
-                         "downloads her when it sets itself up.");
-                     if (sim::SosEndpoints::contacts(*fakeAppServer(), currentUser(ctx)).empty())
-                       addContact(ctx, "Ann", "+393331234567", "ann@example.com");
-                     if (auto menu = AppDelegate::current()->sideMenuViewController)
-                       menu->hideMenuViewController();
-                     HomePublicMethod().DownLoadGuardian();
-                     HomePublicMethod().downloadSOSurgent();
-                     d.wait(1, "contacts and guardian settings downloaded");
-                     d.say("The phone is in Beijing; the place is looked up.");
-                     sys::GeocoderSource::shared().setPlaceName("Tiananmen Square");
-                     sys::LocationSource::shared().moveTo(39.915, 116.404);
-                     d.wait(1, "position converted and the place name stored");
-                     sys::Outbox::shared().clear();
-                     d.say("The wearer presses SOS on the wristband.");
-                     wearable->pressSos();
-                     d.wait(5, "the text, the e-mail and the push went out");
-                     printOutbox(ctx);
-                     for (const auto& n : sys::LocalNotifications::shared().scheduled())
-                       *ctx.out << "  local notice: " << n.body << "\n";
-                     d.shot("home-after-sos");
-                     d.say(
-                         "Another user raises an SOS; it arrives as a push while the app is "
-                         "open.");
-                     sys::PushClient::shared().deliverCustomMessage(
-                         {{"title", "SOS"}, {"content", "SOS/Marco/8.5/47.3"}});
-                     d.wait(1, "the SOS card is on screen");
-                     d.shot("incoming-sos-card");
-                     d.tap(text::localized("kzr_unlink_confirm"));
-                     d.wait(1, "the card is closed");
-                   });
+Registrar sosScene(
+    "SOS from the wristband, and an SOS from another user", 70, [](HostContext& ctx) {
+      Demo d(ctx, "sos-", 1);
+      auto wearable = simulatedWearable();
+      if (!AppDelegate::current() || !ZuvoBLETool::shareInstance()->isBind || !wearable) {
+        *ctx.out << "the wearable is not bound: skipped\n";
+        return;
+      }
+      d.say(
+          "Ann is the user's urgent contact on the app server; the home screen "
+          "downloads her when it sets itself up.");
+      if (sim::SosEndpoints::contacts(*fakeAppServer(), currentUser(ctx)).empty())
+        addContact(ctx, "Ann", "+393331234567", "ann@example.com");
+      if (auto menu = AppDelegate::current()->sideMenuViewController)
+        menu->hideMenuViewController();
+      HomePublicMethod().DownLoadGuardian();
+      HomePublicMethod().downloadSOSurgent();
+      d.wait(1, "contacts and guardian settings downloaded");
+      d.say("The phone is in Beijing; the place is looked up.");
+      sys::GeocoderSource::shared().setPlaceName("Tiananmen Square");
+      sys::LocationSource::shared().moveTo(39.915, 116.404);
+      d.wait(1, "position converted and the place name stored");
+      sys::Outbox::shared().clear();
+      d.say("The wearer presses SOS on the wristband.");
+      wearable->pressSos();
+      d.wait(5, "the text, the e-mail and the push went out");
+      printOutbox(ctx);
+      for (const auto& n : sys::LocalNotifications::shared().scheduled())
+        *ctx.out << "  local notice: " << n.body << "\n";
+      d.shot("home-after-sos");
+      d.say(
+          "Another user raises an SOS; it arrives as a push while the app is "
+          "open.");
+      sys::PushClient::shared().deliverCustomMessage(
+          {{"title", "SOS"}, {"content", "SOS/Marco/8.5/47.3"}});
+      d.wait(1, "the SOS card is on screen");
+      d.shot("incoming-sos-card");
+      d.tap(text::localized("kzr_unlink_confirm"));
+      d.wait(1, "the card is closed");
+    });
 
 }  // namespace
 
