@@ -52,7 +52,7 @@ void printProfile(std::ostream& out, const base::Value& profile) {
 
 // The profile the fake account server keeps for the session's maker account at start.
 base::Value sampleProfile() {
-  return {{"name", "Anna"},
+  return {{"name", "Ada"},
           {"surname", "Rossi"},
           {"datebirth", "1984-05-17"},
           {"weight", "70.9"},
