@@ -197,7 +197,8 @@ TEST_F(WeCareViews, PersonDaysLeaveOutNullsAndImpossibleValues) {
   screen->CreateArray();
   ASSERT_EQ(screen->arrayData3.size(), 1u);
   std::vector<std::string> shown;
-  for (const auto& r : screen->arrayData3[0].dayData->dataInfo) shown.push_back(r["measureData"]);
+  for (const auto& r : screen->arrayData3[0].dayData->dataInfo)
+    shown.push_back(WeCareFormat::textOf(r, "measureData").value_or("(missing)"));
   EXPECT_EQ(shown, (std::vector<std::string>{"120/80", "72"}));
 }
 
