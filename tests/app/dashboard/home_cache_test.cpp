@@ -9,6 +9,7 @@
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "app/dashboard/MyTimelineView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/InProcessHttpClient.h"
@@ -153,6 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"array", {listed("2016-01-01 09:00:00", "Steps", "100")}}},
                               {{"array", {listed("2016-01-01 02:00:00", "SLEEP DEEP", "0:40")}}}}),
     [](const auto& info) { return testing_support::paramName(info.param.name); });
+
+// After an empty reply the kept timeline's night keeps its verdict: the sleep tile reads the
+// night's deep sleep from the kept sleep file.
+TEST_F(HomeCache, AnEmptyReplyKeepsTheCachedNightsVerdict) {
+  auto net = NetworkService::shareServeUtil();
+  net->writeLocalfile(Value::array({home("2016-01-01 07:00:00", "Sleep", "07:30:00")}), "HomeFile");
+  net->writeLocalfile(Value{{"array",
+                             {listed("2016-01-01 01:00:00", "SLEEP LIGHT", "60"),
+                              listed("2016-01-01 02:00:00", "SLEEP DEEP", "130")}}},
+                      "HomeDetailFile");
+  auto tilesOf = [&net] {
+    auto tiles = MyTimelineView::initWithFrame({0, 0, 375, 300}, net->homeDataSource);
+    tiles->updateTiles();
+    return tiles->sleep->text();
+  };
+  net->readHomeData();
+  net->groupHomeData(net->HomeData);
+  ASSERT_EQ(tilesOf(), text::localized("sleep_good"));
+  download({{"statusCode", 1}, {"info", Value::array()}});
+  EXPECT_EQ(tilesOf(), text::localized("sleep_good"));
+}
 
 // Replies the download does not take, and replies of the wrong shape as a whole: the earlier
 // cache stays as it was.
