@@ -115,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  0,
                  {"Bj\xc3\xb6rn \\q " + text::localized("FollowRequestNoticeKey")}},
+        // The server's "<null>" for "no name" reads as the no-name text.
+        PushCase{
+            "follow_request_null_name_background",
+            {{"title", "f"},
+             {"content",
+              R"({"info":[{"id":7,"name":"<null>","friendsId":12}],"msgContent":"x","msgType":"a","statusCode":1})"}},
+            false,
+            0,
+            {text::localized("user_no_name") + " " + text::localized("FollowRequestNoticeKey")}},
         PushCase{
             "follow_request_name_not_text",
             {{"title", "f"},
