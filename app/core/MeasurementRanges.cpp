@@ -11,7 +11,7 @@ const std::vector<MeasurementRanges::Range>& MeasurementRanges::table() {
   static const std::vector<Range> kTable = {
       {EachModel::kHeartRate, 0, 255},     {EachModel::kBreathRate, 0, 255},
       {EachModel::kBloodPressure, 0, 255}, {EachModel::kSteps, 0, 10'000'000},
-      {EachModel::kSleep, 0, 24 * 60},
+      {EachModel::kSleep, 0, 24 * 60},  // minutes
   };
   return kTable;
 }
