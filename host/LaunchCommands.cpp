@@ -27,6 +27,8 @@ void writeRegistration(const std::string& userId, const std::string& makerId) {
   defaults.setString(SettingsKey::registeredWith, "user" + userId + "@zuvo.example");
   defaults.setString(SettingsKey::UserIDZuvo, userId);
   defaults.setString(SettingsKey::PlenzUserID, makerId);
+  // The profile kept on the phone is the account's own: the home screen downloads it.
+  defaults.removeObjectForKey(SettingsKey::PersonInfomation);
 }
 
 void launchApp(HostContext& ctx) {

@@ -52,7 +52,7 @@ void printProfile(std::ostream& out, const base::Value& profile) {
 
 // The profile the fake account server keeps for the session's maker account at start.
 base::Value sampleProfile() {
-  return {{"name", "Anna"},
+  return {{"name", "Ada"},
           {"surname", "Rossi"},
           {"datebirth", "1984-05-17"},
           {"weight", "70.9"},
@@ -72,15 +72,19 @@ base::Value sampleProfile() {
           {"bloodPressureMin", "80"}};
 }
 
-// In `run` as a registered user, after the servers and before the app starts: the account
-// server holds a profile for the maker account (unless one was set already).
+// In `run` as a registered user, and in the demo for its registered user (maker account 1),
+// after the servers and before the app starts: the account server holds a profile for the
+// maker account (unless one was set already).
 Registrar seedProfileStep(60, [](HostContext& ctx) {
   auto account = fakeAccountServer();
-  if (ctx.mode != "run" || !account || !ctx.has("maker-id")) return;
+  std::string maker;
+  if (ctx.mode == "run" && ctx.has("maker-id")) maker = ctx.option("maker-id");
+  if (ctx.mode == "demo") maker = "1";
+  if (!account || maker.empty()) return;
   for (const char* page :
        {sim::FakeAccountServer::kProductionPage, sim::FakeAccountServer::kTestPage})
-    if (sim::AccountProfiles::profile(*account, page, ctx.option("maker-id")).is_null())
-      sim::AccountProfiles::setProfile(*account, page, ctx.option("maker-id"), sampleProfile());
+    if (sim::AccountProfiles::profile(*account, page, maker).is_null())
+      sim::AccountProfiles::setProfile(*account, page, maker, sampleProfile());
 });
 
 ScreenRegistrar profileScreen("UserInfoController", [](HostContext&) {

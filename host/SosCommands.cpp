@@ -237,9 +237,6 @@ Registrar sosScene(
         addContact(ctx, "Ann", "+393331234567", "ann@example.com");
       if (auto menu = AppDelegate::current()->sideMenuViewController)
         menu->hideMenuViewController();
-      auto& defaults = store::UserDefaults::standard();
-      if (!defaults.has(SettingsKey::PersonInfomation))
-        defaults.setObject(SettingsKey::PersonInfomation, {{"name", "Ada"}, {"surname", "Rossi"}});
       HomePublicMethod().DownLoadGuardian();
       HomePublicMethod().downloadSOSurgent();
       d.wait(1, "contacts and guardian settings downloaded");

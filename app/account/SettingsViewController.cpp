@@ -56,10 +56,10 @@ constexpr int kRowCount = static_cast<int>(std::size(kRows));
 
 // The log-out question, with the number of queued measurements that would be lost.
 std::string unsentText(size_t count) {
-  std::string text = L("set_unsent_measurements");
-  if (auto at = text.find("%d"); at != std::string::npos)
-    text.replace(at, 2, std::to_string(count));
-  return text;
+  std::string line = text::localizedCount("set_unsent_measurements", static_cast<long long>(count));
+  if (auto at = line.find("%d"); at != std::string::npos)
+    line.replace(at, 2, std::to_string(count));
+  return line;
 }
 
 size_t queuedMeasurements() {

@@ -32,7 +32,7 @@ ECG_View::ECG_View(const ui::Rect& frame) : ui::View(frame) {
 
 std::string ECG_View::countText(const std::string& count) const {
   if (count.empty()) return text::localized("Draw_Time");
-  return count + " " + text::localized("Draw_abTime");
+  return count + " " + text::localizedCount("Draw_abTime", count == "1" ? 1 : 0);
 }
 
 void ECG_View::layoutTexts() {

@@ -63,18 +63,20 @@ void HomePublicMethod::AnalyticalData(const base::Value& reply) {
 
   auto net = NetworkService::shareServeUtil();
   // An empty home list writes nothing: the timeline keeps the records of "HomeFile" as they
-  // are, and the home data is read back from it.
+  // are, and the home data is read back from it. The steps and sleep files stay with it, as
+  // the kept timeline's tiles and day details read their nights and counts there.
   if (lists->home.empty()) {
     net->readHomeData();
+    base::log("home data: no records in the reply; the cached timeline stays");
   } else {
     net->writeHomeData(lists->home);
     // The home list as written is what reading "HomeFile" back would give (the three fields
     // of each record, in order); it is taken as it is rather than parsed again.
     net->HomeData = lists->home;
+    net->writeData(lists->steps, UserFile::HomeStepsData);
+    net->writeData(lists->sleep, UserFile::HomeDetailFile);
   }
   net->groupHomeData(net->HomeData);
-  net->writeData(lists->steps, UserFile::HomeStepsData);
-  net->writeData(lists->sleep, UserFile::HomeDetailFile);
   base::NotificationCenter::defaultCenter().post(DeviceNotificationName::reload);
 }
 

@@ -17,16 +17,22 @@ class MeasurementRanges {
     double highest;
   };
   // Heart rate, breathing rate and both blood-pressure values come from the wearable as one
-  // unsigned byte (0 to 255); the step count of a period stays far below ten million.
+  // unsigned byte (0 to 255); the step count of a period stays far below ten million; a
+  // night's sleep, in minutes, lasts at most a day.
   static const std::vector<Range>& table();
-  // The range of a kind; nothing for a kind without one (mood, fatigue, ECG, sleep).
+  // The range of a kind; nothing for a kind without one (mood, fatigue, ECG).
   static std::optional<Range> rangeOf(std::string_view kind);
+  // The level words a kind of word reading can hold (mood, fatigue, ECG; the server's "Energy"
+  // is fatigue); nothing for a kind of numbers.
+  static const std::vector<std::string_view>* wordsOf(std::string_view kind);
 
   // Whether a number of the kind lies in its range (always for a kind without one).
   static bool plausible(std::string_view kind, double value);
-  // Whether a value text of the kind can be a reading: each number it is made of (the two
-  // parts of a blood-pressure reading "128/85", or the one number of the other kinds) lies in
-  // the kind's range. A text that is not of that form is not judged here (true).
+  // Whether a value text of the kind can be a reading: a blood pressure is two numbers
+  // ("128/85"), a sleep a duration "h:mm" or "h:mm:ss", each in the kind's range; a mood, a
+  // fatigue or an ECG one of its words; heart rate, breathing rate and steps a number in
+  // range. A text of these last three kinds that is no number is not judged here (true), nor
+  // is a kind outside the table.
   static bool plausibleText(std::string_view kind, std::string_view value);
 
   // The text as a number when the whole text (blanks around it aside) is one decimal number,

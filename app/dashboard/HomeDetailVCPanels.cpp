@@ -160,7 +160,7 @@ std::map<std::string, std::string> HomeDetailVC::getSleepData(bool own) {
   return {{"sleep", TimeInterToString(deep + light)},
           {"deepSleep", TimeInterToString(deep)},
           {"lightSleep", TimeInterToString(light)},
-          {"weakUpTime", twoDigits(wake)}};
+          {"weakUpTime", std::to_string(wake)}};
 }
 
 ui::AttributedString HomeDetailVC::illuminatedString(const std::string& text) {
@@ -215,7 +215,10 @@ void HomeDetailVC::createSleep(const std::string& total, const std::string& deep
         shown = twoDigits(hh) + " " + hour + " " + twoDigits(mm) + " " + minute;
       }
     } else {
-      shown = (none ? std::string("--") : wake) + " " + text::localized("sleep_times");
+      shown = none
+                  ? "-- " + text::localized("sleep_times")
+                  : wake + " " +
+                        text::localizedCount("sleep_times", GaugeView::intValue(wake) == 1 ? 1 : 0);
     }
     value->setAttributedText(illuminatedString(shown));
     sleepValueLabels.push_back(value);

@@ -1,11 +1,11 @@
 // The home screen's following strip: the list of followed persons from the app server, the
 // switch between the own timeline and a followed person's last three days, and the
 // add-person button.
-#include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -70,9 +70,10 @@ void HomeViewController::NETWORKFOLLOWING() {
               s->followingData.push_back(m);
               s->followingData_1.push_back(m);
               std::string shown;
-              if (!m->remarks.empty()) {
+              // "<null>" is how the server says "no remark" or "no name".
+              if (followingInfoModel::hasValue(m->remarks)) {
                 shown = m->remarks;
-              } else if (!m->name.empty()) {
+              } else if (followingInfoModel::hasValue(m->name)) {
                 shown = QDBaseView::replaceUnicode(m->name);
               } else {
                 shown = text::localized("weCare_follower_nameCell");
@@ -167,10 +168,9 @@ void HomeViewController::NETWORKFriendData(const std::string& friendsTableId) {
               m->lightSleepTime = textForm(e, "lightSleepTime");
               m->wakeupTimes = textForm(e, "wakeupTimes");
             }
-            if (m->measureData == "<null>") continue;
-            if (!MeasurementRanges::plausibleText(m->measuretype, m->measureData)) {
+            if (!WecareRecordRules::shownReading(m->measuretype, m->measureData)) {
               base::log("home: a followed person's ", m->measuretype,
-                        " value outside what the wearable can measure left out");
+                        " value outside what the wearable can measure, or none, left out");
               continue;
             }
             day.push_back(m);

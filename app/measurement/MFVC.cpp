@@ -166,7 +166,12 @@ void MFVC::prepareRepeat() {
   for (auto& l : {tipLabel1, tipLabel2, label, label2}) l->setHidden(false);
 }
 
+// The result rests on the fatigue record: what was measured is stored, mood first, so that a
+// fatigue result reported as complete never ends with nothing stored.
 std::vector<MeasurementBaseVC::StoredRecord> MFVC::recordsToStore() const {
-  if (!emodel || !emodel_2 || !resultTest()) return {};
-  return {StoredRecord{emodel, {}, {}}, StoredRecord{emodel_2, {}, {}}};
+  if (!emodel_2 || !resultTest()) return {};
+  std::vector<StoredRecord> out;
+  if (emodel) out.push_back(StoredRecord{emodel, {}, {}});
+  out.push_back(StoredRecord{emodel_2, {}, {}});
+  return out;
 }

@@ -564,11 +564,8 @@ void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value
     for (const auto& [label, key] : lines)
       if (auto t = ReportPanelText::hoursAndMinutes(ReportPanelText::shown(row, key), hour, minute))
         label->setAttributedText(MyReportVC::illuminatedString(*t));
-    char buf[64];
-    std::snprintf(
-        buf, sizeof buf, "%lld ",
-        static_cast<long long>(ReportPanelText::intOf(ReportPanelText::shown(row, "wakeupTimes"))));
-    Wakeups_label->setAttributedText(MyReportVC::illuminatedString(buf + L("sleep_times")));
+    Wakeups_label->setAttributedText(MyReportVC::illuminatedString(ReportPanelText::wakeupsLine(
+        ReportPanelText::intOf(ReportPanelText::shown(row, "wakeupTimes")), L("sleep_times"))));
     sleep_View->setDataSource(dataSource);
   }
   shareImage = MyReportVC::getImageFromView(scrollView);

@@ -13,6 +13,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/text/Localization.h"
 
 namespace {
 
@@ -247,6 +248,11 @@ std::optional<std::string> ReportPanelText::hoursAndMinutes(const std::string& t
   return out + " " + minute;
 }
 
+std::string ReportPanelText::wakeupsLine(int64_t count, const std::string& times) {
+  return std::to_string(count) + " " +
+         (count == 1 ? text::localizedCount("sleep_times", 1) : times);
+}
+
 ReportPanelText::SleepLines ReportPanelText::sleepLines(const base::Value& summary,
                                                         const std::string& hour,
                                                         const std::string& minute,
@@ -261,10 +267,7 @@ ReportPanelText::SleepLines ReportPanelText::sleepLines(const base::Value& summa
   out.duration = *hoursAndMinutes(duration, hour, minute);
   out.deep = hoursAndMinutes(shown(summary, "deepSleepTime"), hour, minute).value_or(none.deep);
   out.light = hoursAndMinutes(shown(summary, "lightSleepTime"), hour, minute).value_or(none.light);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld ",
-                static_cast<long long>(intOf(shown(summary, "wakeupTimes"))));
-  out.wakeups = buf + times;
+  out.wakeups = wakeupsLine(intOf(shown(summary, "wakeupTimes")), times);
   return out;
 }
 

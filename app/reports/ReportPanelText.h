@@ -79,6 +79,8 @@ class ReportPanelText {
   };
   static SleepLines sleepNoData(const std::string& hour, const std::string& minute,
                                 const std::string& times);
+  // The wake-ups line: the count and the times word ("time" for one wake-up).
+  static std::string wakeupsLine(int64_t count, const std::string& times);
   // The lines of a period's summary; the no-data form when the duration is 0:0 or unreadable.
   static SleepLines sleepLines(const base::Value& summary, const std::string& hour,
                                const std::string& minute, const std::string& times);

@@ -9,6 +9,7 @@
 #include "app/core/UnicodeEscapes.h"
 #include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -157,7 +158,10 @@ void AppDelegate::AddFriendNotice(const base::Value& m) {
     base::log("push: a follow request whose name or relation id is of the wrong kind; dropped");
     return;
   }
-  msgContentStr = decodeUnicodeEscapes(*name) + " " + text::localized("FollowRequestNoticeKey");
+  const std::string shownName = followingInfoModel::hasValue(*name)
+                                    ? decodeUnicodeEscapes(*name)
+                                    : text::localized("user_no_name");
+  msgContentStr = shownName + " " + text::localized("FollowRequestNoticeKey");
   if (!isActive()) {
     if (!msgContentStr.empty()) QDBaseView::scheduleLocalNotification(msgContentStr);
     return;

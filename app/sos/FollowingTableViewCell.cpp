@@ -63,7 +63,8 @@ void FollowingTableViewCell::setBoxOn(bool on) {
 }
 
 void FollowingTableViewCell::cellForModel(const followingInfoModel& model) {
-  std::string name = model.name.empty() ? "" : QDBaseView::replaceUnicode(model.name);
+  std::string name =
+      followingInfoModel::hasValue(model.name) ? QDBaseView::replaceUnicode(model.name) : "";
   label->setText(name.empty() ? text::localized("user_no_name") : name);
   const bool choosable = followerId(base::Value(model.userId)).has_value();
   button->setEnabled(choosable);

@@ -393,8 +393,9 @@ bool GuandianVC::judgeTextField(const std::string& lowerText, const std::string&
                                          std::to_string(lo) + "~" + std::to_string(hi) + ")");
     return false;
   }
-  // Equal limits would leave no value in range: the lower limit must be below the upper.
-  if (upper <= lower) {
+  // Equal limits pass: the one value between them is in range (the alert check keeps both
+  // ends), every other value alerts.
+  if (upper < lower) {
     ui::ProgressHUD::showErrorWithStatus(name + ":" + L("GuardianVC_message_2"));
     return false;
   }

@@ -6,6 +6,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
+#include "app/sos/SOSContactFile.h"
 #include "app/sos/SOSMessage.h"
 #include "app/sos/SmsDailyCap.h"
 #include "app/sos/SmsGateway.h"
@@ -41,16 +42,12 @@ void HomePublicMethod::ZuvoSOS() {
   std::string china = SOSMessage::smsTextWithPosition(display, date, at, true);
   std::string international = SOSMessage::smsTextWithPosition(display, date, at, false);
 
-  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile);
-  int64_t count = 0;
-  for (const auto& c : contacts)
-    if (c && c->sosPhoneNumber && !c->sosPhoneNumber->empty()) ++count;
-  for (const auto& c : contacts) {
-    if (!c || !c->sosPhoneNumber || c->sosPhoneNumber->empty()) continue;
-    std::string prefix = c->prefix.value_or("");
-    std::string phone = prefix + *c->sosPhoneNumber;
-    std::string text = SOSMessage::isChinaPrefix(prefix) ? china : international;
-    sendSMSToServer(chackLocalization(text), phone, count, sequence);
+  auto numbers = SOSContactFile::alertNumbers(
+      NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile));
+  const auto count = static_cast<int64_t>(numbers.size());
+  for (const auto& n : numbers) {
+    std::string text = SOSMessage::isChinaPrefix(n.prefix) ? china : international;
+    sendSMSToServer(chackLocalization(text), n.phone, count, sequence);
   }
 }
 

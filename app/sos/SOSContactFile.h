@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "app/core/SOSUrgent.h"
 
 // The urgent contacts' file and the names the contact screens share: the list, its rows and
 // the contact form read and write the same per-user file and post to each other by these
@@ -16,4 +19,13 @@ class SOSContactFile {
 
   // The per-user file name of the contact file ("<UserIDZuvo>-ZuvoUrgentPerson").
   static std::string contactFileName();
+
+  // One number an alert texts: the contact's prefix, and the prefix followed by the number.
+  struct AlertNumber {
+    std::string prefix;
+    std::string phone;
+  };
+  // The numbers an alert texts, in list order: each contact with a number, and each number
+  // once, so that a contact the server repeats gets one text per alert.
+  static std::vector<AlertNumber> alertNumbers(const SOSUrgentList& contacts);
 };

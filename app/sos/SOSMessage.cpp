@@ -3,6 +3,7 @@
 #include "app/core/AppConfig.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
@@ -46,18 +47,28 @@ std::string SOSMessage::profileText(const base::Value& profile, const char* key)
   return memberText(profile, key);
 }
 
+std::string SOSMessage::profileValue(const base::Value& profile, const char* key) {
+  std::string t = profileText(profile, key);
+  return followingInfoModel::hasValue(t) ? t : "";
+}
+
 std::string SOSMessage::senderName(const base::Value& profile) {
-  if (!profile.is_object() || !profile.contains("name") || profile["name"].is_null()) return "xxxx";
-  return profileText(profile, "name");
+  std::string name = profileValue(profile, "name");
+  return name.empty() ? L("user_no_name") : name;
 }
 
 std::string SOSMessage::displayName(const base::Value& profile) {
-  std::string name = profileText(profile, "name"), surname = profileText(profile, "surname");
-  if (!name.empty() || !surname.empty()) return name + " " + surname;
-  std::string phone = profileText(profile, "phoneNumber");
-  if (!phone.empty()) return phone;
-  std::string email = profileText(profile, "email");
-  return email.empty() ? "xxxx" : email;
+  std::string name = profileValue(profile, "name"), surname = profileValue(profile, "surname");
+  if (!name.empty() && !surname.empty()) return name + " " + surname;
+  if (!name.empty() || !surname.empty()) return name + surname;
+  for (const char* key : {"phoneNumber", "email"}) {
+    std::string t = profileValue(profile, key);
+    if (!t.empty()) return t;
+  }
+  // The e-mail address or phone number the account was registered with.
+  std::string registered =
+      store::UserDefaults::standard().stringForKey(SettingsKey::registeredWith);
+  return registered.empty() ? L("user_no_name") : registered;
 }
 
 SOSMapLinks SOSMessage::links(const std::string& latitude, const std::string& longitude) {
@@ -67,8 +78,14 @@ SOSMapLinks SOSMessage::links(const std::string& latitude, const std::string& lo
 }
 
 std::string SOSMessage::firstLine(const std::string& displayName, const std::string& date) {
-  return displayName + " " + L("set_sos_email_message1") + " " + date + " " +
-         L("set_sos_email_message2");
+  return displayName + " " + L("set_sos_email_message1") + " " + date;
+}
+
+std::string SOSMessage::placeLine(const std::string& displayName, const std::string& date,
+                                  const std::string& address) {
+  std::string line = firstLine(displayName, date);
+  if (!address.empty()) line += " " + L("set_sos_email_message2") + " " + address;
+  return line;
 }
 
 std::string SOSMessage::textWithoutPosition(const std::string& displayName,
@@ -82,21 +99,21 @@ std::string SOSMessage::emailBodyWithPosition(const std::string& displayName,
   auto l = links(position.latitude, position.longitude);
   auto h = htmlEscape;
   std::string browser = h(L("SOSMESSAGE_Browser")), map = h(L("SOSMESSAGE_GoogleMap"));
-  return h(displayName) + " " + h(L("set_sos_email_message1")) + " " + h(date) + " " +
-         h(L("set_sos_email_message2")) + " " + h(position.address) + "<br>" + browser + ":" +
-         h(l.web) + "<br>" + map + ":" + h(l.maps) + "<br>" + h(L("send_emial_china")) + "<br>" +
-         browser + ":" + h(l.chinaWeb) + "<br>" + map + ":" + h(l.chinaMaps);
+  return h(placeLine(displayName, date, position.address)) + "<br>" + browser + ":" + h(l.web) +
+         "<br>" + map + ":" + h(l.maps) + "<br>" + h(L("send_emial_china")) + "<br>" + browser +
+         ":" + h(l.chinaWeb) + "<br>" + map + ":" + h(l.chinaMaps);
 }
 
 std::string SOSMessage::emailSubject(const base::Value& profile) {
-  return senderName(profile) + "  " + profileText(profile, "surname") + " - " +
+  std::string surname = profileValue(profile, "surname");
+  return senderName(profile) + (surname.empty() ? "" : "  " + surname) + " - " +
          L("set_sos_email_title");
 }
 
 std::string SOSMessage::smsTextWithPosition(const std::string& displayName, const std::string& date,
                                             const SOSPosition& position, bool china) {
   auto l = links(position.latitude, position.longitude);
-  std::string text = firstLine(displayName, date) + " " + position.address + "\r\n" +
+  std::string text = placeLine(displayName, date, position.address) + "\r\n" +
                      L("SOSMESSAGE_Browser") + ":" + (china ? l.chinaWeb : l.web) + "\r\n" +
                      L("SOSMESSAGE_GoogleMap") + ":" + (china ? l.chinaMaps : l.maps);
   return QDBaseView::replaceUnicode(text);

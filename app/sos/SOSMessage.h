@@ -31,9 +31,13 @@ class SOSMessage {
   // A profile member as text; empty when absent or not a text.
   static std::string profileText(const base::Value& profile, const char* key);
 
-  // The profile's "name", or "xxxx".
+  // A profile member that holds a value (not empty, not a null marker); else empty.
+  static std::string profileValue(const base::Value& profile, const char* key);
+
+  // The profile's "name", or the no-name text when the profile has none.
   static std::string senderName(const base::Value& profile);
-  // "name surname"; when both are empty the phone number or the e-mail address, else "xxxx".
+  // "name surname" (either alone when the other is missing); without both the phone number,
+  // the e-mail address or the address the account was registered with, else the no-name text.
   static std::string displayName(const base::Value& profile);
 
   // Each link base followed by the latitude, a comma and the longitude, percent-encoded.
@@ -42,13 +46,17 @@ class SOSMessage {
     return prefix == "0086" || prefix == "+86";
   }
 
-  // "display message1 date message2".
+  // "display message1 date".
   static std::string firstLine(const std::string& displayName, const std::string& date);
+  // The first line, then "message2 address" when the place has an address.
+  static std::string placeLine(const std::string& displayName, const std::string& date,
+                               const std::string& address);
   // The first line followed by the text that says the position is unknown.
   static std::string textWithoutPosition(const std::string& displayName, const std::string& date);
   // The HTML body: every inserted text HTML-escaped.
   static std::string emailBodyWithPosition(const std::string& displayName, const std::string& date,
                                            const SOSPosition& position);
+  // "name  surname - title"; without a surname "name - title".
   static std::string emailSubject(const base::Value& profile);
   // The text of one SMS with the China or the international links, its \u escapes decoded.
   static std::string smsTextWithPosition(const std::string& displayName, const std::string& date,

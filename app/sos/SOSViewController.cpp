@@ -60,7 +60,8 @@ std::string SOSViewController::contactFileName() {
 
 std::string SOSViewController::freeSlotText(size_t count) {
   size_t free = count >= kMaxContacts ? 0 : kMaxContacts - count;
-  return L("set_youcanadd_sos") + " " + std::to_string(free) + " " + L("set_peoplemore_sos");
+  return L("set_youcanadd_sos") + " " + std::to_string(free) + " " +
+         text::localizedCount("set_peoplemore_sos", static_cast<long long>(free));
 }
 
 void SOSViewController::viewDidLoad() {

@@ -10,6 +10,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/sos/GuardianSettings.h"
+#include "app/sos/SOSContactFile.h"
 #include "app/sos/SOSMessage.h"
 #include "app/sos/SmsDailyCap.h"
 #include "app/sos/SmsGateway.h"
@@ -27,10 +28,6 @@ std::string setting(const char* key) {
   return store::UserDefaults::standard().stringForKey(key);
 }
 
-bool hasPhone(const SOSUrgentPtr& c) {
-  return c && c->sosPhoneNumber && !c->sosPhoneNumber->empty();
-}
-
 // The app server's answer: taken when its "statusCode" is 1.
 bool accepted(const base::Value& reply) {
   auto code = GuardianSettings::textOf(reply, "statusCode");
@@ -42,8 +39,11 @@ bool accepted(const base::Value& reply) {
 // ---- SOS ----
 
 void SosAlertSequence::alert(ZuvoBLETool& tool) {
-  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile);
-  tool.sosStepCount = 1 + std::count_if(contacts.begin(), contacts.end(), hasPhone);
+  tool.sosStepCount =
+      1 + static_cast<int64_t>(
+              SOSContactFile::alertNumbers(
+                  NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile))
+                  .size());
 
   base::Value profile = SOSMessage::profile();
   std::string display = SOSMessage::displayName(profile);
@@ -175,9 +175,9 @@ bool SosAlertSequence::guardianMessage(ZuvoBLETool& tool) {
                        stored(GuardianSettings::isToWeCare));
   }
   if (toSOS) {
-    for (const auto& c : NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile)) {
-      if (hasPhone(c)) sendSMSToServer(smsText, c->prefix.value_or("") + *c->sosPhoneNumber);
-    }
+    for (const auto& n : SOSContactFile::alertNumbers(
+             NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile)))
+      sendSMSToServer(smsText, n.phone);
   }
   return true;
 }

@@ -11,6 +11,10 @@ std::optional<std::string> followingInfoModel::textForm(const base::Value& v) {
   return std::nullopt;
 }
 
+bool followingInfoModel::hasValue(const std::string& text) {
+  return !text.empty() && text != "<null>" && text != "(null)";
+}
+
 std::shared_ptr<followingInfoModel> followingInfoModel::setDictionaryToModel(
     const base::Value& row) const {
   auto m = std::make_shared<followingInfoModel>();

@@ -49,4 +49,7 @@ class followingInfoModel {
   // The text form of a reply value: texts as they are, numbers in decimal, null "<null>";
   // nothing for lists and objects.
   static std::optional<std::string> textForm(const base::Value& v);
+  // Whether a reply text holds a value the screens show: not empty and neither of the null
+  // markers ("<null>" for a JSON null, "(null)" for a missing key).
+  static bool hasValue(const std::string& text);
 };

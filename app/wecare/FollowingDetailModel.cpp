@@ -9,7 +9,8 @@ namespace {
 EachModelPtr dayRecord(const base::Value& element) {
   auto m = std::make_shared<EachModel>();
   m->measureData = WecareRecordRules::text(element, "measureData");
-  m->measuredate = WecareRecordRules::plainText(element, "measureDateUtcToLocalStr").value_or("");
+  m->measuredate = WecareRecordRules::localDateTime(
+      WecareRecordRules::plainText(element, "measureDateUtcToLocalStr").value_or(""));
   m->measuretype = WecareRecordRules::plainText(element, "measureType").value_or("");
   return m;
 }

@@ -1,6 +1,7 @@
 #include "app/wecare/KTQUserCell.h"
 
 #include "app/wecare/WeCareFormat.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/text/Localization.h"
 
 std::shared_ptr<KTQUserCell> KTQUserCell::make(const std::string& reuseIdentifier) {
@@ -27,6 +28,7 @@ void KTQUserCell::setCellWithInfo(const base::Value& row) {
   auto type = WeCareFormat::textOf(row, "measureType");
   auto data = WeCareFormat::textOf(row, "measureData");
   auto date = WeCareFormat::textOf(row, "measureDateUtcToLocalStr");
+  if (date) date = WecareRecordRules::localDateTime(*date);
   typeLabel->setText(type ? *type : "");
   // Characters 10-15: a blank and the time of day; a shorter text shows what it has.
   dateLabel->setText(date && date->size() > 10 ? date->substr(10, 6) : "");

@@ -127,7 +127,7 @@ void NewDetailVC::buildHead() {
   std::string name = QDBaseView::replaceUnicode(FriendName);
   const auto& remark = DetailModel->remarks;
   if (remark && !remark->empty() && *remark != "<null>") name = QDBaseView::replaceUnicode(*remark);
-  if (name.empty() || name == "(null)") name = L("user_no_name");
+  if (!R::hasValue(name)) name = L("user_no_name");
   titleTextField->setText(titleText(name));
 
   NameTextField = std::make_shared<ui::TextField>();
@@ -193,9 +193,19 @@ std::string NewDetailVC::rowName(const WecareFollowingFriendModel& row) {
 
 void NewDetailVC::addTableViewData(const std::vector<EachModelList>& days) {
   if (days.empty()) return;
-  tableViewData = days;
-  titleArray.clear();
+  tableViewData.clear();
+  // A measurement without a value, or with one no reading can have, is left out.
   for (const auto& day : days) {
+    EachModelList shown;
+    for (const auto& m : day)
+      if (m && R::shownReading(m->measuretype, m->measureData)) shown.push_back(m);
+    if (shown.size() < day.size())
+      base::log("wecare: ", day.size() - shown.size(), " measurement(s) without a value, or ",
+                "outside what the wearable can measure, left out");
+    if (!shown.empty()) tableViewData.push_back(std::move(shown));
+  }
+  titleArray.clear();
+  for (const auto& day : tableViewData) {
     const std::string date = day.empty() || !day.front() ? "" : day.front()->measuredate;
     titleArray.push_back(date.size() >= 10 ? date.substr(0, 10) : "");
   }

@@ -3,6 +3,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/wecare/WeCareFormat.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/text/Localization.h"
 
 std::shared_ptr<UserCellFollower> UserCellFollower::make(const std::string& reuseIdentifier) {
@@ -63,8 +64,8 @@ void UserCellFollower::setCellWithInfo(const std::shared_ptr<followerModel>& inf
 
   imageV->setImage(WeCareFormat::avatarImage(row));
   auto name = WeCareFormat::stringOf(row, "name");
-  nameL->setText(!name || name->empty() ? text::localized("weCare_follower_nameCell")
-                                        : QDBaseView::replaceUnicode(*name));
+  nameL->setText(WecareRecordRules::hasValue(name) ? QDBaseView::replaceUnicode(*name)
+                                                   : text::localized("weCare_follower_nameCell"));
   auto status = WeCareFormat::numberOf(row, "appstatus");
   if (!status) return;
   if (*status != static_cast<int>(FollowAppStatus::Pending)) {

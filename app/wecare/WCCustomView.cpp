@@ -7,6 +7,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WeCareListRecords.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/Localization.h"
@@ -65,7 +66,8 @@ void WCCustomView::initView() {
   titleLabel->setFont(ui::Font::system(14));
   titleLabel->setTextColor(ui::Color::white());
   titleLabel->setTextAlignment(ui::TextAlign::Center);
-  titleLabel->setText(QDBaseView::replaceUnicode(HnameStr) + " " + text::localized("warn_enzo"));
+  titleLabel->setText(WecareRecordRules::displayName(std::nullopt, HnameStr) + " " +
+                      text::localized("warn_enzo"));
   bgV->addSubview(titleLabel);
 
   ui::Rect watch = small ? ui::Rect{20, titleH, 60, 40} : ui::Rect{20, titleH + 5, 60, 60};

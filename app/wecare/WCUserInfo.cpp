@@ -12,6 +12,7 @@
 #include "app/wecare/WeCareListTable.h"
 #include "app/wecare/WecareRecordRules.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
@@ -225,8 +226,18 @@ void WCUserInfo::CreateArray() {
   arrayData3.clear();
   for (const auto& day : arrayData2) {
     if (!day || !day->dataInfo.is_array()) continue;
+    // A measurement without a value, or with one no reading can have, is left out.
+    base::Value shown = base::Value::array();
+    for (const auto& row : day->dataInfo) {
+      auto kind = WeCareFormat::textOf(row, "measureType");
+      if (kind && WecareRecordRules::shownReading(*kind, WeCareFormat::textOf(row, "measureData")))
+        shown.push_back(row);
+      else
+        base::log("wecare: a measurement without a value, or outside what the wearable can ",
+                  "measure, left out");
+    }
     auto sorted = std::make_shared<ThreeDayInfo>();
-    sorted->dataInfo = sorting(day->dataInfo);
+    sorted->dataInfo = sorting(shown);
     arrayData3.push_back({sorted, 0});
   }
 }

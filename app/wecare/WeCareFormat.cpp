@@ -84,7 +84,7 @@ bool WeCareFormat::succeeded(const base::Value& reply) {
 std::string WeCareFormat::displayName(const base::Value& row) {
   for (const char* key : {"remarks", "name"}) {
     auto t = textOf(row, key);
-    if (t && !t->empty() && *t != "<null>") return QDBaseView::replaceUnicode(*t);
+    if (t && followingInfoModel::hasValue(*t)) return QDBaseView::replaceUnicode(*t);
   }
   return QDBaseView::replaceUnicode(text::localized("user_no_name"));
 }

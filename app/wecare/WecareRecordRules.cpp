@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
+#include "app/sos/followingInfoModel.h"
 #include "app/wecare/WeCareFormat.h"
 #include "platform/base/Log.h"
 #include "platform/text/Localization.h"
@@ -93,7 +95,17 @@ int64_t WecareRecordRules::integerOfValue(const base::Value& v) {
 }
 
 bool WecareRecordRules::hasValue(const std::optional<std::string>& t) {
-  return t && !t->empty() && *t != "<null>" && *t != "(null)";
+  return t && followingInfoModel::hasValue(*t);
+}
+
+std::string WecareRecordRules::localDateTime(std::string text) {
+  if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+  return text;
+}
+
+bool WecareRecordRules::shownReading(const std::string& kind,
+                                     const std::optional<std::string>& value) {
+  return hasValue(value) && MeasurementRanges::plausibleText(kind, *value);
 }
 
 std::string WecareRecordRules::displayName(const std::optional<std::string>& remarks,

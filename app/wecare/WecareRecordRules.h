@@ -40,6 +40,15 @@ class WecareRecordRules {
   // one of the null markers "<null>" and "(null)".
   static bool hasValue(const std::optional<std::string>& text);
 
+  // A measurement's local date and time as the screens read it, "yyyy-MM-dd HH:mm…": the
+  // server puts a "T" or a blank between the date and the time.
+  static std::string localDateTime(std::string text);
+
+  // Whether a followed person's measurement is shown: its value holds a value (not empty, not
+  // a null marker) that a reading of its kind can have (the ranges of what the wearable can
+  // measure). The home's timeline of a followed person and both person screens use it.
+  static bool shownReading(const std::string& kind, const std::optional<std::string>& value);
+
   // The display name of a row: its remark, else its name, each when it has a value, else the
   // localised "user_no_name"; escapes decoded.
   static std::string displayName(const std::optional<std::string>& remarks,

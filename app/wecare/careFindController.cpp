@@ -5,6 +5,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/sos/SOSMessage.h"
 #include "app/sos/followingInfoModel.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
@@ -89,8 +90,8 @@ void careFindController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::clear());
   buildUI();
   rightBarButton();
-  base::Value profile = store::UserDefaults::standard().objectForKey(SettingsKey::PersonInfomation);
-  userLName = textOf(profile, "name");
+  // The sender's own name, or the no-name text: the request is sent in the user's name.
+  userLName = SOSMessage::senderName(SOSMessage::profile());
 }
 
 void careFindController::viewWillAppear(bool animated) {
@@ -568,7 +569,7 @@ void careFindController::addfrinendPeople() {
                         {"appstatus", "0"},
                         {"userId", defaults.stringForKey(SettingsKey::UserIDZuvo)},
                         {"name", friendName},
-                        {"msgContent", QDBaseView::replaceUnicode(friendName) + L("msgContent")},
+                        {"msgContent", QDBaseView::replaceUnicode(userLName) + L("msgContent")},
                         {"userName", userLName}};
   base::log("find: follow request ", base::toJsonText(params));
   std::weak_ptr<careFindController> weak = self();

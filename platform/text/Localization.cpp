@@ -67,6 +67,16 @@ std::string localized(const std::string& key) {
   return it == gTable->end() ? key : it->second;
 }
 
+std::string localizedCount(const std::string& key, long long count) {
+  if (count == 1) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gTable) gTable = load();
+    auto it = gTable->find(key + "_one");
+    if (it != gTable->end()) return it->second;
+  }
+  return localized(key);
+}
+
 std::vector<std::string> stringTableConflicts() {
   std::lock_guard<std::mutex> lock(gMutex);
   if (!gTable) gTable = load();

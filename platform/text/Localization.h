@@ -10,6 +10,10 @@ namespace text {
 // <resources>/strings/. A key with no entry gives the key itself, as the platform does.
 std::string localized(const std::string& key);
 
+// The text of a key for a count of things: the key's "_one" entry ("key_one") when the count
+// is 1 and the table has one, else the key's own text (the form for any other count).
+std::string localizedCount(const std::string& key, long long count);
+
 // Where resources live: $ZUVO_RESOURCES, else the source tree's app/resources.
 std::filesystem::path resourcesDir();
 

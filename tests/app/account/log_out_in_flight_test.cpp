@@ -114,10 +114,11 @@ TEST_F(LogOutInFlight, RepliesForTheFirstUserNeverReachTheSecond) {
 
   auto& defaults = store::UserDefaults::standard();
   EXPECT_EQ(defaults.objectForKey(SettingsKey::PersonInfomation).value("name", ""), "Bob");
-  // User 2's own empty reply leaves no home list (none, or an empty one).
+  // User 2's own empty reply leaves no home list (none, or an empty one), and no steps or
+  // sleep file either: an empty reply writes none of the three.
   EXPECT_TRUE(file("2-HomeFile").empty());
-  EXPECT_EQ(file("2-HomeStepsData"), (base::Value{{"array", base::Value::array()}}));
-  EXPECT_EQ(file("2-HomeDetailFile"), (base::Value{{"array", base::Value::array()}}));
+  EXPECT_TRUE(file("2-HomeStepsData").is_null());
+  EXPECT_TRUE(file("2-HomeDetailFile").is_null());
   EXPECT_TRUE(NetworkService::shareServeUtil()->HomeData.empty());
   for (const auto& e : fs::directory_iterator(store::Sandbox::documents()))
     EXPECT_EQ(e.path().filename().string().rfind("2-", 0), 0u) << e.path();

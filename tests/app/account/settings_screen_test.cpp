@@ -166,6 +166,19 @@ TEST_F(SettingsScreen, UnsentMeasurementsAreCountedBeforeTheyAreLost) {
   EXPECT_TRUE(onRegistration());
 }
 
+// One unsent measurement reads in the singular: "1 measurement", not "1 measurements".
+TEST_F(SettingsScreen, OneUnsentMeasurementReadsInTheSingular) {
+  open(false);
+  auto net = NetworkService::shareServeUtil();
+  net->netType = 0;
+  net->addOffLineData(record("1000"));
+  app->driver().tap(L("set_exit"));
+  env.runUntilIdle();
+  std::string one = L("set_unsent_measurements_one");
+  EXPECT_EQ(one, "%d measurement not yet sent will be lost.");
+  EXPECT_TRUE(app->driver().screenContains(one.replace(one.find("%d"), 2, "1")));
+}
+
 TEST_F(SettingsScreen, CalibrationResetRemovesBothKeysAndWrites120Over80ToABoundWearable) {
   open(true);
   auto& defaults = store::UserDefaults::standard();

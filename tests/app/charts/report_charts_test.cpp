@@ -310,6 +310,11 @@ TEST_F(EcgRing, GeometryAndLegendTexts) {
   ring.setPercent(0.00001f);
   EXPECT_EQ(ring.leftCount->text(), "12 " + text::localized("Draw_abTime"));
   EXPECT_EQ(ring.rightCount->text(), text::localized("Draw_Time"));
+  // One reads in the singular.
+  ring.setAbnormal_time("1");
+  ring.setPercent(0.00001f);
+  EXPECT_EQ(ring.rightCount->text(), "1 " + text::localized("Draw_abTime_one"));
+  EXPECT_EQ(text::localized("Draw_abTime_one"), "time");
   EXPECT_DOUBLE_EQ(ring.leftCount->y(), 225);
   EXPECT_EQ(ring.centerCaption->frame(), (ui::Rect{35, 89, 130, 22}));
   ring.width = 20;

@@ -58,7 +58,7 @@ TEST_F(UserFiles, HomeFileReadingSkipsWhatIsNotARecord) {
   store::writeFileAtomically(
       file(UserFile::HomeFile),
       R"([{"measuredate": "2016-03-05 07:00:00", "measuretype": "Steps", "measureData": "12"},
-          "text", 5, {"measuretype": "Mood"}])");
+          "text", 5, {"measuretype": "Mood", "measureData": "Calm"}])");
   net()->readHomeData();
   ASSERT_EQ(net()->HomeData.size(), 2u);
   EXPECT_EQ(net()->HomeData[1]->measuretype, "Mood");

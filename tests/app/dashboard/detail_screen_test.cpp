@@ -265,7 +265,9 @@ TEST_F(DetailScreen, OwnSleepSumsTheRecordsWithinTenHoursOfTheChain) {
   EXPECT_EQ(d->sleepValueLabels[0]->text(), "04 " + L("time_hour") + " 15 " + L("time_min"));
   EXPECT_EQ(d->sleepValueLabels[1]->text(), "02 " + L("time_hour") + " 15 " + L("time_min"));
   EXPECT_EQ(d->sleepValueLabels[2]->text(), "02 " + L("time_hour") + " 00 " + L("time_min"));
-  EXPECT_EQ(d->sleepValueLabels[3]->text(), "01 " + L("sleep_times"));
+  // One wake-up reads "1 time", without a leading zero.
+  EXPECT_EQ(d->sleepValueLabels[3]->text(), "1 " + L("sleep_times_one"));
+  EXPECT_EQ(L("sleep_times_one"), "time");
   // Each record counted is logged with its type, value and date.
   EXPECT_TRUE(env.logContains("alModel = SLEEP DEEP, 1:30, 2016-03-04 21:01:01"));
   auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
@@ -294,12 +296,12 @@ TEST_F(DetailScreen, AFollowedPersonsSleepTileShowsItsOwnData) {
   m->wakeupTimes = "3";
   auto d = open(m, false, 1);
   EXPECT_EQ(d->sleepValueLabels[0]->text(), "07 " + L("time_hour") + " 45 " + L("time_min"));
-  EXPECT_EQ(d->sleepValueLabels[3]->text(), "03 " + L("sleep_times"));
+  EXPECT_EQ(d->sleepValueLabels[3]->text(), "3 " + L("sleep_times"));
   auto totals = d->getSleepData(false);
   EXPECT_EQ(totals["sleep"], "07:45");
   EXPECT_EQ(totals["deepSleep"], "02:05");
   EXPECT_EQ(totals["lightSleep"], "05:40");
-  EXPECT_EQ(totals["weakUpTime"], "03");
+  EXPECT_EQ(totals["weakUpTime"], "3");
   auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
   EXPECT_EQ(gauge->value, "7:45");
   EXPECT_EQ(gauge->deepTime, 125);

@@ -111,8 +111,9 @@ TEST_F(FollowingStrip, ANullNameOrRemarkIsNoName) {
   nameless["remarks"] = nullptr;
   named["remarks"] = nullptr;
   rows = base::Value::array({nameless, named});
-  detail = {{"statusCode", 1},
-            {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "1")}}}}}};
+  detail = {
+      {"statusCode", 1},
+      {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "Normal")}}}}}};
   start();
   auto home = app.home();
   EXPECT_EQ(home->friendArray, (std::vector<std::string>{L("mytimeline_title"),
@@ -120,6 +121,23 @@ TEST_F(FollowingStrip, ANullNameOrRemarkIsNoName) {
   choose(1);
   EXPECT_EQ(home->myTimelineLabel->text(), L("weCare_follower_nameCell"));
   EXPECT_FALSE(home->isOwnTimeline());
+}
+
+// The server sends the text "<null>" for "no remark" and "no name": the strip and the title
+// show the no-name text, never "<null>".
+TEST_F(FollowingStrip, TheNullTextAsANameOrRemarkIsNoName) {
+  rows = base::Value::array(
+      {row(7, "<null>", "<null>", 1), row(8, "Eve", "<null>", 1), row(9, "(null)", "", 1)});
+  detail = {
+      {"statusCode", 1},
+      {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "Normal")}}}}}};
+  start();
+  auto home = app.home();
+  EXPECT_EQ(home->friendArray,
+            (std::vector<std::string>{L("mytimeline_title"), L("weCare_follower_nameCell"), "Eve",
+                                      L("weCare_follower_nameCell")}));
+  choose(1);
+  EXPECT_EQ(home->myTimelineLabel->text(), L("weCare_follower_nameCell"));
 }
 
 TEST_F(FollowingStrip, RowShowsThePersonsFirstThreeDaysNewestFirst) {
@@ -166,8 +184,9 @@ TEST_F(FollowingStrip, RowShowsThePersonsFirstThreeDaysNewestFirst) {
 // A remark kept with escapes shows decoded in the strip and in the title alike.
 TEST_F(FollowingStrip, TheTitleShowsTheRowTextDecoded) {
   rows = base::Value::array({row(7, "Anna", "\\u5988\\u5988 Mum", 1)});
-  detail = {{"statusCode", 1},
-            {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "0")}}}}}};
+  detail = {
+      {"statusCode", 1},
+      {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "Normal")}}}}}};
   start();
   auto home = app.home();
   home->selectedButtonMethod();
@@ -184,8 +203,9 @@ TEST_F(FollowingStrip, TheTitleShowsTheRowTextDecoded) {
 
 TEST_F(FollowingStrip, APersonNamedLikeTheOwnTitleIsStillAFollowedPerson) {
   rows = base::Value::array({row(7, "", L("mytimeline_title"), 1)});
-  detail = {{"statusCode", 1},
-            {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "0")}}}}}};
+  detail = {
+      {"statusCode", 1},
+      {"info", {{{"appstatus", 1}, {"date1", {record("ECG", "2026-12-16T08:00:00", "Normal")}}}}}};
   start();
   choose(1);
   auto home = app.home();

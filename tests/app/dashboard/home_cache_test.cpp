@@ -9,6 +9,7 @@
 #include "app/core/HomePublicMethod.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "app/dashboard/MyTimelineView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/InProcessHttpClient.h"
@@ -140,19 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"array",
                                 {listed("2016-05-07 01:10:00", "TURN OVER", "2"),
                                  listed("2016-05-07 01:00:00", "SLEEP LIGHT", "0:30")}}}},
-                    // An empty reply empties the steps and sleep files; the home file and
-                    // the timeline keep their records.
+                    // An empty reply keeps the home file, the timeline and, with them, the
+                    // steps and sleep files their tiles and day details read.
                     SplitCase{"no records",
                               {{"statusCode", 1}, {"info", Value::array()}},
                               Value::array({home("2016-01-01 08:00:00", "Heart Rate", "70")}),
-                              {{"array", Value::array()}},
-                              {{"array", Value::array()}}},
+                              {{"array", {listed("2016-01-01 09:00:00", "Steps", "100")}}},
+                              {{"array", {listed("2016-01-01 02:00:00", "SLEEP DEEP", "0:40")}}}},
                     SplitCase{"no info at all",
                               {{"statusCode", 1}},
                               Value::array({home("2016-01-01 08:00:00", "Heart Rate", "70")}),
-                              {{"array", Value::array()}},
-                              {{"array", Value::array()}}}),
+                              {{"array", {listed("2016-01-01 09:00:00", "Steps", "100")}}},
+                              {{"array", {listed("2016-01-01 02:00:00", "SLEEP DEEP", "0:40")}}}}),
     [](const auto& info) { return testing_support::paramName(info.param.name); });
+
+// After an empty reply the kept timeline's night keeps its verdict: the sleep tile reads the
+// night's deep sleep from the kept sleep file.
+TEST_F(HomeCache, AnEmptyReplyKeepsTheCachedNightsVerdict) {
+  auto net = NetworkService::shareServeUtil();
+  net->writeLocalfile(Value::array({home("2016-01-01 07:00:00", "Sleep", "07:30:00")}), "HomeFile");
+  net->writeLocalfile(Value{{"array",
+                             {listed("2016-01-01 01:00:00", "SLEEP LIGHT", "60"),
+                              listed("2016-01-01 02:00:00", "SLEEP DEEP", "130")}}},
+                      "HomeDetailFile");
+  auto tilesOf = [&net] {
+    auto tiles = MyTimelineView::initWithFrame({0, 0, 375, 300}, net->homeDataSource);
+    tiles->updateTiles();
+    return tiles->sleep->text();
+  };
+  net->readHomeData();
+  net->groupHomeData(net->HomeData);
+  ASSERT_EQ(tilesOf(), text::localized("sleep_good"));
+  download({{"statusCode", 1}, {"info", Value::array()}});
+  EXPECT_EQ(tilesOf(), text::localized("sleep_good"));
+}
 
 // Replies the download does not take, and replies of the wrong shape as a whole: the earlier
 // cache stays as it was.
@@ -241,6 +263,21 @@ const std::vector<RangeCase>& rangeCases() {
       {"Mood", "Calm", true},
       {"ECG", "Normal", true},
       {"Sleep", "07:30", true},
+      // Every kind has its form: a blood pressure is two numbers, a sleep a duration of at
+      // most a day, mood, fatigue and ECG their words.
+      {"Blood Pressure", "-2147483649", false},
+      {"Blood Pressure", 120, false},
+      {"Sleep", "07:33:00", true},
+      {"Sleep", "1e300", false},
+      {"Sleep", -2147483649.0, false},
+      {"Sleep", "25:00", false},
+      {"Mood", "Depression", true},
+      {"Mood", 1e300, false},
+      {"Fatigue", "Very tired", true},
+      {"Fatigue", "-2147483649", false},
+      {"Energy", "1e300", false},
+      {"ECG", "Abnormal", true},
+      {"ECG", 1e300, false},
   };
   return kCases;
 }
@@ -265,7 +302,7 @@ TEST_F(HomeCache, ValuesTheWearableCannotMeasureAreLeftOut) {
   for (const auto& m : NetworkService::shareServeUtil()->HomeData) shown.push_back(m->measureData);
   EXPECT_EQ(shown, kept);
   EXPECT_TRUE(
-      env.logContains("10 records left out (a Heart Rate value outside what the wearable "
+      env.logContains("19 records left out (a Heart Rate value outside what the wearable "
                       "can measure)"));
 
   // A home file written before holds them all: reading it back leaves them out as well.
@@ -274,7 +311,7 @@ TEST_F(HomeCache, ValuesTheWearableCannotMeasureAreLeftOut) {
   shown.clear();
   for (const auto& m : NetworkService::shareServeUtil()->HomeData) shown.push_back(m->measureData);
   EXPECT_EQ(shown, kept);
-  EXPECT_TRUE(env.logContains("10 record(s) with a value outside what the wearable can measure"));
+  EXPECT_TRUE(env.logContains("19 record(s) with a value outside what the wearable can measure"));
 }
 
 // The home list regrouped after the download: newest day first, at most three days.

@@ -496,7 +496,9 @@ TEST_F(ScreenTest, MoodAfterFatigueStillShows) {
   EXPECT_EQ(mf->fatigueValueLabel->text(), L("Fatigue_verytired"));
 }
 
-TEST_F(ScreenTest, MoodAloneFailsAndFatigueAloneIsShownButNotStored) {
+// A fatigue result alone is reported complete and is what Done stores: the rating is offered
+// and the fatigue record is kept, never "complete" and then nothing.
+TEST_F(ScreenTest, MoodAloneFailsAndFatigueAloneIsShownAndStored) {
   wearable().setNoResult(0x06, true);
   auto mf = open<MFVC>();
   send(0x3B, {0x02});
@@ -509,10 +511,12 @@ TEST_F(ScreenTest, MoodAloneFailsAndFatigueAloneIsShownButNotStored) {
   env.advance(41);
   EXPECT_EQ(mf->countDownLbl->text(), L("Measurement_OK"));
   EXPECT_EQ(mf->moodValueLabel->text(), "--");
-  mf->done(*button(mf->VIEW, L("button_done")));
-  env.advance(1);
-  EXPECT_EQ(count("loginHomePage"), 1u);
-  EXPECT_TRUE(stored().empty());
+  rate(*mf, 3, true);
+  EXPECT_EQ(count("loginHomePage"), 0u);
+  auto kept = stored();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].value("cmd", ""), "Fatigue");
+  EXPECT_EQ(kept[0].value("value", ""), "Tired");
 }
 
 TEST_F(ScreenTest, BreathingRateEndsOnItsLastTickEvenWithoutTheWearable) {

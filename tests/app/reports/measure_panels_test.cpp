@@ -261,7 +261,7 @@ TEST_F(MeasurePanels, SleepShowsTheSummaryOrTheNoDataForm) {
       {"no sleep", summary("0:0", "1:0", "0:0", 1), none, none, none, "-- " + times},
       {"no colon in the total", summary("7", "1:0", "6:0", 1), none, none, none, "-- " + times},
       {"no colon in a part", summary("7:45", "2", "5:35", 1), "07 " + h + " 45 " + mi, none,
-       "05 " + h + " 35 " + mi, "1 " + times},
+       "05 " + h + " 35 " + mi, "1 " + L("sleep_times_one")},
       {"empty data", Value{{"statusCode", 1}, {"data", Value::array()}}, none, none, none,
        "-- " + times},
       {"failed", Value{{"statusCode", 0}}, none, none, none, "-- " + times},

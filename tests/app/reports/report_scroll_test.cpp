@@ -282,6 +282,7 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   EXPECT_EQ(r->Duration_label->text(), "10 " + h + " 30 " + m);
   EXPECT_EQ(r->Light_sleep_label->text(), "07 " + h + " 05 " + m);
   EXPECT_EQ(r->Wakeups_label->text(), "2 " + L("sleep_times"));
+  EXPECT_EQ(ReportPanelText::wakeupsLine(1, L("sleep_times")), "1 " + L("sleep_times_one"));
   EXPECT_EQ(r->date_label->text(), "2026-12-17");
   EXPECT_FALSE(r->sleep_View->dataSource.is_null());
   // A time without ":" keeps what its line showed; an empty "data" keeps the whole card.

@@ -296,6 +296,22 @@ TEST_F(GuardianWindowTest, ContactsAndFollowersGetServerMessageAndTexts) {
                defaults().stringForKey(SettingsKey::SosSendMessageCount) != "0");
 }
 
+// The same number listed twice (a server that repeats a contact) gets one guardian text.
+TEST_F(GuardianWindowTest, ARepeatedNumberGetsOneText) {
+  addContact("Ann again", "+39", "3331234567", "");
+  HomePublicMethod().downloadSOSurgent();
+  env.advance(1);
+  ASSERT_EQ(NetworkService::shareServeUtil()->readSOSDataWithfileName("ZuvoUrgentPerson").size(),
+            2u);
+  setFlags("0", "1", "0");
+  tool->guardianCheck(record(EachModel::kHeartRate, "150"));
+  env.advance(6);
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 1u);
+  EXPECT_EQ(sms[0].to, "+393331234567");
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "1");
+}
+
 TEST_F(GuardianWindowTest, FollowersOnlyGetNoText) {
   base::Value s = GuardianSettings::defaults();
   s["isToMe"] = "0";

@@ -115,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  0,
                  {"Bj\xc3\xb6rn \\q " + text::localized("FollowRequestNoticeKey")}},
+        // The server's "<null>" for "no name" reads as the no-name text.
+        PushCase{
+            "follow_request_null_name_background",
+            {{"title", "f"},
+             {"content",
+              R"({"info":[{"id":7,"name":"<null>","friendsId":12}],"msgContent":"x","msgType":"a","statusCode":1})"}},
+            false,
+            0,
+            {text::localized("user_no_name") + " " + text::localized("FollowRequestNoticeKey")}},
         PushCase{
             "follow_request_name_not_text",
             {{"title", "f"},
@@ -193,6 +202,8 @@ TEST_F(PushTest, OpenedSosNoticeShowsTheSameCardWithTheAlertTime) {
   EXPECT_THAT(shown[0]->bodyText,
               HasSubstr("Ann " + L("set_sos_email_message1") + " " + "2026-12-17 09:00:01"));
   EXPECT_THAT(shown[0]->bodyText, HasSubstr("maps?q=loc:47.3,8.5"));
+  // The card knows no address: its first line has no dangling "from".
+  EXPECT_EQ(shown[0]->bodyText.find(" " + L("set_sos_email_message2")), std::string::npos);
   EXPECT_EQ(ui::Application::shared()->applicationIconBadgeNumber(), 0);
 }
 

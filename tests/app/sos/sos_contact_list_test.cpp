@@ -36,7 +36,7 @@ TEST_F(ContactListTest, ShowsTheCachedFileAtOnceThenTheServersListWhichReplacesT
                               {"sosUserName", "Bob"},
                               {"sosid", "2"},
                               {"isZuvo", "1"}}));
-  EXPECT_EQ(list->moreLabel->text(), L("set_youcanadd_sos") + " 1 " + L("set_peoplemore_sos"));
+  EXPECT_EQ(list->moreLabel->text(), L("set_youcanadd_sos") + " 1 " + L("set_peoplemore_sos_one"));
   EXPECT_TRUE(d().screenContains("ann@example.com"));
   auto sentForm = sent("getSosContact.do");
   ASSERT_EQ(sentForm.size(), 1u);

@@ -291,15 +291,76 @@ TEST_F(SosSequenceTest, WithoutPositionTextsSayItIsUnknown) {
   EXPECT_EQ(sim::SosEndpoints::mails(server())[0]["details"], "SOS/Ada/0/0");
 }
 
-TEST_F(SosSequenceTest, ProfileWithoutNamesUsesThePhoneNumber) {
-  defaults().setObject(SettingsKey::PersonInfomation, {{"phoneNumber", "3330001111"}});
+// Without a name the texts begin with what is known of the user (the phone number, the
+// e-mail address, the address the account was registered with), the name fields carry the
+// no-name text; never a placeholder, never a subject without a name.
+struct UnnamedCase {
+  const char* name;
+  base::Value profile;
+  const char* registeredWith;  // "" none
+  std::string shown;           // how the texts begin
+};
+
+class SosUnnamedTest : public SosSequenceTest, public testing::WithParamInterface<UnnamedCase> {};
+
+TEST_P(SosUnnamedTest, TextsUseWhatIsKnownAndTheNoNameText) {
+  const auto& c = GetParam();
+  if (c.profile.is_null())
+    defaults().removeObjectForKey(SettingsKey::PersonInfomation);
+  else
+    defaults().setObject(SettingsKey::PersonInfomation, c.profile);
+  if (*c.registeredWith)
+    defaults().setString(SettingsKey::registeredWith, c.registeredWith);
+  else
+    defaults().removeObjectForKey(SettingsKey::registeredWith);
   startBound();
   pressSos();
-  EXPECT_EQ(outbox("sms")[0].text.rfind("3330001111 ", 0), 0u);
+  const std::string shown = c.shown.empty() ? L("user_no_name") : c.shown;
+  for (const auto& sms : outbox("sms")) {
+    EXPECT_EQ(sms.text.rfind(shown + " " + L("set_sos_email_message1"), 0), 0u) << sms.text;
+    EXPECT_EQ(sms.text.find("xxxx"), std::string::npos);
+  }
   auto mail = sim::SosEndpoints::mails(server())[0];
-  EXPECT_EQ(mail["userName"], "xxxx");
-  EXPECT_EQ(mail["subject"], "xxxx   - " + L("set_sos_email_title"));
-  EXPECT_EQ(mail["details"], "SOS/xxxx/116.41021/39.91640");
+  EXPECT_EQ(mail["userName"], L("user_no_name"));
+  EXPECT_EQ(mail["subject"], L("user_no_name") + " - " + L("set_sos_email_title"));
+  EXPECT_EQ(mail["details"], "SOS/" + L("user_no_name") + "/116.41021/39.91640");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, SosUnnamedTest,
+    testing::Values(
+        UnnamedCase{"phone number", {{"phoneNumber", "3330001111"}}, "", "3330001111"},
+        UnnamedCase{
+            "e-mail address", {{"name", ""}, {"email", "ada@example.com"}}, "", "ada@example.com"},
+        UnnamedCase{"null texts",
+                    {{"name", "<null>"}, {"surname", "<null>"}},
+                    "ada@example.com",
+                    "ada@example.com"},
+        UnnamedCase{"registered address", base::Value::object(), "+393330001111", "+393330001111"},
+        UnnamedCase{"nothing known", base::Value(), "", ""}),
+    [](const auto& info) { return testing_support::paramName(info.param.name); });
+
+TEST_F(SosSequenceTest, ANameWithoutSurnameLeavesNoBlanksInTheSubject) {
+  defaults().setObject(SettingsKey::PersonInfomation, {{"name", "Ada"}});
+  startBound();
+  pressSos();
+  auto mail = sim::SosEndpoints::mails(server())[0];
+  EXPECT_EQ(mail["subject"], "Ada - " + L("set_sos_email_title"));
+  EXPECT_EQ(outbox("sms")[0].text.rfind("Ada " + L("set_sos_email_message1"), 0), 0u);
+}
+
+// A stored position without an address: the texts give the links without a dangling "from".
+TEST_F(SosSequenceTest, APositionWithoutAnAddressHasNoDanglingFrom) {
+  storePosition("39.91640", "116.41021", "");
+  startBound();
+  pressSos();
+  const std::string from = " " + L("set_sos_email_message2");
+  auto sms = outbox("sms");
+  ASSERT_FALSE(sms.empty());
+  EXPECT_EQ(sms[0].text.find(from), std::string::npos) << sms[0].text;
+  EXPECT_THAT(sms[0].text, HasSubstr("maps?q=loc:39.91640,116.41021"));
+  std::string body = sim::SosEndpoints::mails(server())[0]["content"];
+  EXPECT_EQ(body.find(from), std::string::npos) << body;
 }
 
 TEST_F(SosSequenceTest, EmailBodyEscapesNamesAndAddress) {
@@ -361,6 +422,25 @@ TEST_F(SosSequenceTest, AServerListOfTwentyThousandContactsAlertsOnlyTheFirstThr
   EXPECT_EQ(sms[2].to, "+393000000002");
   EXPECT_EQ(sim::SosEndpoints::messageRecords(server()).size(), 3u);
   EXPECT_EQ(sim::SosEndpoints::mails(server()).size(), 1u);
+}
+
+// A server that repeats one urgent contact: the number gets one text per alert.
+TEST_F(SosSequenceTest, ARepeatedContactGetsOneTextPerAlert) {
+  base::Value list = contactList(1);
+  list.push_back(list[0]);
+  list.push_back(list[0]);
+  list[2]["id"] = 102;  // the same number under another id
+  server().route("getSosContact.do", [list](const net::ServerRequest&, sim::FakeAppServer&) {
+    return sim::FakeAppServer::json({{"statusCode", 1}, {"info", list}});
+  });
+  startBound();
+  ASSERT_EQ(contactsInFile(), 3u);
+  pressSos();
+  auto sms = outbox("sms");
+  ASSERT_EQ(sms.size(), 1u);
+  EXPECT_EQ(sms[0].to, "+393000000000");
+  EXPECT_EQ(sim::SosEndpoints::messageRecords(server()).size(), 1u);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "1");
 }
 
 TEST_F(SosSequenceTest, AnOlderContactFileOfTenAlertsOnlyTheFirstThree) {

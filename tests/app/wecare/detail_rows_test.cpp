@@ -7,6 +7,7 @@
 #include "app/wecare/CarePeopleCell.h"
 #include "app/wecare/KTQUserCell.h"
 #include "app/wecare/UserCellFollower.h"
+#include "app/wecare/WCCustomView.h"
 #include "app/wecare/WCUserInfo.h"
 #include "app/wecare/WCUserInfoModel.h"
 #include "app/wecare/WeCareFormat.h"
@@ -131,6 +132,7 @@ TEST(WeCareRows, DisplayNameAndAvatar) {
       {{{"remarks", nullptr}, {"name", "Ann"}, {"sex", 1}}, "Ann", "nan-hui"},
       {{{"remarks", ""}, {"name", ""}}, L("user_no_name"), "nan-hui"},
       {{{"name", "<null>"}}, L("user_no_name"), "nan-hui"},
+      {{{"remarks", "(null)"}, {"name", "(null)"}}, L("user_no_name"), "nan-hui"},
       {{{"name", "Bj\\u00f6rn"}}, "Bj\xc3\xb6rn", "nan-hui"},
   };
   for (const auto& c : cases) {
@@ -166,10 +168,55 @@ TEST_F(WeCareViews, MeasurementRowsByType) {
     EXPECT_EQ(cell->dateLabel->text(), " 21:40");
     EXPECT_EQ(cell->imageType->image().name(), c.icon) << c.type;
   }
+  // The server joins date and time with a "T" or a blank: both show the time of day.
+  auto joined = KTQUserCell::make("myCell");
+  joined->setCellWithInfo(measurement("Heart Rate", "2016-03-08T21:40:05", "70"));
+  EXPECT_EQ(joined->dateLabel->text(), " 21:40");
   // A short date shows no time; nothing crashes.
   auto cell = KTQUserCell::make("myCell");
   cell->setCellWithInfo({{"measureType", "Mood"}, {"measureDateUtcToLocalStr", "2016"}});
   EXPECT_EQ(cell->dateLabel->text(), "");
+}
+
+// A day's rows leave out a null or missing value and a value no reading can have, as the
+// home's view of the same person does; the rest keep their order.
+TEST_F(WeCareViews, PersonDaysLeaveOutNullsAndImpossibleValues) {
+  Value nullValue = measurement("Blood Pressure", "2016-03-08 08:00:00", "");
+  nullValue["measureData"] = nullptr;
+  Value missing = measurement("Mood", "2016-03-08 08:30:00", "");
+  missing.erase("measureData");
+  auto day = std::make_shared<ThreeDayInfo>();
+  day->dataInfo =
+      Value::array({nullValue, missing, measurement("Heart Rate", "2016-03-08 09:00:00", "300"),
+                    measurement("Blood Pressure", "2016-03-08 10:00:00", "-2147483649"),
+                    measurement("Sleep", "2016-03-08 07:00:00", "1e300"),
+                    measurement("Mood", "2016-03-08 11:00:00", "<null>"),
+                    measurement("Heart Rate", "2016-03-08T12:00:00", "72"),
+                    measurement("Blood Pressure", "2016-03-08 13:00:00", "120/80")});
+  auto screen = WCUserInfo::initWithData({}, {day}, nullptr, {}, "Ann");
+  screen->CreateArray();
+  ASSERT_EQ(screen->arrayData3.size(), 1u);
+  std::vector<std::string> shown;
+  for (const auto& r : screen->arrayData3[0].dayData->dataInfo)
+    shown.push_back(WeCareFormat::textOf(r, "measureData").value_or("(missing)"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"120/80", "72"}));
+}
+
+// The server's "<null>" for "no name" shows the no-name text in the follower list and in the
+// title of the answer popup, never "<null>".
+TEST_F(WeCareViews, TheNullTextAsANameShowsTheNoNameText) {
+  followerModel maker;
+  for (const char* name : {"<null>", "(null)", ""}) {
+    auto cell = UserCellFollower::make("cell");
+    cell->setCellWithInfo(
+        maker.DictionaryToFollowerModel({{"name", name}, {"appstatus", 1}}, Value()), 0);
+    EXPECT_EQ(cell->nameL->text(), L("weCare_follower_nameCell")) << name;
+    auto popup =
+        WCCustomView::initWithFrame({0, 0, 375, 300}, "1", Value(name), "5", Value::object());
+    EXPECT_EQ(popup->titleLabel->text(), L("user_no_name") + " " + L("warn_enzo")) << name;
+  }
+  auto popup = WCCustomView::initWithFrame({0, 0, 375, 300}, "1", Value("Bob"), "5", Value());
+  EXPECT_EQ(popup->titleLabel->text(), "Bob " + L("warn_enzo"));
 }
 
 TEST_F(WeCareViews, SwitcherListsAcceptedPeopleAndReportsOneChoice) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/core/NetworkService.h"
+#include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
 #include "app/wecare/careFindController.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
@@ -31,6 +33,9 @@ class FindPerson : public testing_support::EnvTest {
                     {2, "Anna", "0039", "3331234567", "anna@zuvo.example", "2"});
     app.launch();
     env.advance(2);
+    // The user's own profile: the request goes in this name.
+    store::UserDefaults::standard().setObject(SettingsKey::PersonInfomation,
+                                              {{"name", "Bea"}, {"surname", "Neri"}});
     NetworkService::shareServeUtil()->netType = 1;
     home = app.home();
     home->addFriendButtonMethod();
@@ -193,7 +198,9 @@ TEST_F(FindPerson, RoadFromTheAddButtonToThePendingRequest) {
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].userId, 1);
   EXPECT_EQ(pending[0].friendName, "Anna");
-  EXPECT_EQ(pending[0].msgContent, "Anna" + L("msgContent"));
+  // The person asked reads who asks: the sender's name, in the text and in "userName".
+  EXPECT_EQ(pending[0].msgContent, "Bea" + L("msgContent"));
+  EXPECT_EQ(pending[0].userName, "Bea");
   EXPECT_EQ(home->navigationController()->topViewController(), find);
   env.advance(1);
   EXPECT_EQ(home->navigationController()->topViewController(), home);

@@ -217,6 +217,36 @@ TEST_F(SecondPersonTest, SwitcherChangesThePersonOnlyWhenTheServerGivesTheDetail
   EXPECT_EQ(p->lastUpdateTime->text(), L("weCare_UserInfo_UpDate") + " ");
 }
 
+// Nulls and values no reading can have are left out of the days, and a "T" between date and
+// time reads like a blank.
+TEST_F(SecondPersonTest, DaysLeaveOutNullsAndImpossibleValuesAndReadTheT) {
+  auto row = [](const char* type, const char* when, Value data) {
+    return Value{{"measureType", type}, {"measureData", data}, {"measureDateUtcToLocalStr", when}};
+  };
+  Value missing = row("Mood", "2026-12-16T09:00:00", "");
+  missing.erase("measureData");
+  auto p =
+      openWith({{"date1", Value::array({row("Blood Pressure", "2026-12-16T08:00:00", nullptr),
+                                        missing, row("Heart Rate", "2026-12-16T10:00:00", "300"),
+                                        row("Mood", "2026-12-16T11:00:00", 1e300),
+                                        row("Sleep", "2026-12-16T07:00:00", "07:10:00"),
+                                        row("Heart Rate", "2026-12-16T12:00:00", "72")})},
+                {"date2", Value::array({row("ECG", "2026-12-15T08:00:00", "1e300")})}});
+  ASSERT_EQ(p->tableview_2->numberOfSections(), 1);
+  EXPECT_EQ(p->titleArray[0], "2026-12-16");
+  ASSERT_EQ(p->tableview_2->numberOfRowsInSection(0), 2);
+  std::vector<std::string> values, times;
+  for (int r = 0; r < 2; ++r) {
+    auto cell =
+        std::dynamic_pointer_cast<HomeTableViewCell>(p->tableview_2->cellForRowAtIndexPath({0, r}));
+    ASSERT_TRUE(cell);
+    values.push_back(cell->DataLabel->text());
+    times.push_back(cell->dateLabel->text());
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"07:10:00", "72 " + L("measure_data_beats")}));
+  EXPECT_EQ(times, (std::vector<std::string>{" 07:00", "12:00"}));
+}
+
 TEST_F(SecondPersonTest, DayWithoutADateHasAnEmptyHeader) {
   Value odd = {
       {"measureType", "Heart Rate"}, {"measureData", "70"}, {"measureDateUtcToLocalStr", "x"}};

@@ -48,4 +48,14 @@ TEST_F(StringTable, AKeyWithTwoTextsIsReportedAndTheFirstFileByNameWins) {
   EXPECT_TRUE(env.logContains("key defined twice with different texts"));
 }
 
+// A text with a count: the key's "_one" text for one, the key's own text for any other count
+// and for a key without a "_one" text.
+TEST_F(StringTable, ACountOfOneTakesTheOneText) {
+  useFiles({{"a.json", R"({"times": "times", "times_one": "time", "people": "people"})"}});
+  for (long long n : {0LL, 2LL, 6LL, -1LL}) EXPECT_EQ(text::localizedCount("times", n), "times");
+  EXPECT_EQ(text::localizedCount("times", 1), "time");
+  EXPECT_EQ(text::localizedCount("people", 1), "people");
+  EXPECT_EQ(text::localizedCount("absent", 1), "absent");
+}
+
 }  // namespace
