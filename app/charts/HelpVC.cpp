@@ -182,7 +182,8 @@ void HelpVC::HR_Help() {
   const double cell = (w - 20) / 6;
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * cell, S, cell - 1, 21});
-    button->setBackgroundImage(ui::imageNamed("icon_color_scale" + std::to_string(i + 1)));
+    // The report's heart-rate page shows the same bands with the same pictures.
+    button->setBackgroundImage(ui::imageNamed("icon_color_scale" + std::to_string(i + 1) + ".png"));
     button->setTitle(text::localized(scale[i]));
     button->titleLabel()->setFont(ui::Font::system(10));
     scrollView->addSubview(button);
