@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 #include "platform/text/DateFormat.h"
 #include "platform/text/TimeZone.h"
@@ -89,7 +90,7 @@ void HomeRecords::install(FakeAppServer& server) {
 std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, uint32_t seed) {
   std::vector<base::Value> out;
   if (days <= 0) return out;
-  std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(days));
+  std::mt19937 rng;
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   DayWriter w(now, out);
   static const char* const kMoods[] = {"Calm", "Excitement", "Calm", "Depression"};
@@ -97,6 +98,9 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
 
   for (int back = days - 1; back >= 0; --back) {
     base::TimePoint day = midnightBefore(now, back);
+    // Each calendar day has its own draw, so runs of any length agree on the days they share.
+    const text::CivilTime c = text::toCivil(day);
+    rng.seed(seed * 7919u + static_cast<uint32_t>(c.year * 10000 + c.month * 100 + c.day));
     // The night that ends this morning: detail periods from bedtime to waking, then the
     // night's summary at waking. Bedtime lies on the evening before.
     int bed = -60 + pick(0, 40);   // minutes from this midnight
@@ -149,11 +153,67 @@ void HomeRecords::add(FakeAppServer& server, const std::string& userId,
   server.setState(kSeededKey, std::move(stored));
 }
 
+namespace {
+
+bool isSleepKind(const std::string& type) {
+  return type == "Sleep" || type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
+}
+
+// Minutes of a "HH:MM:SS" or "H:MM" text; 0 when unreadable.
+int minutesOf(const std::string& text) {
+  int h = 0, m = 0;
+  return std::sscanf(text.c_str(), "%d:%d", &h, &m) == 2 ? h * 60 + m : 0;
+}
+
+// The date text `minutes` before a "yyyy-MM-dd HH:mm:ss" text (the text itself when unreadable).
+std::string before(const std::string& date, int minutes) {
+  auto t = text::parseDate(kDateTime, date);
+  return t ? text::formatDate(kDateTime, *t - base::seconds(minutes * 60.0)) : date;
+}
+
+}  // namespace
+
 size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int days,
                          base::TimePoint now) {
-  auto records = generate(days, now);
-  add(server, userId, records);
-  return records.size();
+  // One wearable counts one night and one day's steps: what the user already has (uploaded by
+  // the app or seeded before) is kept, and generated records that would give a second night
+  // or a second step count of a day, or repeat a stored record, are left out.
+  const auto stored = records(server, userId);
+  std::set<std::string> have, stepDays;
+  std::vector<std::string> sleepDates;
+  for (const auto& r : stored) {
+    const std::string type = field(r, "measuretype"), date = field(r, "measuredate");
+    have.insert(type + "|" + date + "|" + field(r, "measureData"));
+    if (type == "Steps") stepDays.insert(date.substr(0, 10));
+    if (isSleepKind(type)) sleepDates.push_back(date);
+  }
+  auto generated = generate(days, now);
+  // The span of each generated night, from its summary: [wake - length - 1 h, wake + 1 h].
+  std::vector<std::pair<std::string, std::string>> dropped;
+  for (const auto& r : generated) {
+    if (field(r, "measuretype") != "Sleep") continue;
+    const std::string wake = field(r, "measuredate");
+    const std::string from = before(wake, minutesOf(field(r, "measureData")) + 60),
+                      to = before(wake, -60);
+    for (const auto& d : sleepDates)
+      if (d >= from && d <= to) {
+        dropped.emplace_back(from, to);
+        break;
+      }
+  }
+  std::vector<base::Value> kept;
+  for (auto& r : generated) {
+    const std::string type = field(r, "measuretype"), date = field(r, "measuredate");
+    if (have.count(type + "|" + date + "|" + field(r, "measureData"))) continue;
+    if (type == "Steps" && stepDays.count(date.substr(0, 10))) continue;
+    if (isSleepKind(type) && std::any_of(dropped.begin(), dropped.end(), [&](const auto& span) {
+          return date >= span.first && date <= span.second;
+        }))
+      continue;
+    kept.push_back(std::move(r));
+  }
+  add(server, userId, kept);
+  return kept.size();
 }
 
 std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
