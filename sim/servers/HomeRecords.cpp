@@ -1,8 +1,11 @@
 #include "sim/servers/HomeRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -78,6 +81,53 @@ base::Value fromUpload(const base::Value& r) {
 std::string field(const base::Value& r, const char* key) {
   auto it = r.find(key);
   return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool isSleepDetail(const std::string& type) {
+  return type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
+}
+
+// The app uploads a night as its detail records only; the server keeps each uploaded night's
+// summary as the app makes it: nights part where 10 hours pass between records, the length is
+// the minutes of the light and deep periods, dated at the last of them. A night that already
+// has a summary (seeded, or dated like this one) gets none. `details` are in store form.
+std::vector<base::Value> nightSummaries(std::vector<base::Value> details,
+                                        const std::set<std::string>& summaryDates) {
+  std::stable_sort(details.begin(), details.end(), [](const base::Value& a, const base::Value& b) {
+    return field(a, "measuredate") < field(b, "measuredate");
+  });
+  std::vector<base::Value> out;
+  std::optional<base::TimePoint> prevEnd;
+  long long total = 0;
+  std::string last;
+  auto close = [&] {
+    if (total > 0 && !last.empty() && !summaryDates.count(last)) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%02lld:%02lld:00", total / 60, total % 60);
+      out.push_back(record("Sleep", last, text));
+    }
+    total = 0;
+    last.clear();
+  };
+  for (const auto& r : details) {
+    auto t = text::parseDate(kDateTime, field(r, "measuredate"));
+    if (!t) continue;
+    if (prevEnd && std::chrono::abs(*t - *prevEnd) > base::seconds(36000.0)) close();
+    const std::string type = field(r, "measuretype"), value = field(r, "measureData");
+    long long minutes = 0;
+    if (type != "TURN OVER") {
+      int h = 0, m = 0;
+      if (value.find(':') == std::string::npos)
+        minutes = std::max(0LL, std::atoll(value.c_str()));
+      else if (std::sscanf(value.c_str(), "%d:%d", &h, &m) == 2)
+        minutes = std::max(0, h * 60 + m);
+      total += minutes;
+      last = field(r, "measuredate");
+    }
+    prevEnd = *t + base::seconds(minutes * 60.0);
+  }
+  close();
+  return out;
 }
 
 }  // namespace
@@ -218,20 +268,27 @@ size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int d
 
 std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
                                               const std::string& userId) {
-  std::vector<base::Value> out;
+  std::vector<base::Value> out, details;
+  std::set<std::string> summaryDates;
   for (const auto& r : MeasurementUploads::records(server)) {
     if (field(r, "userID") != userId) continue;
     base::Value rec = fromUpload(r);
-    if (!rec.is_null()) out.push_back(std::move(rec));
+    if (rec.is_null()) continue;
+    if (isSleepDetail(field(rec, "measuretype"))) details.push_back(rec);
+    if (field(rec, "measuretype") == "Sleep") summaryDates.insert(field(rec, "measuredate"));
+    out.push_back(std::move(rec));
   }
   base::Value seeded = server.state(kSeededKey);
   if (seeded.is_array()) {
     for (const auto& r : seeded) {
       if (field(r, "userID") != userId) continue;
+      if (field(r, "measuretype") == "Sleep") summaryDates.insert(field(r, "measuredate"));
       out.push_back(
           record(field(r, "measuretype"), field(r, "measuredate"), field(r, "measureData")));
     }
   }
+  for (auto& summary : nightSummaries(std::move(details), summaryDates))
+    out.push_back(std::move(summary));
   std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
     return field(a, "measuredate") < field(b, "measuredate");
   });
@@ -241,11 +298,16 @@ std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
 void HomeRecords::forEachRecord(
     const FakeAppServer& server, const std::string& userId,
     const std::function<void(const std::string&, const std::string&, const std::string&)>& visit) {
+  std::vector<base::Value> details;
+  std::set<std::string> summaryDates;
   for (const auto& r : MeasurementUploads::records(server)) {
     if (field(r, "userID") != userId) continue;
     base::Value rec = fromUpload(r);
-    if (!rec.is_null())
-      visit(field(rec, "measuretype"), field(rec, "measuredate"), field(rec, "measureData"));
+    if (rec.is_null()) continue;
+    const std::string type = field(rec, "measuretype");
+    if (isSleepDetail(type)) details.push_back(rec);
+    if (type == "Sleep") summaryDates.insert(field(rec, "measuredate"));
+    visit(type, field(rec, "measuredate"), field(rec, "measureData"));
   }
   static const std::string kEmpty;
   auto text = [](const base::Value& r, const char* key) -> const std::string& {
@@ -256,9 +318,12 @@ void HomeRecords::forEachRecord(
     if (!seeded.is_array()) return;
     for (const auto& r : seeded) {
       if (!r.is_object() || text(r, "userID") != userId) continue;
+      if (text(r, "measuretype") == "Sleep") summaryDates.insert(text(r, "measuredate"));
       visit(text(r, "measuretype"), text(r, "measuredate"), text(r, "measureData"));
     }
   });
+  for (const auto& summary : nightSummaries(std::move(details), summaryDates))
+    visit("Sleep", field(summary, "measuredate"), field(summary, "measureData"));
 }
 
 net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeAppServer& server) {

@@ -95,13 +95,14 @@ TEST(HomeRecordsSeed, OneNightAndOneStepCountADay) {
     const std::string type = r["measuretype"], date = r["measuredate"], data = r["measureData"];
     if (type == "Sleep") ++nights[date.substr(0, 10)];
     if (type == "Steps") steps[date.substr(0, 10)].push_back(std::stoi(data));
-    // Nothing generated lies in the uploaded night.
+    // Nothing generated lies in the uploaded night; its summary is made from its periods,
+    // dated at the last of them, as the app makes it.
     if (type != "SLEEP LIGHT" && type != "SLEEP DEEP" && type != "TURN OVER" && type != "Sleep")
       continue;
     if (date.substr(0, 10) == today && date < today + " 06:00:01")
-      EXPECT_TRUE(data == "90") << date << " " << type;
+      EXPECT_EQ(data, type == "Sleep" ? "03:00:00" : "90") << date << " " << type;
   }
-  EXPECT_EQ(nights.count(today), 0u);  // the uploaded night has no generated summary
+  EXPECT_EQ(nights[today], 1);
   for (const auto& [day, n] : nights) EXPECT_EQ(n, 1) << day;
   EXPECT_EQ(steps[today], std::vector<int>{700});
   for (const auto& [day, counts] : steps)
