@@ -99,8 +99,9 @@ TEST(HomeRecordsSeed, OneNightAndOneStepCountADay) {
     // dated at the last of them, as the app makes it.
     if (type != "SLEEP LIGHT" && type != "SLEEP DEEP" && type != "TURN OVER" && type != "Sleep")
       continue;
-    if (date.substr(0, 10) == today && date < today + " 06:00:01")
+    if (date.substr(0, 10) == today && date < today + " 06:00:01") {
       EXPECT_EQ(data, type == "Sleep" ? "03:00:00" : "90") << date << " " << type;
+    }
   }
   EXPECT_EQ(nights[today], 1);
   for (const auto& [day, n] : nights) EXPECT_EQ(n, 1) << day;
