@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -211,7 +212,26 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
     const auto& last = s.records.back();
     const int64_t minutes =
         period == ReportPeriod::Day ? nightMinutes(last) : static_cast<int64_t>(s.total.mean());
-    const int64_t deep = minutes / 4;
+    int64_t deep = minutes / 4, turns = 0;
+    if (period != ReportPeriod::Day) {
+      // The period's mean night: each night's deep sleep and turn-overs from its detail
+      // records, a quarter of its length and none for a night recorded without them.
+      double deepSum = 0, turnSum = 0;
+      for (const auto& r : s.records) {
+        const auto night = nightDetails(records, r.date);
+        if (night.empty()) {
+          deepSum += static_cast<double>(nightMinutes(r) / 4);
+          continue;
+        }
+        for (const auto& d : night) {
+          if (d.type == "SLEEP DEEP") deepSum += static_cast<double>(detailMinutes(d.data));
+          if (d.type == "TURN OVER") ++turnSum;
+        }
+      }
+      const double n = static_cast<double>(s.records.size());
+      deep = std::min(minutes, static_cast<int64_t>(deepSum / n));
+      turns = std::llround(turnSum / n);
+    }
     data.push_back(
         {{"startSleepTime", minutesBefore(s.records.front().date, nightMinutes(s.records.front()))},
          {"stopSleepTime", last.date},
@@ -219,7 +239,7 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
          {"measureData", hoursMinutes(minutes)},
          {"deepSleepTime", hoursMinutes(deep)},
          {"lightSleepTime", hoursMinutes(minutes - deep)},
-         {"wakeupTimes", 0}});
+         {"wakeupTimes", turns}});
     const auto details =
         period == ReportPeriod::Day ? nightDetails(records, last.date) : std::vector<StatRecord>{};
     if (!details.empty()) {

@@ -149,6 +149,10 @@ TEST_F(MeasureReports, SleepOfANightWithItsDetailRecordsSumsThem) {
                                         {"stopdeepsleep", "2026-12-17 01:10:00"}}));
   ASSERT_EQ(day["wakeuptime"].size(), 2u);
   EXPECT_EQ(day["wakeuptime"][1]["wakeuptime"], "2026-12-17 05:00:00");
+  // The week's mean night reads the same periods and turn-overs.
+  const Value week = get("getWeekSleepMyreport.do", "8")["data"][0];
+  EXPECT_EQ(week["deepSleepTime"], "1:50");
+  EXPECT_EQ(week["wakeupTimes"], 2);
 }
 
 TEST_F(MeasureReports, AUserWithoutRecordsGetsEmptyFiguresAndNoUserGetsStatusZero) {
