@@ -158,7 +158,8 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     int at = bed;
     bool deep = false;
     while (at < wake) {
-      int len = std::min(pick(25, 70), wake - at);
+      // Deep sleep is the shorter part of a night (about a quarter), as a person sleeps.
+      int len = std::min(deep ? pick(15, 40) : pick(40, 90), wake - at);
       // As the wearable gives them: minutes in decimal; a turn-over carries no value.
       w.at(day, at, 0, deep ? "SLEEP DEEP" : "SLEEP LIGHT", std::to_string(len));
       if (pick(0, 2) == 0) w.at(day, at + len / 2, 0, "TURN OVER", "");
