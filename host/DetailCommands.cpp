@@ -13,6 +13,7 @@
 #include "app/dashboard/FatigueView.h"
 #include "app/dashboard/HRView.h"
 #include "app/dashboard/HomeDetailVC.h"
+#include "app/dashboard/HomeViewController.h"
 #include "app/dashboard/MoodView.h"
 #include "app/dashboard/SleepView.h"
 #include "app/dashboard/StepsView.h"
@@ -151,7 +152,14 @@ Registrar detailScene(
           records.push_back(record(type, data, day + " " + time));
         net->writeData(records, "HomeDetailFile");
       }
-      openDetail(record(EachModel::kSleep, "6:20", today(ctx, "07:10:00")));
+      // The night the home tile shows, so tile and detail read the same record; the sample
+      // night above (6 h 20 min) when the home has none.
+      EachModelPtr shown = record(EachModel::kSleep, "6:20", today(ctx, "07:10:00"));
+      if (auto home = AppDelegate::current()->home; home && home->myTimelineView &&
+                                                    !home->myTimelineView->m_sleep.empty() &&
+                                                    home->myTimelineView->m_sleep.back())
+        shown = home->myTimelineView->m_sleep.back();
+      openDetail(shown);
       d.wait(1);
       d.shot("sleep");
       d.tap("@leftArrow");

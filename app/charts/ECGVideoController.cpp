@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/charts/ECG_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
 #include "app/measurement/DisplayFilters.h"
@@ -172,9 +173,10 @@ void ECGVideoController::buildHeader() {
   firstView->addSubview(dateLabel);
 
   verdictLabel = std::make_shared<ui::Label>(ui::Rect{0, 40, w, h / 2.5 - 160});
-  verdictLabel->setText(
-      text::localized(textOf(ary, "measureData") == "Abnormal" ? "groud_Abnormal" : "Draw_Normal"));
-  verdictLabel->setTextColor(ui::Color::rgb(255, 131, 60));
+  const bool abnormal = textOf(ary, "measureData") == "Abnormal";
+  verdictLabel->setText(text::localized(abnormal ? "groud_Abnormal" : "Draw_Normal"));
+  // Each verdict in its colour on the ring of the report: green normal, orange abnormal.
+  verdictLabel->setTextColor(abnormal ? ECG_View::abnormalColor() : ECG_View::normalColor());
   verdictLabel->setFont(ui::Font::system(40));
   verdictLabel->setTextAlignment(ui::TextAlign::Center);
   firstView->addSubview(verdictLabel);

@@ -25,6 +25,13 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& r, double font, const ui::C
 
 }  // namespace
 
+ui::Color ECG_View::normalColor() {
+  return kGreen;
+}
+ui::Color ECG_View::abnormalColor() {
+  return kOrange;
+}
+
 ECG_View::ECG_View(const ui::Rect& frame) : ui::View(frame) {
   setBackgroundColor(ui::Color::rgb(128, 128, 128));
   layoutTexts();

@@ -15,6 +15,10 @@ class ECG_View : public ui::View {
  public:
   explicit ECG_View(const ui::Rect& frame = {});
 
+  // The colour of each verdict on the ring; other screens show a verdict in the same colour.
+  static ui::Color normalColor();
+  static ui::Color abnormalColor();
+
   float percent = 0;  // the abnormal share, 0 to 1
   std::string normal_time;
   std::string Abnormal_time;

@@ -179,10 +179,14 @@ void HelpVC::HR_Help() {
   const double S = b + 21 + 10;
   static const char* scale[6] = {"groud_abnormal", "groud_slow",     "groud_normal",
                                  "groud_faster",   "groud_too_fast", "groud_abnormal"};
+  // The report's heart-rate page shows the same bands with the same pictures.
+  static const char* pictures[6] = {"icon_color_scale1.png", "icon_color_scale2.png",
+                                    "icon_color_scale3.png", "icon_color_scale4.png",
+                                    "icon_color_scale5.png", "icon_color_scale6.png"};
   const double cell = (w - 20) / 6;
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * cell, S, cell - 1, 21});
-    button->setBackgroundImage(ui::imageNamed("icon_color_scale" + std::to_string(i + 1)));
+    button->setBackgroundImage(ui::imageNamed(pictures[i]));
     button->setTitle(text::localized(scale[i]));
     button->titleLabel()->setFont(ui::Font::system(10));
     scrollView->addSubview(button);

@@ -7,7 +7,6 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/text/DateFormat.h"
-#include "platform/text/TimeZone.h"
 
 namespace {
 
@@ -75,12 +74,12 @@ int64_t SLEEP_View::totalMinutes(const std::string& text) {
 }
 
 std::string SLEEP_View::clockText(const std::string& time) {
-  // The stored time moved back by the phone's present offset from GMT, as the day view has
-  // always shown it. A text that does not read shows no time.
+  // The night's times are local times, as the date line above the chart reads them: shown as
+  // they are, never shifted by the phone's offset from GMT. A text that does not read shows no
+  // time.
   auto t = text::parseDate(kTimeFormat, time);
   if (!t) return "--";
-  const auto shifted = *t - std::chrono::seconds(text::TimeZone::offsetNow());
-  const std::string out = text::formatDate(kTimeFormat, shifted);
+  const std::string out = text::formatDate(kTimeFormat, *t);
   return out.size() >= 16 ? out.substr(11, 5) : std::string("--");
 }
 

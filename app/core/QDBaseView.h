@@ -184,6 +184,8 @@ class QDBaseView : public std::enable_shared_from_this<QDBaseView> {
   void createBarView(const std::shared_ptr<ui::View>& container, const ui::Rect& rect,
                      const std::string& firstImage, const std::string& secondImage, bool connect,
                      const std::string& labelTitle);
+  // Fills the battery picture's body in proportion to the level text ("80%").
+  static void batteryFill(ui::ImageView& battery, const std::string& levelText);
 
   // ---- Window overlay, text, sorting and validation (QDBaseViewText.cpp) ----
   // The dimming overlay while one is shown (it keeps the last one after it is removed).

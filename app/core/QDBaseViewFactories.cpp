@@ -2,6 +2,8 @@
 // bar view, built the way the screens build them.
 #include "app/core/QDBaseView.h"
 
+#include <algorithm>
+
 namespace {
 
 void add(const std::shared_ptr<ui::View>& parent, const std::shared_ptr<ui::View>& v) {
@@ -261,6 +263,24 @@ void QDBaseView::CreateCustomRightButtonTextField(const std::shared_ptr<ui::Text
   add(superview, field);
 }
 
+void QDBaseView::batteryFill(ui::ImageView& battery, const std::string& levelText) {
+  // The level is the leading whole number of the text ("80%"); none reads as empty.
+  int level = 0;
+  for (char ch : levelText) {
+    if (ch < '0' || ch > '9') break;
+    level = std::min(100, level * 10 + (ch - '0'));
+  }
+  // The picture is 30 x 14 with its body's inside from (2.6, 2.6) to (24.4, 11.4), drawn
+  // aspect-fit and centred in the image view.
+  const ui::Rect f = battery.frame();
+  const double scale = std::min(f.width / 30, f.height / 14);
+  const double x0 = (f.width - 30 * scale) / 2, y0 = (f.height - 14 * scale) / 2;
+  auto fill = std::make_shared<ui::View>(
+      ui::Rect(x0 + 2.6 * scale, y0 + 2.6 * scale, 21.8 * scale * level / 100, 8.8 * scale));
+  fill->setBackgroundColor(ui::Color::rgb(123, 124, 127));
+  battery.addSubview(fill);
+}
+
 void QDBaseView::createBarView(const std::shared_ptr<ui::View>& container, const ui::Rect& rect,
                                const std::string& firstImage, const std::string& secondImage,
                                bool connect, const std::string& labelTitle) {
@@ -277,6 +297,7 @@ void QDBaseView::createBarView(const std::shared_ptr<ui::View>& container, const
     battery->setImage(ui::imageNamed(firstImage));
     battery->setContentMode(ui::ContentMode::ScaleAspectFit);
     container->addSubview(battery);
+    batteryFill(*battery, labelTitle);
     auto label = std::make_shared<ui::Label>(ui::Rect(20, h / 2, w / 2 - 5, h / 2 - 5));
     label->setText(labelTitle);
     label->setTextAlignment(ui::TextAlign::Center);

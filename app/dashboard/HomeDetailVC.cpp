@@ -339,7 +339,7 @@ void HomeDetailVC::createBaseInterface() {
   const Measure& m = measureTable()[static_cast<size_t>(index)];
   colorNumber = m.color;
   ALLColor = ui::Color::fromHex(colorNumber);
-  std::string cardTitle;
+  std::string cardTitle, sleepShown;
   if (index <= 5) {
     createBpHrBrEFEcgView(44, valueText(*model), m.unit, m.color, m.icon, index, headerView);
     cardTitle = valueText(*model);
@@ -348,6 +348,7 @@ void HomeDetailVC::createBaseInterface() {
     createSleep(totals["sleep"], totals["deepSleep"], totals["lightSleep"], totals["weakUpTime"],
                 44, 6, headerView);
     cardTitle = totals["sleep"] + ":00";
+    sleepShown = totals["sleep"];
   } else {
     createSteps(QDBaseView::localizedSting(model->measureData), 44, 7, headerView);
     cardTitle = QDBaseView::localizedSting(model->measureData);
@@ -376,7 +377,8 @@ void HomeDetailVC::createBaseInterface() {
     // Only the placeholder of an empty tile has no night to show; a followed person's
     // record carries its own data.
     bool empty = isNull == 1 && (isSelf || model->measuredate == kEmptyRecordDate);
-    sleep->value = empty ? "00:00:00" : model->measureData;
+    // The verdict follows the night's length the panel above shows.
+    sleep->value = empty ? "00:00:00" : sleepShown;
     sleep->deepTime = empty ? 0 : deepSleepTime;
     gauge = sleep;
   } else {

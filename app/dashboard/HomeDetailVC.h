@@ -121,7 +121,7 @@ class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
   struct StepsFigures {
     std::string metric, metricUnit;      // "762" "step_m", or "3.8" "step_km"
     std::string imperial, imperialUnit;  // "2499" "step_ft", or "2.4" "step_miles"
-    std::string calories, caloriesUnit;  // "41" "cal_str", or "1" "kcal_str"
+    std::string calories, caloriesUnit;  // "41" "kcal_str"
   };
   static StepsFigures stepsFigures(const std::string& steps);
   void createSteps(const std::string& steps, double top, int tag,

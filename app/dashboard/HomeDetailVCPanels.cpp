@@ -68,13 +68,9 @@ HomeDetailVC::StepsFigures HomeDetailVC::stepsFigures(const std::string& s) {
     out.imperialUnit = "step_miles";
   }
   const int64_t c = truncated(static_cast<double>(f) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
-  if (c / 1000 >= 1) {
-    out.calories = countText(c / 1000);
-    out.caloriesUnit = "kcal_str";
-  } else {
-    out.calories = dashes ? "--" : countText(c);
-    out.caloriesUnit = "cal_str";
-  }
+  // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
+  out.calories = dashes ? "--" : countText(c);
+  out.caloriesUnit = "kcal_str";
   return out;
 }
 

@@ -106,9 +106,10 @@ std::shared_ptr<ui::View> LedSettingsVC::createColorView(const ui::Rect& frame,
       },
       ui::ValueChanged);
   group->addSubview(slider);
+  // The ends read the slider's own levels, the numbers saved and sent to the wearable.
   for (bool right : {false, true}) {
     auto end = std::make_shared<ui::Label>(ui::Rect(right ? frame.width - 40 : 0, 44, 40, 16));
-    end->setText(right ? "100" : "0");
+    end->setText(right ? "10" : "1");
     end->setTextColor(kGrey);
     end->setFont(ui::Font::system(14));
     end->setTextAlignment(right ? ui::TextAlign::Right : ui::TextAlign::Left);

@@ -236,7 +236,7 @@ void MyReportVC::CreateSixView(const std::shared_ptr<ui::View>& page) {
   titleArray_1 = {"--", " ", L("step_str")};
   titleArray_2_1 = {"--", " ", L("step_m")};
   titleArray_2_2 = {"--", " ", L("step_ft")};
-  titleArray_3_1 = {"--", " ", L("cal_str")};
+  titleArray_3_1 = {"--", " ", L("kcal_str")};
   titleArray_3_2 = {"--", " ", L("kcal_str")};
   auto line = [&](const ui::Rect& r, const std::vector<ui::Color>& colors,
                   const std::vector<std::string>& parts) {

@@ -212,10 +212,11 @@ std::shared_ptr<ui::TableViewCell> MyReportViewController::tableView_cellForRowA
              QDBaseView::localizedSting(ReportPanelText::shown(row, "mood"));
     right = ReportPanelText::shown(row, "moodtime");
   } else {
-    centre = ReportPanelText::shown(row, "measureData");
+    // The record's own word ("Normal", "Abnormal") shows localised; the mood row's two words
+    // are localised already and go through no second lookup, which would keep only one.
+    centre = QDBaseView::localizedSting(ReportPanelText::shown(row, "measureData"));
     right = ReportPanelText::shown(row, measure == SLEEP ? "date" : "measuredate");
   }
-  centre = QDBaseView::localizedSting(centre);
   cell->centerLabel->setText(centre);
   cell->rightLabel->setText(right);
   const ui::Color text = ui::Color::rgb(111, 112, 114);

@@ -441,8 +441,7 @@ MyReportViewController::StepFigures MyReportViewController::stepFigures(
     out.distance2 = formatted("%.1f", static_cast<double>(D) * 0.000621371192237);
     out.unit2 = "step_miles";
   }
-  // The calories as the first report screen shows them for the same total: whole calories,
-  // or whole kilocalories from 1000 calories on, so the figure goes with its unit.
+  // The calories as the first report screen shows them for the same total (kcal).
   const ReportPanelText::StepLines lines = ReportPanelText::stepLines(stepsText);
   out.calories = lines.calories;
   out.calorieUnit = lines.calorieUnit;
@@ -479,7 +478,7 @@ void MyReportViewController::draw_STEP() {
       addLabel(L("step_ft"), kMidGrey, right, 11, {W - 50, tops[1] + 25, 40, 25}, card);
   distance_steps1 = addLabel("0", purple, right, 15, {W - 130, tops[1], 60, 25}, card);
   distance_steps2 = addLabel("0", purple, right, 15, {W - 120, tops[1] + 25, 60, 25}, card);
-  calories_unit = addLabel(L("cal_str"), kMidGrey, right, 15, {W - 40, tops[2], 35, 50}, card);
+  calories_unit = addLabel(L("kcal_str"), kMidGrey, right, 15, {W - 40, tops[2], 35, 50}, card);
   calories_calories = addLabel("0", orange, right, 15, {W - 140, tops[2], 100, 50}, card);
   scrollView->setContentSize({W, card->height() + 100 + 250 * u});
   drawPeriod(STEP);

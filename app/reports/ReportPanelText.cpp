@@ -184,17 +184,18 @@ std::optional<std::pair<std::string, std::string>> ReportPanelText::readingParts
   return std::make_pair(text.substr(0, slash), text.substr(slash + 1));
 }
 
+// Each bar stands at its number on the 0 to 100 axis of the mood and fatigue chart.
 ReportPanelText::Level ReportPanelText::fatigueLevel(const std::string& w) {
-  if (w == "Normal") return {1.0f / 3, "Fatigue_normal", "25", "qingxin"};
-  if (w == "Tired") return {2.0f / 3, "Fatigue_tired", "50", "tired"};
-  if (w == "Very tired") return {1.0f, "Fatigue_verytired", "75", "verytired"};
+  if (w == "Normal") return {0.25f, "Fatigue_normal", "25", "qingxin"};
+  if (w == "Tired") return {0.5f, "Fatigue_tired", "50", "tired"};
+  if (w == "Very tired") return {0.75f, "Fatigue_verytired", "75", "verytired"};
   return {};
 }
 
 ReportPanelText::Level ReportPanelText::moodLevel(const std::string& w) {
-  if (w == "Calm") return {2.0f / 3, "Mood_Calm", "50", "clam"};
-  if (w == "Depression" || w == "Low") return {1.0f / 3, "groud_depression", "25", "Depression"};
-  if (w == "Excitement") return {1.0f, "Mood_Excitement", "75", "happy"};
+  if (w == "Calm") return {0.5f, "Mood_Calm", "50", "clam"};
+  if (w == "Depression" || w == "Low") return {0.25f, "groud_depression", "25", "Depression"};
+  if (w == "Excitement") return {0.75f, "Mood_Excitement", "75", "happy"};
   return {};
 }
 
@@ -216,14 +217,10 @@ ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsTe
     out.distance2 = format("%.1f", static_cast<double>(M) * 0.000621371192237);
     out.unit2 = "step_miles";
   }
+  // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
   const int64_t C = truncated(static_cast<double>(S) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
-  if (C >= 1000) {
-    out.calories = std::to_string(C / 1000);
-    out.calorieUnit = "kcal_str";
-  } else {
-    out.calories = std::to_string(C);
-    out.calorieUnit = "cal_str";
-  }
+  out.calories = std::to_string(C);
+  out.calorieUnit = "kcal_str";
   return out;
 }
 

@@ -1,9 +1,13 @@
 #include "sim/servers/HomeRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "platform/text/DateFormat.h"
 #include "platform/text/TimeZone.h"
@@ -79,6 +83,53 @@ std::string field(const base::Value& r, const char* key) {
   return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+bool isSleepDetail(const std::string& type) {
+  return type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
+}
+
+// The app uploads a night as its detail records only; the server keeps each uploaded night's
+// summary as the app makes it: nights part where 10 hours pass between records, the length is
+// the minutes of the light and deep periods, dated at the last of them. A night that already
+// has a summary (seeded, or dated like this one) gets none. `details` are in store form.
+std::vector<base::Value> nightSummaries(std::vector<base::Value> details,
+                                        const std::set<std::string>& summaryDates) {
+  std::stable_sort(details.begin(), details.end(), [](const base::Value& a, const base::Value& b) {
+    return field(a, "measuredate") < field(b, "measuredate");
+  });
+  std::vector<base::Value> out;
+  std::optional<base::TimePoint> prevEnd;
+  long long total = 0;
+  std::string last;
+  auto close = [&] {
+    if (total > 0 && !last.empty() && !summaryDates.count(last)) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%02lld:%02lld:00", total / 60, total % 60);
+      out.push_back(record("Sleep", last, text));
+    }
+    total = 0;
+    last.clear();
+  };
+  for (const auto& r : details) {
+    auto t = text::parseDate(kDateTime, field(r, "measuredate"));
+    if (!t) continue;
+    if (prevEnd && std::chrono::abs(*t - *prevEnd) > base::seconds(36000.0)) close();
+    const std::string type = field(r, "measuretype"), value = field(r, "measureData");
+    long long minutes = 0;
+    if (type != "TURN OVER") {
+      int h = 0, m = 0;
+      if (value.find(':') == std::string::npos)
+        minutes = std::max(0LL, std::atoll(value.c_str()));
+      else if (std::sscanf(value.c_str(), "%d:%d", &h, &m) == 2)
+        minutes = std::max(0, h * 60 + m);
+      total += minutes;
+      last = field(r, "measuredate");
+    }
+    prevEnd = *t + base::seconds(minutes * 60.0);
+  }
+  close();
+  return out;
+}
+
 }  // namespace
 
 void HomeRecords::install(FakeAppServer& server) {
@@ -89,7 +140,7 @@ void HomeRecords::install(FakeAppServer& server) {
 std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, uint32_t seed) {
   std::vector<base::Value> out;
   if (days <= 0) return out;
-  std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(days));
+  std::mt19937 rng;
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   DayWriter w(now, out);
   static const char* const kMoods[] = {"Calm", "Excitement", "Calm", "Depression"};
@@ -97,6 +148,9 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
 
   for (int back = days - 1; back >= 0; --back) {
     base::TimePoint day = midnightBefore(now, back);
+    // Each calendar day has its own draw, so runs of any length agree on the days they share.
+    const text::CivilTime c = text::toCivil(day);
+    rng.seed(seed * 7919u + static_cast<uint32_t>(c.year * 10000 + c.month * 100 + c.day));
     // The night that ends this morning: detail periods from bedtime to waking, then the
     // night's summary at waking. Bedtime lies on the evening before.
     int bed = -60 + pick(0, 40);   // minutes from this midnight
@@ -104,7 +158,8 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     int at = bed;
     bool deep = false;
     while (at < wake) {
-      int len = std::min(pick(25, 70), wake - at);
+      // Deep sleep is the shorter part of a night (about a quarter), as a person sleeps.
+      int len = std::min(deep ? pick(15, 40) : pick(40, 90), wake - at);
       // As the wearable gives them: minutes in decimal; a turn-over carries no value.
       w.at(day, at, 0, deep ? "SLEEP DEEP" : "SLEEP LIGHT", std::to_string(len));
       if (pick(0, 2) == 0) w.at(day, at + len / 2, 0, "TURN OVER", "");
@@ -149,29 +204,92 @@ void HomeRecords::add(FakeAppServer& server, const std::string& userId,
   server.setState(kSeededKey, std::move(stored));
 }
 
+namespace {
+
+bool isSleepKind(const std::string& type) {
+  return type == "Sleep" || type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
+}
+
+// Minutes of a "HH:MM:SS" or "H:MM" text; 0 when unreadable.
+int minutesOf(const std::string& text) {
+  int h = 0, m = 0;
+  return std::sscanf(text.c_str(), "%d:%d", &h, &m) == 2 ? h * 60 + m : 0;
+}
+
+// The date text `minutes` before a "yyyy-MM-dd HH:mm:ss" text (the text itself when unreadable).
+std::string before(const std::string& date, int minutes) {
+  auto t = text::parseDate(kDateTime, date);
+  return t ? text::formatDate(kDateTime, *t - base::seconds(minutes * 60.0)) : date;
+}
+
+}  // namespace
+
 size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int days,
                          base::TimePoint now) {
-  auto records = generate(days, now);
-  add(server, userId, records);
-  return records.size();
+  // One wearable counts one night and one day's steps: what the user already has (uploaded by
+  // the app or seeded before) is kept, and generated records that would give a second night
+  // or a second step count of a day, or repeat a stored record, are left out.
+  const auto stored = records(server, userId);
+  std::set<std::string> have, stepDays;
+  std::vector<std::string> sleepDates;
+  for (const auto& r : stored) {
+    const std::string type = field(r, "measuretype"), date = field(r, "measuredate");
+    have.insert(type + "|" + date + "|" + field(r, "measureData"));
+    if (type == "Steps") stepDays.insert(date.substr(0, 10));
+    if (isSleepKind(type)) sleepDates.push_back(date);
+  }
+  auto generated = generate(days, now);
+  // The span of each generated night, from its summary: [wake - length - 1 h, wake + 1 h].
+  std::vector<std::pair<std::string, std::string>> dropped;
+  for (const auto& r : generated) {
+    if (field(r, "measuretype") != "Sleep") continue;
+    const std::string wake = field(r, "measuredate");
+    const std::string from = before(wake, minutesOf(field(r, "measureData")) + 60),
+                      to = before(wake, -60);
+    for (const auto& d : sleepDates)
+      if (d >= from && d <= to) {
+        dropped.emplace_back(from, to);
+        break;
+      }
+  }
+  std::vector<base::Value> kept;
+  for (auto& r : generated) {
+    const std::string type = field(r, "measuretype"), date = field(r, "measuredate");
+    if (have.count(type + "|" + date + "|" + field(r, "measureData"))) continue;
+    if (type == "Steps" && stepDays.count(date.substr(0, 10))) continue;
+    if (isSleepKind(type) && std::any_of(dropped.begin(), dropped.end(), [&](const auto& span) {
+          return date >= span.first && date <= span.second;
+        }))
+      continue;
+    kept.push_back(std::move(r));
+  }
+  add(server, userId, kept);
+  return kept.size();
 }
 
 std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
                                               const std::string& userId) {
-  std::vector<base::Value> out;
+  std::vector<base::Value> out, details;
+  std::set<std::string> summaryDates;
   for (const auto& r : MeasurementUploads::records(server)) {
     if (field(r, "userID") != userId) continue;
     base::Value rec = fromUpload(r);
-    if (!rec.is_null()) out.push_back(std::move(rec));
+    if (rec.is_null()) continue;
+    if (isSleepDetail(field(rec, "measuretype"))) details.push_back(rec);
+    if (field(rec, "measuretype") == "Sleep") summaryDates.insert(field(rec, "measuredate"));
+    out.push_back(std::move(rec));
   }
   base::Value seeded = server.state(kSeededKey);
   if (seeded.is_array()) {
     for (const auto& r : seeded) {
       if (field(r, "userID") != userId) continue;
+      if (field(r, "measuretype") == "Sleep") summaryDates.insert(field(r, "measuredate"));
       out.push_back(
           record(field(r, "measuretype"), field(r, "measuredate"), field(r, "measureData")));
     }
   }
+  for (auto& summary : nightSummaries(std::move(details), summaryDates))
+    out.push_back(std::move(summary));
   std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
     return field(a, "measuredate") < field(b, "measuredate");
   });
@@ -181,11 +299,16 @@ std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
 void HomeRecords::forEachRecord(
     const FakeAppServer& server, const std::string& userId,
     const std::function<void(const std::string&, const std::string&, const std::string&)>& visit) {
+  std::vector<base::Value> details;
+  std::set<std::string> summaryDates;
   for (const auto& r : MeasurementUploads::records(server)) {
     if (field(r, "userID") != userId) continue;
     base::Value rec = fromUpload(r);
-    if (!rec.is_null())
-      visit(field(rec, "measuretype"), field(rec, "measuredate"), field(rec, "measureData"));
+    if (rec.is_null()) continue;
+    const std::string type = field(rec, "measuretype");
+    if (isSleepDetail(type)) details.push_back(rec);
+    if (type == "Sleep") summaryDates.insert(field(rec, "measuredate"));
+    visit(type, field(rec, "measuredate"), field(rec, "measureData"));
   }
   static const std::string kEmpty;
   auto text = [](const base::Value& r, const char* key) -> const std::string& {
@@ -196,9 +319,12 @@ void HomeRecords::forEachRecord(
     if (!seeded.is_array()) return;
     for (const auto& r : seeded) {
       if (!r.is_object() || text(r, "userID") != userId) continue;
+      if (text(r, "measuretype") == "Sleep") summaryDates.insert(text(r, "measuredate"));
       visit(text(r, "measuretype"), text(r, "measuredate"), text(r, "measureData"));
     }
   });
+  for (const auto& summary : nightSummaries(std::move(details), summaryDates))
+    visit("Sleep", field(summary, "measuredate"), field(summary, "measureData"));
 }
 
 net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeAppServer& server) {

@@ -31,7 +31,8 @@ class HomeRecords {
   // each {"measuretype", "measuredate" ("yyyy-MM-dd HH:mm:ss", local), "measureData"}, oldest
   // first. The same arguments give the same records.
   static std::vector<base::Value> generate(int days, base::TimePoint now, uint32_t seed = 1);
-  // Adds generate(days, now) to the user's stored records; returns how many were added.
+  // Adds generate(days, now) to the user's stored records, leaving out what would repeat a
+  // stored record, a second night or a second step count of a day; returns how many were added.
   static size_t seed(FakeAppServer& server, const std::string& userId, int days,
                      base::TimePoint now);
   // Adds records in the form generate() gives.
@@ -40,7 +41,8 @@ class HomeRecords {
 
   // Every stored record of the user, uploaded or seeded, oldest first, in the form generate()
   // gives. An uploaded record's "time" (milliseconds of the UTC wall-clock time read as local
-  // time, as the app sends it) becomes the local date and time again.
+  // time, as the app sends it) becomes the local date and time again. A night uploaded as its
+  // detail records only comes with its "Sleep" summary, made as the app makes it.
   static std::vector<base::Value> records(const FakeAppServer& server, const std::string& userId);
   // The same records as type, date and data texts, in store order (uploaded ones first), for
   // readers of many records.

@@ -127,6 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "info_cm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The second height unit's numbers are inches (centimetres times 0.3937), and so is its name.
+TEST_F(ProfileForm, TheSecondHeightUnitIsNamedInches) {
+  auto form = formWith({{"height", "170"}, {"um_height", L("info_cm")}});
+  form->heightNumber->setText("170");
+  tap(form->buttonWithTag(UserInfoView::kFt));
+  EXPECT_EQ(form->heightNumber->text() + " " + form->heightLabel->text(), "66.93 IN");
+  EXPECT_EQ(form->buttonWithTag(UserInfoView::kFt)->titleForState(ui::Normal), "IN");
+}
+
 TEST_F(ProfileForm, RoundTripsConvertFromTheKeptMetricValue) {
   struct Case {
     const char* what;

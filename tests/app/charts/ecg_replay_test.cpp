@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/charts/ECGVideoController.h"
+#include "app/charts/ECG_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
 #include "app/measurement/DisplayFilters.h"
@@ -200,6 +201,8 @@ TEST_F(EcgReplay, SamplesSplitOnALiteralCommaAndReadAsIntegers) {
   for (const auto& r : reads) EXPECT_EQ(ECGVideoController::sampleValue(r.text), r.value) << r.text;
 }
 
+// The verdict word, in the colour the report's ring gives that verdict (normal is never in the
+// abnormal orange).
 TEST_F(EcgReplay, TheVerdictIsAbnormalOnlyForTheExactWord) {
   const std::pair<base::Value, std::string> cases[] = {
       {"Abnormal", "groud_Abnormal"}, {"Normal", "Draw_Normal"}, {"abnormal", "Draw_Normal"},
@@ -211,6 +214,8 @@ TEST_F(EcgReplay, TheVerdictIsAbnormalOnlyForTheExactWord) {
     if (!value.is_null()) r["measureData"] = value;
     auto page = open(r);
     EXPECT_EQ(page->verdictLabel->text(), L(key));
+    EXPECT_EQ(page->verdictLabel->textColor(),
+              key == "groud_Abnormal" ? ECG_View::abnormalColor() : ECG_View::normalColor());
     page->left();
     env.advance(1);
   }

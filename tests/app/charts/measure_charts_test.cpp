@@ -405,6 +405,20 @@ TEST_F(Charts, ASleepDayWithoutLengthOrReadableTimesDrawsAnEmptyTimeline) {
   EXPECT_EQ(SLEEP_View::clockText("2017-03-07 22:05:00"), "22:05");
 }
 
+// A night is drawn at the local times it was stored with, in a zone east and one west of GMT
+// as at GMT: the start and end read as the date line above the chart reads them.
+TEST_F(Charts, ASleepDayShowsTheNightsLocalTimesInEveryZone) {
+  for (const char* zone : {"Asia/Shanghai", "America/New_York", "UTC"}) {
+    SCOPED_TRACE(zone);
+    testing_support::TestEnv::setTimeZone(zone);
+    auto v = chart<SLEEP_View>(24, night("2026-12-16 23:07:00", "2026-12-17 06:40:00"));
+    EXPECT_TRUE(hasLabel(*v, "23:07"));
+    EXPECT_TRUE(hasLabel(*v, "06:40"));
+    EXPECT_EQ(SLEEP_View::clockText("2026-12-17 06:40:00"), "06:40");
+  }
+  testing_support::TestEnv::setTimeZone("UTC");
+}
+
 // ---- a month of data on every chart ----
 
 TEST_F(Charts, EveryChartDrawsAMonthOfData) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "app/core/BaseNavigationController.h"
 #include "app/core/DismissViewController.h"
 #include "app/core/MMDateView.h"
@@ -354,6 +357,39 @@ TEST_F(BatteryTest, ReportsSetTheSharedTextAndRebuildTheItem) {
   post("battery_state_result", "12340b2d01zz000000");
   EXPECT_EQ(BatteryBarItem::battery(), "0%");
   EXPECT_TRUE(env.logContains("battery report"));
+}
+
+// The battery picture is filled in proportion to the level it reads, inside its body.
+TEST_F(BatteryTest, GlyphFillFollowsTheLevel) {
+  state(true, true);
+  auto fillOf = [&](const std::string& level) -> std::optional<ui::Rect> {
+    BatteryBarItem::setBattery(level);
+    auto item = BatteryBarItem::attach(home, BatteryBarItem::optionsForScreen("BloodPressureVC"));
+    for (auto& v : item->barView()->subviews()) {
+      auto iv = std::dynamic_pointer_cast<ui::ImageView>(v);
+      if (!iv || iv->image().name() != "BATTERY") continue;
+      EXPECT_EQ(iv->subviews().size(), 1u);
+      if (iv->subviews().empty()) return std::nullopt;
+      const ui::Rect f = iv->subviews()[0]->frame();
+      EXPECT_GE(f.x, 0);
+      EXPECT_LE(f.x + f.width, iv->width());
+      EXPECT_LE(f.y + f.height, iv->height());
+      return f;
+    }
+    ADD_FAILURE() << "no battery picture";
+    return std::nullopt;
+  };
+  const auto full = fillOf("100%");
+  ASSERT_TRUE(full);
+  EXPECT_GT(full->width, 20);
+  for (const auto& [level, share] :
+       {std::pair{"80%", 0.8}, std::pair{"5%", 0.05}, std::pair{"0%", 0.0}}) {
+    SCOPED_TRACE(level);
+    const auto f = fillOf(level);
+    ASSERT_TRUE(f);
+    EXPECT_NEAR(f->width, full->width * share, 1e-9);
+    EXPECT_EQ(f->x, full->x);
+  }
 }
 
 TEST_F(BatteryTest, RefreshNamesRebuildAndTheHomeItemWaitsForTheMainQueue) {

@@ -175,19 +175,21 @@ struct StepsCase {
 };
 
 TEST(StepsFigures, DistanceAndCaloriesOfAStepCount) {
+  // About 0.041 kcal a step: the calories are kilocalories at every size, never divided again.
   const StepsCase cases[] = {
-      {"1000", "762", "step_m", "2499", "step_ft", "41", "cal_str"},
-      {"5000", "3.8", "step_km", "2.4", "step_miles", "205", "cal_str"},
-      {"30000", "22.9", "step_km", "14.2", "step_miles", "1", "kcal_str"},
-      {"0", "0", "step_m", "0", "step_ft", "0", "cal_str"},
-      {"999", "761", "step_m", "2497", "step_ft", "40", "cal_str"},
-      {"1313", "1.0", "step_km", "0.6", "step_miles", "53", "cal_str"},
-      {"24380", "18.6", "step_km", "11.5", "step_miles", "999", "cal_str"},
-      {"24381", "18.6", "step_km", "11.5", "step_miles", "1", "kcal_str"},
-      {"--", "--", "step_m", "--", "step_ft", "--", "cal_str"},
-      {"abc", "0", "step_m", "0", "step_ft", "0", "cal_str"},
+      {"1000", "762", "step_m", "2499", "step_ft", "41", "kcal_str"},
+      {"5000", "3.8", "step_km", "2.4", "step_miles", "205", "kcal_str"},
+      {"30000", "22.9", "step_km", "14.2", "step_miles", "1230", "kcal_str"},
+      {"0", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
+      {"718", "547", "step_m", "1795", "step_ft", "29", "kcal_str"},
+      {"999", "761", "step_m", "2497", "step_ft", "40", "kcal_str"},
+      {"1313", "1.0", "step_km", "0.6", "step_miles", "53", "kcal_str"},
+      {"24380", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
+      {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
+      {"--", "--", "step_m", "--", "step_ft", "--", "kcal_str"},
+      {"abc", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
       {"99999999999999999999999999999999999999999999999", "1000000000000000000000000000000000000.0",
-       "step_km", "", "step_miles", "9223372036854775", "kcal_str"},
+       "step_km", "", "step_miles", "9223372036854775807", "kcal_str"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);
@@ -212,7 +214,7 @@ TEST_F(DetailScreen, StepsPanelShowsTheFiguresAndTheGaugeGetsTheStepsOfTheDay) {
   EXPECT_EQ(d->stepsValueLabels[0]->text(), "5000 " + L("step_str"));
   EXPECT_EQ(d->stepsValueLabels[1]->text(), "3.8 " + L("step_km"));
   EXPECT_EQ(d->stepsValueLabels[2]->text(), "2.4 " + L("step_miles"));
-  EXPECT_EQ(d->stepsValueLabels[3]->text(), "205 " + L("cal_str"));
+  EXPECT_EQ(d->stepsValueLabels[3]->text(), "205 " + L("kcal_str"));
   EXPECT_EQ(d->stepsValueLabels[3]->frame(), (ui::Rect{265, 144, 100, 50}));
   EXPECT_EQ(d->shareButton->y(), 204);
   auto steps = std::dynamic_pointer_cast<StepsView>(d->gauge);
@@ -270,9 +272,10 @@ TEST_F(DetailScreen, OwnSleepSumsTheRecordsWithinTenHoursOfTheChain) {
   EXPECT_EQ(L("sleep_times_one"), "time");
   // Each record counted is logged with its type, value and date.
   EXPECT_TRUE(env.logContains("alModel = SLEEP DEEP, 1:30, 2016-03-04 21:01:01"));
+  // The verdict follows the length shown above it, not the record's own text.
   auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
   ASSERT_TRUE(gauge);
-  EXPECT_EQ(gauge->value, "7:35");
+  EXPECT_EQ(gauge->value, "04:15");
   EXPECT_EQ(gauge->deepTime, 135);
   EXPECT_EQ(d->shareButton->y(), 44 + 150 + 40 + 10);
   EXPECT_DOUBLE_EQ(d->gauge->height(), std::max(667 - (d->LineView->y() + 1.2) - 64, 317.8));
@@ -303,7 +306,7 @@ TEST_F(DetailScreen, AFollowedPersonsSleepTileShowsItsOwnData) {
   EXPECT_EQ(totals["lightSleep"], "05:40");
   EXPECT_EQ(totals["weakUpTime"], "3");
   auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
-  EXPECT_EQ(gauge->value, "7:45");
+  EXPECT_EQ(gauge->value, "07:45");
   EXPECT_EQ(gauge->deepTime, 125);
   // A followed person's empty tile stays empty.
   d->left();

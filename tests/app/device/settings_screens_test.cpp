@@ -2,6 +2,7 @@
 // connect-device popup.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,25 @@ TEST_F(LedScreenTest, SliderSnapsToWholeLevelsAndUnboundSaveStoresNothing) {
   env.advance(0.1);
   EXPECT_EQ(defaults().objectForKey(SettingsKey::LedZuvoSettingDay).value("green", ""), "7");
   EXPECT_EQ(lastPayload(0x61), (Bytes{0x74, 0x74}));
+}
+
+// The texts under a slider's ends are its lowest and highest level, the numbers saved and sent.
+TEST_F(LedScreenTest, SliderEndsReadTheLevelsTheSliderGives) {
+  auto screen = open();
+  for (const auto& group : {screen->view_blue, screen->view_green, screen->view_red}) {
+    std::shared_ptr<ui::Slider> slider;
+    std::vector<std::string> ends;
+    for (const auto& v : group->subviews()) {
+      if (auto s = std::dynamic_pointer_cast<ui::Slider>(v)) slider = s;
+      auto l = std::dynamic_pointer_cast<ui::Label>(v);
+      if (l && l->y() > 40) ends.push_back(l->text());
+    }
+    ASSERT_TRUE(slider);
+    char low[16], high[16];
+    std::snprintf(low, sizeof low, "%g", slider->minimumValue);
+    std::snprintf(high, sizeof high, "%g", slider->maximumValue);
+    EXPECT_EQ(ends, (std::vector<std::string>{low, high}));
+  }
 }
 
 // ---- connect popup ----

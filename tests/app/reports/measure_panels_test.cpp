@@ -155,14 +155,15 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
     const char* key;
     const char* number;
   };
-  const Case cases[] = {{"Fatigue", "Normal", 1.0f / 3, "Fatigue_normal", "25"},
-                        {"Fatigue", "Tired", 2.0f / 3, "Fatigue_tired", "50"},
-                        {"Fatigue", "Very tired", 1, "Fatigue_verytired", "75"},
+  // Each bar stands at its number on the chart's 0 to 100 axis: 75 is three quarters, not full.
+  const Case cases[] = {{"Fatigue", "Normal", 0.25f, "Fatigue_normal", "25"},
+                        {"Fatigue", "Tired", 0.5f, "Fatigue_tired", "50"},
+                        {"Fatigue", "Very tired", 0.75f, "Fatigue_verytired", "75"},
                         {"Fatigue", "Very Tired", 0, "tired_label", "0"},
-                        {"Mood", "Calm", 2.0f / 3, "Mood_Calm", "50"},
-                        {"Mood", "Low", 1.0f / 3, "groud_depression", "25"},
-                        {"Mood", "Depression", 1.0f / 3, "groud_depression", "25"},
-                        {"Mood", "Excitement", 1, "Mood_Excitement", "75"},
+                        {"Mood", "Calm", 0.5f, "Mood_Calm", "50"},
+                        {"Mood", "Low", 0.25f, "groud_depression", "25"},
+                        {"Mood", "Depression", 0.25f, "groud_depression", "25"},
+                        {"Mood", "Excitement", 0.75f, "Mood_Excitement", "75"},
                         {"Mood", "calm", 0, "tired_label", "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.word);
@@ -195,17 +196,19 @@ TEST_F(MeasurePanels, StepsGiveDistanceAndCalories) {
     std::string line1, line2, calories;
   };
   const std::string m = L("step_m"), ft = L("step_ft"), km = L("step_km"), mi = L("step_miles"),
-                    cal = L("cal_str"), kcal = L("kcal_str");
+                    kcal = L("kcal_str");
+  // About 0.041 kcal a step: the calories are kilocalories at every size.
   const Case cases[] = {
-      {0, "0 " + m, "0 " + ft, "0 " + cal},
-      {1, "0 " + m, "2 " + ft, "0 " + cal},
-      {1000, "762 " + m, "2499 " + ft, "41 " + cal},
-      {1312, "999 " + m, "3279 " + ft, "53 " + cal},
-      {1313, "1.0 " + km, "0.6 " + mi, "53 " + cal},
-      {24380, "18.6 " + km, "11.5 " + mi, "999 " + cal},
-      {"24381", "18.6 " + km, "11.5 " + mi, "1 " + kcal},
-      {"nan", "0 " + m, "0 " + ft, "0 " + cal},
-      {"1e39", "0 " + m, "0 " + ft, "0 " + cal},
+      {0, "0 " + m, "0 " + ft, "0 " + kcal},
+      {1, "0 " + m, "2 " + ft, "0 " + kcal},
+      {718, "547 " + m, "1794 " + ft, "29 " + kcal},
+      {1000, "762 " + m, "2499 " + ft, "41 " + kcal},
+      {1312, "999 " + m, "3279 " + ft, "53 " + kcal},
+      {1313, "1.0 " + km, "0.6 " + mi, "53 " + kcal},
+      {24380, "18.6 " + km, "11.5 " + mi, "999 " + kcal},
+      {"24381", "18.6 " + km, "11.5 " + mi, "1000 " + kcal},
+      {"nan", "0 " + m, "0 " + ft, "0 " + kcal},
+      {"1e39", "0 " + m, "0 " + ft, "0 " + kcal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps.dump());
@@ -217,10 +220,10 @@ TEST_F(MeasurePanels, StepsGiveDistanceAndCalories) {
   }
   // A total beyond every whole-number type: the calories stop at the largest whole number.
   r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", 1e30}}, 7);
-  EXPECT_EQ(r->calories_calories->text(), "9200000000000000 " + kcal);
+  EXPECT_EQ(r->calories_calories->text(), "9200000000000000000 " + kcal);
   r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"info", Value::array()}}, 7);
   EXPECT_EQ(r->step_label->text(), " " + L("step_str"));
-  EXPECT_EQ(r->calories_calories->text(), "0 " + cal);
+  EXPECT_EQ(r->calories_calories->text(), "0 " + kcal);
   for (const Value& reply : {Value(), Value{{"statusCode", 0}, {"stepsInTotal", 5}}}) {
     r->draw_STEP_Statistical_dataSource(reply, 24);
     EXPECT_EQ(r->step_label->text(), "-- " + L("step_str"));

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/charts/ECG_View.h"
 #include "app/charts/HR_View.h"
@@ -202,6 +206,49 @@ TEST_F(ReportScreen, FiguresTheWearableCannotMeasureAreNotShown) {
   EXPECT_EQ(report->hr_View->mu_arr[9], "64");
   EXPECT_EQ(app.screen().find("1e+300"), std::string::npos);
   EXPECT_EQ(app.screen().find("2147483649"), std::string::npos);
+}
+
+// The heart-rate bands as a tree's buttons show them: each button's title and its picture.
+std::vector<std::pair<std::string, std::string>> colourScale(const ui::View& root) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& v : root.subviews()) {
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) {
+      const std::string picture = b->backgroundImageForState(ui::Normal).name();
+      if (picture.rfind("icon_color_scale", 0) == 0)
+        out.emplace_back(b->titleForState(ui::Normal), picture);
+    }
+    auto inner = colourScale(*v);
+    out.insert(out.end(), inner.begin(), inner.end());
+  }
+  return out;
+}
+
+// The help page and the report page show one colour scale for one set of heart-rate bands,
+// and one word for the fatigue measure.
+TEST_F(ReportScreen, HelpAndReportShowOneScaleAndOneWord) {
+  auto report = open();
+  ASSERT_TRUE(report);
+  const auto onReport = colourScale(*report->firstView);
+  ASSERT_EQ(onReport.size(), 6u);
+  ASSERT_TRUE(app.driver().tap(L("info1")));
+  env.advance(1);
+  auto help = std::dynamic_pointer_cast<HelpVC>(report->presentedViewController());
+  ASSERT_TRUE(help);
+  EXPECT_EQ(colourScale(*help->scrollView), onReport);
+  help->dismissViewController(false);
+  env.advance(1);
+
+  auto words = std::make_shared<HelpVC>();
+  words->selectedControl = 4;
+  report->presentViewController(words, false);
+  env.advance(1);
+  EXPECT_TRUE(app.driver().screenContains(L("help_HRV_fatigue")));
+  std::string onHelp = L("help_HRV_fatigue"), onPage = L("FATIGUE");
+  for (auto* w : {&onHelp, &onPage})
+    std::transform(w->begin(), w->end(), w->begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(onHelp, onPage);
+  EXPECT_EQ(L("home_fatigue"), L("help_HRV_fatigue"));
 }
 
 TEST_F(ReportScreen, ObserversLastWhileTheScreenLivesAndEndWhenItCloses) {

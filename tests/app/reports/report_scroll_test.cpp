@@ -228,7 +228,7 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
        {"newfatigue",
         Value::array({row("Fatigue", "Tired"), row("Fatigue", "Normal"), row("Mood", "Sad")})}},
       24);
-  EXPECT_NEAR(r->fatigue_PV->progress(), 1.0 / 3, 1e-6);
+  EXPECT_NEAR(r->fatigue_PV->progress(), 0.25, 1e-6);
   EXPECT_EQ(r->fatigue_label->text(), "25");
   EXPECT_EQ(r->tired_label->text(), L("Fatigue_normal"));
   EXPECT_EQ(r->image_View_1->image().name(), "qingxin");
@@ -246,15 +246,14 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
     std::string d1, u1, d2, u2, cal, calUnit;
   };
   const Steps steps[] = {
-      {"1000", "762", "step_m", "2500", "step_ft", "41", "cal_str"},
-      // Calories as the first report screen shows them: whole calories (53.8 gives 53)...
-      {"1312", "1.0", "step_km", "0.6", "step_miles", "53", "cal_str"},
-      {"10000", "7.6", "step_km", "4.7", "step_miles", "410", "cal_str"},
-      {"24369", "18.6", "step_km", "11.5", "step_miles", "999", "cal_str"},
-      // ... and from 1000 calories on whole kilocalories, the figure going with its unit.
-      {"24381", "18.6", "step_km", "11.5", "step_miles", "1", "kcal_str"},
-      {"33475", "25.5", "step_km", "15.8", "step_miles", "1", "kcal_str"},
-      {"abc", "0", "step_m", "0", "step_ft", "0", "cal_str"},
+      // Kilocalories at every size, as the first report screen shows them (53.8 gives 53).
+      {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
+      {"1312", "1.0", "step_km", "0.6", "step_miles", "53", "kcal_str"},
+      {"10000", "7.6", "step_km", "4.7", "step_miles", "410", "kcal_str"},
+      {"24369", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
+      {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
+      {"33475", "25.5", "step_km", "15.8", "step_miles", "1372", "kcal_str"},
+      {"abc", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.steps);
@@ -497,6 +496,25 @@ TEST_F(ScrollReportList, SleepRowsSortByTheirDayAndTheBreathListKeepsTheChart) {
   auto day = [](const char* d) { return Value{{"date", d}}; };
   EXPECT_EQ(Report::sorting({day("2026-12-01"), day("2026-12"), day("2026-12-03")}, 122),
             (std::vector<Value>{day("2026-12-01"), day("2026-12"), day("2026-12-03")}));
+}
+
+// A mood row reads its fatigue word and its mood word, each localised once, as on the first
+// report screen (a second lookup of the pair kept only one word).
+TEST_F(ScrollReportList, MoodRowsKeepBothWords) {
+  auto r = open();
+  select(*r, Report::HRV);
+  app.server().failPath("getHRVList.do");
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  announce("getHRVList.do", {{"statusCode", 1},
+                             {"interface", "getHRVList"},
+                             {"hrvlist", Value::array({{{"fatigue", "Normal"},
+                                                        {"mood", "Low"},
+                                                        {"fatiguetime", "2026-12-17 10:00:00"},
+                                                        {"moodtime", "2026-12-17 10:00:00"}}})}});
+  env.runUntilIdle();
+  ASSERT_EQ(r->list_m_array.size(), 1u);
+  EXPECT_TRUE(app.driver().screenContains(L("Fatigue_normal") + "/" + L("Mood_Depressed")));
 }
 
 struct DownloadCase {

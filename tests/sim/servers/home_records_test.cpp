@@ -2,7 +2,11 @@
 // grouped by day, and uploaded records given back in local time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/text/DateFormat.h"
 #include "sim/servers/FakeAppServer.h"
@@ -53,6 +57,58 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
     return a["measuredate"] < b["measuredate"];
   }));
   EXPECT_TRUE(HomeRecords::generate(0, now).empty());
+}
+
+// One wearable counts one night and one day's steps: seeding a month after three days, or after
+// the app uploaded a night and steps, adds no second night and no second step count of a day.
+TEST(HomeRecordsSeed, OneNightAndOneStepCountADay) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  const auto now = env.clock().now() + base::seconds(12 * 3600.0);
+  const std::string today = text::formatDate("yyyy-MM-dd", now);
+  // The app uploads last night (02:00 to 05:00) and this morning's steps.
+  net::ServerRequest up;
+  up.method = "POST";
+  up.path = sim::MeasurementUploads::kPath;
+  auto ms = [&](const std::string& time) {
+    auto t = text::parseDate("yyyy-MM-dd HH:mm:ss", today + " " + time);
+    return std::to_string(t->time_since_epoch().count() / 1000);
+  };
+  up.fields = {
+      {"userID", "1"},
+      {"data", Value::array({{{"cmd", "SLEEP LIGHT"}, {"time", ms("02:00:00")}, {"value", "90"}},
+                             {{"cmd", "SLEEP DEEP"}, {"time", ms("03:30:00")}, {"value", "90"}},
+                             {{"cmd", "Steps"}, {"time", ms("09:00:00")}, {"value", "700"}}})
+                   .dump()}};
+  ASSERT_EQ(server.handle(up).status, 200);
+
+  const size_t three = HomeRecords::seed(server, "1", 3, now);
+  const size_t month = HomeRecords::seed(server, "1", 30, now);
+  EXPECT_GT(three, 0u);
+  EXPECT_GT(month, three);
+  // The same days are drawn alike whatever the run's length: the month adds only older days.
+  EXPECT_EQ(HomeRecords::seed(server, "1", 30, now), 0u);
+
+  std::map<std::string, int> nights;
+  std::map<std::string, std::vector<int>> steps;
+  for (const auto& r : HomeRecords::records(server, "1")) {
+    const std::string type = r["measuretype"], date = r["measuredate"], data = r["measureData"];
+    if (type == "Sleep") ++nights[date.substr(0, 10)];
+    if (type == "Steps") steps[date.substr(0, 10)].push_back(std::stoi(data));
+    // Nothing generated lies in the uploaded night; its summary is made from its periods,
+    // dated at the last of them, as the app makes it.
+    if (type != "SLEEP LIGHT" && type != "SLEEP DEEP" && type != "TURN OVER" && type != "Sleep")
+      continue;
+    if (date.substr(0, 10) == today && date < today + " 06:00:01") {
+      EXPECT_EQ(data, type == "Sleep" ? "03:00:00" : "90") << date << " " << type;
+    }
+  }
+  EXPECT_EQ(nights[today], 1);
+  for (const auto& [day, n] : nights) EXPECT_EQ(n, 1) << day;
+  EXPECT_EQ(steps[today], std::vector<int>{700});
+  for (const auto& [day, counts] : steps)
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << day;  // one counter a day
+  EXPECT_GE(nights.size(), 29u);
 }
 
 TEST(HomeRecordsDownload, ThreeCalendarDaysOfTheUserOldestFirst) {

@@ -120,6 +120,41 @@ TEST_F(MeasureReports, SleepGivesTheNightsAndTheirSummary) {
   EXPECT_EQ(week["info"][0]["stopSleepTime"], "2026-12-15 07:00:00");
 }
 
+// A night with the wearable's detail records: the day's figures are those records' sums, the
+// same the app's day detail shows (deep, light, turn-overs), not a share of the length.
+TEST_F(MeasureReports, SleepOfANightWithItsDetailRecordsSumsThem) {
+  sim::HomeRecords::add(
+      server, "8",
+      {rec("SLEEP LIGHT", "2026-12-16 23:10:00", "50"),
+       rec("SLEEP DEEP", "2026-12-17 00:00:00", "1:10"),
+       rec("TURN OVER", "2026-12-17 00:40:00", ""),
+       rec("SLEEP LIGHT", "2026-12-17 01:10:00", "200"),
+       rec("SLEEP DEEP", "2026-12-17 04:30:00", "40"), rec("TURN OVER", "2026-12-17 05:00:00", ""),
+       rec("SLEEP LIGHT", "2026-12-17 05:10:00", "60"),
+       rec("Sleep", "2026-12-17 06:10:00", "07:00:00"),
+       // The night before, more than 10 hours earlier: not part of this one.
+       rec("SLEEP DEEP", "2026-12-16 06:00:00", "90")});
+  auto day = get("getDaySleepMyreport.do", "8");
+  ASSERT_EQ(day["data"].size(), 1u);
+  const Value& night = day["data"][0];
+  EXPECT_EQ(night["measureData"], "7:0");
+  EXPECT_EQ(night["deepSleepTime"], "1:50");
+  EXPECT_EQ(night["lightSleepTime"], "5:10");
+  EXPECT_EQ(night["wakeupTimes"], 2);
+  EXPECT_EQ(night["startSleepTime"], "2026-12-16 23:10:00");
+  EXPECT_EQ(night["stopSleepTime"], "2026-12-17 06:10:00");
+  ASSERT_EQ(day["deepsleep"].size(), 2u);
+  EXPECT_EQ(day["deepsleep"][0], (Value{{"type", "1"},
+                                        {"startdeepsleep", "2026-12-17 00:00:00"},
+                                        {"stopdeepsleep", "2026-12-17 01:10:00"}}));
+  ASSERT_EQ(day["wakeuptime"].size(), 2u);
+  EXPECT_EQ(day["wakeuptime"][1]["wakeuptime"], "2026-12-17 05:00:00");
+  // The week's mean night reads the same periods and turn-overs.
+  const Value week = get("getWeekSleepMyreport.do", "8")["data"][0];
+  EXPECT_EQ(week["deepSleepTime"], "1:50");
+  EXPECT_EQ(week["wakeupTimes"], 2);
+}
+
 TEST_F(MeasureReports, AUserWithoutRecordsGetsEmptyFiguresAndNoUserGetsStatusZero) {
   for (const char* path : {"myrepotBp.do", "getWeekBreath.do", "getMonthHRVMyreport.do",
                            "getDayStepMyreport.do", "getWeekSleepMyreport.do"}) {
