@@ -190,7 +190,8 @@ ReportPanelText::Level ReportPanelText::fatigueLevel(const std::string& w) {
   return {};
 }
 
-ReportPanelText::Level ReportPanelText::moodLevel(const std::string& w) {
+ReportPanelText::Level ReportPanelText::moodLevel(const std::string& word) {
+  const std::string w = EachModel::plainMeasureData(word);
   if (w == "Calm") return {2.0f / 3, "Mood_Calm", "50", "clam"};
   if (w == "Depression" || w == "Low") return {1.0f / 3, "groud_depression", "25", "Depression"};
   if (w == "Excitement") return {1.0f, "Mood_Excitement", "75", "happy"};

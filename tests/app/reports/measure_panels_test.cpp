@@ -161,6 +161,7 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
                         {"Fatigue", "Very Tired", 0, "tired_label", "0"},
                         {"Mood", "Calm", 2.0f / 3, "Mood_Calm", "50"},
                         {"Mood", "Low", 1.0f / 3, "groud_depression", "25"},
+                        {"Mood", "\bLow", 1.0f / 3, "groud_depression", "25"},
                         {"Mood", "Depression", 1.0f / 3, "groud_depression", "25"},
                         {"Mood", "Excitement", 1, "Mood_Excitement", "75"},
                         {"Mood", "calm", 0, "tired_label", "0"}};

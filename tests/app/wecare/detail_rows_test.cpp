@@ -166,6 +166,10 @@ TEST_F(WeCareViews, MeasurementRowsByType) {
     EXPECT_EQ(cell->dateLabel->text(), " 21:40");
     EXPECT_EQ(cell->imageType->image().name(), c.icon) << c.type;
   }
+  // The wearable's low mood is shown without its control character.
+  auto mood = KTQUserCell::make("myCell");
+  mood->setCellWithInfo(measurement("Mood", "2016-03-08 21:40:05", "\bLow"));
+  EXPECT_EQ(mood->dataLabel->text(), "Low");
   // A short date shows no time; nothing crashes.
   auto cell = KTQUserCell::make("myCell");
   cell->setCellWithInfo({{"measureType", "Mood"}, {"measureDateUtcToLocalStr", "2016"}});
