@@ -207,7 +207,9 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
 
   // The urgent-contact file: an empty list writes nothing and keeps the old file.
   void writeSOSData(const SOSUrgentList& list, const std::string& fileName);
-  SOSUrgentList readSOSDataWithfileName(const std::string& fileName);
+  // Every stored contact, or the first `atMost` (those an SOS alerts).
+  SOSUrgentList readSOSDataWithfileName(const std::string& fileName,
+                                        size_t atMost = static_cast<size_t>(-1));
 
  private:
   static void showErrorMessage(const std::string& text);

@@ -41,7 +41,8 @@ void HomePublicMethod::ZuvoSOS() {
   std::string china = SOSMessage::smsTextWithPosition(display, date, at, true);
   std::string international = SOSMessage::smsTextWithPosition(display, date, at, false);
 
-  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile);
+  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(
+      kUrgentFile, SOSUrgent::kMaxContacts);
   int64_t count = 0;
   for (const auto& c : contacts)
     if (c && c->sosPhoneNumber && !c->sosPhoneNumber->empty()) ++count;

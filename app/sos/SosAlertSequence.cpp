@@ -42,7 +42,8 @@ bool accepted(const base::Value& reply) {
 // ---- SOS ----
 
 void SosAlertSequence::alert(ZuvoBLETool& tool) {
-  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile);
+  auto contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(
+      kUrgentFile, SOSUrgent::kMaxContacts);
   tool.sosStepCount = 1 + std::count_if(contacts.begin(), contacts.end(), hasPhone);
 
   base::Value profile = SOSMessage::profile();
@@ -175,7 +176,8 @@ bool SosAlertSequence::guardianMessage(ZuvoBLETool& tool) {
                        stored(GuardianSettings::isToWeCare));
   }
   if (toSOS) {
-    for (const auto& c : NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile)) {
+    for (const auto& c : NetworkService::shareServeUtil()->readSOSDataWithfileName(
+             kUrgentFile, SOSUrgent::kMaxContacts)) {
       if (hasPhone(c)) sendSMSToServer(smsText, c->prefix.value_or("") + *c->sosPhoneNumber);
     }
   }
