@@ -43,8 +43,6 @@ void NetworkService::initData() {
   isHomeVC = false;
   isBackMyTimeLine = true;
   alertTip = "Failure";
-  wecare_1 = 0;
-  wecare_2 = 0;
   initHomeData();
   initUploadQueue();
 }

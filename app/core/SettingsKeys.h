@@ -57,9 +57,6 @@ inline constexpr const char* kzrUserName = "kzrUserName";
 inline constexpr const char* kzrSign = "kzrSign";  // secret
 inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 
-// WeCare.
-inline constexpr const char* wecare_appstatus = "wecare_appstatus";
-
 // The keys log-out keeps across the removal of the whole settings domain.
 inline constexpr std::array<const char*, 5> keptAtLogOut = {
     URL, IDENTIFIER, registeredWith, SosSendMessageCount, GuardianSendMessageCount};
