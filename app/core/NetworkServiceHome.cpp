@@ -90,8 +90,7 @@ void NetworkService::writeSOSData(const SOSUrgentList& list, const std::string& 
   writeLocalfileArray(items, fileName);
 }
 
-SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileName,
-                                                      size_t atMost) {
+SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileName, size_t atMost) {
   SOSUrgentList out;
   base::Value file = read_Localfile_with_dataName(fileName);
   if (!file.is_array()) return out;

@@ -94,8 +94,7 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
 
   // A mood record that says "\bDepression" is uploaded as the plain word; any other text (the
   // wearable's "\bLow" too) goes as it is.
-  std::string value =
-      model->measureData == "\bDepression" ? "Depression" : model->measureData;
+  std::string value = model->measureData == "\bDepression" ? "Depression" : model->measureData;
 
   net->readHomeData();
 

@@ -65,9 +65,8 @@ void PickerView::drawRect(Canvas& c, const Rect& r) {
       st.color = step == 0 ? Color::black() : Color::gray();
       st.align = TextAlign::Center;
       st.maxLines = 1;
-      c.drawText(titleForRow(row, k),
-                 Rect(r.x + k * w, r.midY() - rowH / 2 + step * rowH, w, rowH), st,
-                 draw::VerticalAlign::Center);
+      c.drawText(titleForRow(row, k), Rect(r.x + k * w, r.midY() - rowH / 2 + step * rowH, w, rowH),
+                 st, draw::VerticalAlign::Center);
     }
   }
   c.setFillColor(Color::rgb(200, 199, 204));

@@ -228,6 +228,7 @@ TEST_F(RegistrationRoad, ResendByPhoneSendsPrefixAndNumberApart) {
   typePhone("3331234567", "3331234567");
   pressRegister();
   ASSERT_TRUE(pin());
+  EXPECT_TRUE(pin()->resendButton->titleLabel()->isUnderlined());
   d().tap(L("reg_click_again_phone"));
   env.advance(1);
   auto sent = account().requestsFor("req_callback");

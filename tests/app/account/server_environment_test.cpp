@@ -112,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"development", "DEVELOPMENT", true}, DeriveCase{"staging", "STAGING", true},
         DeriveCase{"production", "PRODUCTION", false}, DeriveCase{"none", nullptr, false},
         DeriveCase{"development in capitals", "HTTP://DEV.ZUVO-SERVER.EXAMPLE:9090/ZUVO/", false},
-        DeriveCase{"development without slash", "http://dev.zuvo-server.example:9090/zuvo",
-                   false},
-        DeriveCase{"development without its port", "http://dev.zuvo-server.example/zuvo/",
-                   false}),
+        DeriveCase{"development without slash", "http://dev.zuvo-server.example:9090/zuvo", false},
+        DeriveCase{"development without its port", "http://dev.zuvo-server.example/zuvo/", false}),
     [](const auto& info) { return paramName(info.param.name); });
 
 }  // namespace
