@@ -279,7 +279,9 @@ void MeasurementBaseVC::buildTitleStrip(const std::string& titleKey) {
   auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, w, 44});
   title->setText(text::localized(titleKey));
   title->setFont(ui::Font::system(22));
-  title->setTextColor(ui::Color::rgb(197, 199, 200));
+  // The strip's light grey title could not be read on the strip: the darker grey of the
+  // other screens' titles.
+  title->setTextColor(ui::Color::rgb(123, 124, 127));
   title->setTextAlignment(ui::TextAlign::Center);
   scrollView->addSubview(title);
 }

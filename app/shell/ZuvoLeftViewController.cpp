@@ -178,8 +178,9 @@ std::shared_ptr<ui::View> ZuvoLeftViewController::tableView_viewForHeaderInSecti
   auto title = std::make_shared<ui::Label>(ui::Rect{70, 0, w - 80, kHeaderHeight});
   title->setFont(ui::Font::system(15));
   title->setText(text::localized(section == 0 ? "homeLeft_m_label" : "homeLeft_f_label"));
-  // A closed section's title is greyed out.
-  title->setTextColor(expanded ? ui::Color::rgb(87, 87, 89) : ui::Color::rgb(197, 199, 200));
+  // A closed section's title is a lighter grey than an open one's, yet dark enough to be read
+  // on the header's grey.
+  title->setTextColor(expanded ? ui::Color::rgb(87, 87, 89) : ui::Color::rgb(123, 124, 127));
   header->addSubview(title);
   auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, w, kHeaderHeight});
   button->setBackgroundColor(ui::Color::clear());

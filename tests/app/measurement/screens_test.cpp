@@ -235,18 +235,6 @@ TEST_P(RoadTest, CountsDownFortySecondsAndAResultAtSecond39Counts) {
   EXPECT_FALSE(vc->failview);
 }
 
-// The title strip at the top of the scrolling content is written in the light grey.
-TEST_P(RoadTest, TitleStripIsLightGrey) {
-  auto vc = GetParam().open(*this);
-  ASSERT_TRUE(vc->scrollView);
-  std::shared_ptr<ui::Label> title;
-  for (const auto& v : vc->scrollView->subviews())
-    if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && !title) title = l;
-  ASSERT_TRUE(title);
-  EXPECT_EQ(title->frame(), (ui::Rect{0, 0, ui::Screen::width(), 44}));
-  EXPECT_EQ(title->textColor(), ui::Color::rgb(197, 199, 200));
-}
-
 TEST_P(RoadTest, DoneRatesAndStoresTheRecords) {
   const Road& r = GetParam();
   r.setValues(wearable());

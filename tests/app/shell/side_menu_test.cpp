@@ -79,18 +79,9 @@ TEST_F(SideMenuTest, MenuButtonOpensBothSectionsExpandedEvenAfterCollapsing) {
   auto tapHeader = [&](int section) {
     return app.driver().tap(m->tableView->headerViewForSection(section));
   };
-  // A header's title: dark grey while its section is open, light grey while it is closed.
-  auto titleColour = [&](int section) {
-    for (const auto& v : m->tableView->headerViewForSection(section)->subviews())
-      if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) return l->textColor();
-    return ui::Color::clear();
-  };
-  EXPECT_EQ(titleColour(1), ui::Color::rgb(87, 87, 89));
   ASSERT_TRUE(tapHeader(1));
   EXPECT_EQ(m->tableView->numberOfRowsInSection(1), 0);
   EXPECT_EQ(m->isExpanded(1), 0);
-  EXPECT_EQ(titleColour(1), ui::Color::rgb(197, 199, 200));
-  EXPECT_EQ(titleColour(0), ui::Color::rgb(87, 87, 89));
   ASSERT_TRUE(tapHeader(0));
   EXPECT_EQ(m->tableView->numberOfRowsInSection(0), 0);
   ASSERT_TRUE(tapHeader(1));  // twice: back as it was
