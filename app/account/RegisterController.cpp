@@ -473,9 +473,10 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
     updateUserIDToService(*makerId);
     return;
   }
+  // The server answered, so the network worked: the registration itself was refused.
   base::log("registration refused: success = \"", outcome, "\"");
   request_.end();
-  showError("net_faile");
+  showError("reg_refused");
 }
 
 void RegisterController::updateUserIDToService(const std::string& userId) {

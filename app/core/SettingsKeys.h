@@ -60,9 +60,6 @@ inline constexpr const char* kzrUserName = "kzrUserName";
 inline constexpr const char* kzrSign = "kzrSign";  // secret
 inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 
-// WeCare.
-inline constexpr const char* wecare_appstatus = "wecare_appstatus";
-
 // The keys log-out keeps across the removal of the whole settings domain: none of them names
 // the account (the address it registered with goes with the rest).
 inline constexpr std::array<const char*, 4> keptAtLogOut = {URL, IDENTIFIER, SosSendMessageCount,

@@ -296,6 +296,10 @@ Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextSty
     pango_cairo_show_layout(cr_, layout);
     cairo_new_path(cr_);
   }
+  if (!text.attachments.empty()) {
+    auto rects = attachmentRects(layout, text, at);
+    for (size_t i = 0; i < rects.size(); ++i) drawImage(text.attachments[i].image, rects[i]);
+  }
   g_object_unref(layout);
   return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE),
           std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};

@@ -1,6 +1,7 @@
 #include "platform/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "platform/base/RunLoop.h"
@@ -45,25 +46,32 @@ void PickerView::drawRect(Canvas& c, const Rect& r) {
   int comps = numberOfComponents();
   if (comps <= 0) return;
   double w = r.width / comps;
-  const double rowH = 32;
+  auto d = delegate.lock();
+  double lineH = 32;
   for (int k = 0; k < comps; ++k) {
     int sel = selectedRowInComponent(k);
     int n = numberOfRowsInComponent(k);
-    for (int d = -2; d <= 2; ++d) {
-      int row = sel + d;
+    double rowH = d ? d->pickerView_rowHeightForComponent(*this, k) : 32;
+    std::optional<Font> font = d ? d->pickerView_fontForComponent(*this, k) : std::nullopt;
+    if (rowH <= 0) continue;
+    if (k == 0) lineH = rowH;
+    // The middle row and as many rows around it as the wheel shows whole.
+    int around = static_cast<int>(std::floor((r.height / rowH - 1) / 2));
+    for (int step = -around; step <= around; ++step) {
+      int row = sel + step;
       if (row < 0 || row >= n) continue;
       draw::TextStyle st;
-      st.font = Font::system(d == 0 ? 21 : 17);
-      st.color = d == 0 ? Color::black() : Color::gray();
+      st.font = font ? *font : Font::system(step == 0 ? 21 : 17);
+      st.color = step == 0 ? Color::black() : Color::gray();
       st.align = TextAlign::Center;
       st.maxLines = 1;
-      c.drawText(titleForRow(row, k), Rect(r.x + k * w, r.midY() - rowH / 2 + d * rowH, w, rowH),
+      c.drawText(titleForRow(row, k), Rect(r.x + k * w, r.midY() - rowH / 2 + step * rowH, w, rowH),
                  st, draw::VerticalAlign::Center);
     }
   }
   c.setFillColor(Color::rgb(200, 199, 204));
-  c.fillRect({r.x, r.midY() - rowH / 2, r.width, 0.5});
-  c.fillRect({r.x, r.midY() + rowH / 2, r.width, 0.5});
+  c.fillRect({r.x, r.midY() - lineH / 2, r.width, 0.5});
+  c.fillRect({r.x, r.midY() + lineH / 2, r.width, 0.5});
 }
 
 std::string PickerView::dumpText() const {

@@ -30,6 +30,16 @@ class PickerViewDelegate {
     (void)row;
     (void)component;
   }
+  virtual double pickerView_rowHeightForComponent(PickerView&, int component) {
+    (void)component;
+    return 32;
+  }
+  // The font of every row of a component; none: the wheel's own, 21 points in the middle row
+  // and 17 around it.
+  virtual std::optional<Font> pickerView_fontForComponent(PickerView&, int component) {
+    (void)component;
+    return std::nullopt;
+  }
 };
 
 // A wheel of rows per component. pickRow() is a person turning the wheel.

@@ -282,6 +282,7 @@ TEST_F(Charts, MoodAndFatigueLevelsAreCountWeightedMeans) {
                           {{"measureData", "Very tired"}, {"data", 1}, {"date", "2017-03-08"}}}};
   base::Value mood = {{{{"measureData", "Depression"}, {"data", 1}, {"date", "2017-03-06"}},
                        {{"measureData", "Low"}, {"data", 1}, {"date", "2017-03-06"}},
+                       {{"measureData", "\bLow"}, {"data", 1}, {"date", "2017-03-06"}},
                        {{"measureData", "calm"}, {"data", 2}, {"date", "2017-03-07"}}}};
   auto v = std::make_shared<HRV_View>(ui::Rect{0, 0, W, H});
   v->setNumber(7);
