@@ -79,6 +79,19 @@ TEST_F(StoreTest, AFailedAppendLeavesTheFileAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+TEST_F(StoreTest, AReplacedFileIsFlushedInItsFolderAndAFailedFlushIsReported) {
+  auto path = store::Sandbox::documents() / "f.json";
+  ASSERT_TRUE(store::writeFileAtomically(path, "old"));
+  // The rename is not durable until the folder is flushed: a write whose folder flush failed
+  // is not reported as done, so its caller keeps the data and writes it again.
+  store::failNextDirectorySyncForTesting();
+  EXPECT_FALSE(store::writeFileAtomically(path, "new"));
+  EXPECT_TRUE(env.logContains("f.json was replaced but its folder could not be synced"));
+  EXPECT_EQ(store::readFile(path).value(), "new");
+  EXPECT_TRUE(store::writeFileAtomically(path, "newer"));
+  EXPECT_EQ(store::readFile(path).value(), "newer");
+}
+
 TEST(FileNames, OutsideNamesAreChecked) {
   struct Case {
     const char* name;
