@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -142,6 +146,32 @@ TEST_F(StoreTest, DefaultHomeIsTheUsersXdgDataFolder) {
     ASSERT_EQ(stat(dir.c_str(), &st), 0) << dir;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
   }
+}
+
+// One process uses a home at a time: a home whose lock another holder has is refused, and the
+// lock file a crash left behind, held by nobody, never blocks.
+TEST_F(StoreTest, AHomeLockedByAnotherProcessIsRefusedAndAStaleLockFileIsNot) {
+  const auto home = env.home();
+  const auto lock = home / store::Sandbox::kLockFile;
+  ASSERT_TRUE(std::filesystem::exists(lock));  // taken at the start of this test's home
+  ASSERT_FALSE(store::Sandbox::setHome(home / "elsewhere"));  // lets it go; its file stays
+  // Another holder (its own open file, as another process has).
+  int other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const auto writing = home / "Documents" / "1-HomeFile.tmp-a1B2c3";  // the holder's write
+  std::ofstream(writing) << "[";
+  auto problem = store::Sandbox::setHome(home);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->kind, store::HomeProblem::Kind::inUse);
+  EXPECT_EQ(problem->reason, "is in use by another zuvo-companion process");
+  EXPECT_TRUE(std::filesystem::exists(writing));  // the refused start touched nothing
+  ::close(other);
+  EXPECT_FALSE(store::Sandbox::setHome(home));
+  // Now this process holds it: another holder is refused.
+  other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
 }
 
 }  // namespace
