@@ -174,6 +174,8 @@ void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
 }
 
 void AppDelegate::applicationWillTerminate(ui::Application&) {
+  if (!store::UserDefaults::standard().synchronize())
+    base::log("exit: settings changes could not be written and are lost with the process");
   auto net = NetworkService::shareServeUtil();
   if (!net->hasUnsavedMeasurements() || net->retryUnsavedWrites()) return;
   // What is lost with the process: a record the server already took is not among them.

@@ -226,22 +226,19 @@ std::optional<std::vector<uint8_t>> UserDefaults::bytesForKey(const std::string&
   return out;
 }
 
-void UserDefaults::setObject(const std::string& key, const base::Value& value) {
-  if (value.is_null()) {
-    removeObjectForKey(key);
-    return;
-  }
+bool UserDefaults::setObject(const std::string& key, const base::Value& value) {
+  if (value.is_null()) return removeObjectForKey(key);
   // Held as it will read back after a restart: invalid UTF-8 is replaced when written.
   values_[base::validUtf8(key)] = base::withValidUtf8(value);
-  save();
+  return save();
 }
 
-void UserDefaults::setBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
-  setObject(key, base::Value{{kBytesTag, base::toHexLower(bytes)}});
+bool UserDefaults::setBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
+  return setObject(key, base::Value{{kBytesTag, base::toHexLower(bytes)}});
 }
 
-void UserDefaults::removeObjectForKey(const std::string& key) {
-  if (values_.erase(key)) save();
+bool UserDefaults::removeObjectForKey(const std::string& key) {
+  return values_.erase(key) ? save() : saved_;
 }
 
 void UserDefaults::removePersistentDomain() {
@@ -252,8 +249,20 @@ void UserDefaults::removePersistentDomain() {
   std::filesystem::remove(damagedCopyPath(), ec);
 }
 
-void UserDefaults::save() {
-  writeFileAtomically(filePath(), base::toJsonText(values_, 2));
+bool UserDefaults::synchronize() {
+  return saved_ || save();
+}
+
+bool UserDefaults::save() {
+  // The whole domain each time: a write that failed before is made with this one.
+  const bool wasSaved = saved_;
+  saved_ = writeFileAtomically(filePath(), base::toJsonText(values_, 2));
+  if (!saved_ && wasSaved)
+    base::log(
+        "UserDefaults: the settings could not be written; the changes are kept in memory "
+        "and written with the next one");
+  if (saved_ && !wasSaved) base::log("UserDefaults: the settings kept in memory are on disk now");
+  return saved_;
 }
 
 }  // namespace store

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -34,6 +35,43 @@ TEST_F(StoreTest, SettingsSurviveARestartOfTheStore) {
   EXPECT_EQ(again.objectForKey("dict")["a"], 1);
   EXPECT_EQ(again.bytesForKey("raw"), (std::vector<uint8_t>{0x00, 0xff, 0x12}));
   EXPECT_TRUE(again.objectForKey("missing").is_null());
+}
+
+// A settings write that fails (a full disk) is kept in memory, said once, and written with the
+// next change or by synchronize(); each change says whether it is on disk.
+TEST_F(StoreTest, AFailedSettingsWriteIsKeptAndWrittenLater) {
+  auto& d = store::UserDefaults::standard();
+  ASSERT_TRUE(d.setString("a", "1"));
+  auto onDisk = [] {
+    auto text = store::readFile(store::UserDefaults::filePath());
+    return text ? base::Value::parse(*text, nullptr, false) : base::Value();
+  };
+  store::setDiskFullForTesting(true);
+  EXPECT_FALSE(d.setString("b", "2"));
+  EXPECT_FALSE(d.removeObjectForKey("a"));
+  EXPECT_FALSE(d.synchronize());
+  store::setDiskFullForTesting(false);
+  EXPECT_FALSE(d.isSaved());
+  EXPECT_EQ(d.stringForKey("b"), "2");
+  EXPECT_FALSE(d.has("a"));
+  EXPECT_EQ(onDisk(), (base::Value{{"a", "1"}}));
+  EXPECT_EQ(std::count_if(env.logLines().begin(), env.logLines().end(),
+                          [](const std::string& line) {
+                            return line.find("the changes are kept in memory") != std::string::npos;
+                          }),
+            1);
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_TRUE(d.isSaved());
+  EXPECT_EQ(onDisk(), (base::Value{{"b", "2"}}));
+
+  // Or with the next change.
+  store::setDiskFullForTesting(true);
+  d.setString("c", "3");
+  store::setDiskFullForTesting(false);
+  EXPECT_TRUE(d.setString("d", "4"));
+  base::SingletonRegistry::resetAll();
+  EXPECT_EQ(store::UserDefaults::standard().dictionaryRepresentation(),
+            (base::Value{{"b", "2"}, {"c", "3"}, {"d", "4"}}));
 }
 
 TEST_F(StoreTest, RemovingTheDomainKeepsNothing) {
