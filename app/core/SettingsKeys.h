@@ -50,6 +50,9 @@ inline constexpr const char* SosSendMessageCount = "SosSendMessageCount";
 inline constexpr const char* SendSosTime = "SendSosTime";
 inline constexpr const char* GuardianSendMessageCount = "GuardianSendMessageCount";
 inline constexpr const char* SendGuardianTime = "SendGuardianTime";
+// The four keys above of every account that used this phone, under its user id, as those keys
+// hold them: {"<UserIDZuvo>": {"SosSendMessageCount": "3", "SendSosTime": "1797...", ...}}.
+inline constexpr const char* SmsCountsByUser = "SmsCountsByUser";
 inline constexpr const char* GuandianMessage = "GuandianMessage";
 
 // The maker account.
@@ -61,8 +64,12 @@ inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 inline constexpr const char* wecare_appstatus = "wecare_appstatus";
 
 // The keys log-out keeps across the removal of the whole settings domain.
-inline constexpr std::array<const char*, 5> keptAtLogOut = {
-    URL, IDENTIFIER, registeredWith, SosSendMessageCount, GuardianSendMessageCount};
+inline constexpr std::array<const char*, 6> keptAtLogOut = {URL,
+                                                            IDENTIFIER,
+                                                            registeredWith,
+                                                            SosSendMessageCount,
+                                                            GuardianSendMessageCount,
+                                                            SmsCountsByUser};
 
 // Keys whose values are secrets or private (never printed in clear).
 inline constexpr std::array<const char*, 4> confidential = {orig_token, kzrSign, PUSHAPPKEY,
