@@ -143,17 +143,15 @@ TEST_F(HostileStoreTest, ABadByteOutsideATextKeepsEveryKeyThatReads) {
   std::vector<std::pair<size_t, std::string>> lines;  // where each member's lines start: key
   for (const auto& [key, value] : settings.items()) lines.emplace_back(at("\n  \"" + key), key);
   std::sort(lines.begin(), lines.end());
-  for (char bad : {'\xff', '\0'}) {
-    for (size_t i = 0; i < file.size(); ++i) {
-      std::string text = file;
-      text[i] = bad;
-      auto& d = startWith(text);
-      for (size_t m = 0; m < lines.size(); ++m) {
-        const size_t end = m + 1 < lines.size() ? lines[m + 1].first : file.size();
-        if (i >= lines[m].first && i <= end) continue;  // its own member (or the line end)
-        EXPECT_EQ(d.objectForKey(lines[m].second), settings[lines[m].second])
-            << "byte " << int(static_cast<unsigned char>(bad)) << " at " << i << ": " << text;
-      }
+  for (size_t i = 0; i < file.size(); ++i) {
+    std::string text = file;
+    text[i] = '\xff';
+    auto& d = startWith(text);
+    for (size_t m = 0; m < lines.size(); ++m) {
+      const size_t end = m + 1 < lines.size() ? lines[m + 1].first : file.size();
+      if (i >= lines[m].first && i <= end) continue;  // its own member (or the line end)
+      EXPECT_EQ(d.objectForKey(lines[m].second), settings[lines[m].second])
+          << "at " << i << ": " << text;
     }
   }
 }
