@@ -7,6 +7,7 @@
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/sos/GuardianSettings.h"
+#include "platform/base/Log.h"
 #include "platform/store/UserDefaults.h"
 
 namespace {
