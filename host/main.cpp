@@ -66,13 +66,17 @@ int main(int argc, char** argv) {
     ctx.outDir = ctx.option("out", "demo-out");
     std::filesystem::create_directories(ctx.outDir);
     home = std::filesystem::path(ctx.outDir) / "home";
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);  // every demo starts from a fresh install
   } else {
     home =
         ctx.has("home") ? std::filesystem::path(ctx.option("home")) : store::Sandbox::defaultHome();
   }
-  store::Sandbox::setHome(home);
+  // Every demo starts from a fresh install. A home that cannot be used, or that another process
+  // uses, stops the program before anything is written.
+  if (auto problem = store::Sandbox::setHome(home, ctx.mode == "demo")) {
+    std::cerr << "zuvo-companion: the home folder " << home.string() << " " << problem->reason
+              << "\n";
+    return problem->kind == store::HomeProblem::Kind::inUse ? 1 : 2;
+  }
 
   host::boot(ctx);
   if (ctx.mode == "demo") {

@@ -140,6 +140,10 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // Writes what is held in memory only; true when all of it is on disk now. Runs at every write
   // of a measurement, from the storage question and at exit.
   bool retryUnsavedWrites();
+  // What a process ending now loses: queued records and sample files held in memory only (the
+  // home list is the server's too, so it is not counted).
+  size_t unsavedQueueRecords();
+  size_t unsavedSampleFiles() const { return unsavedSamples_.size(); }
   // Tells the person when a measurement is held in memory only (the storage question).
   void reportUnsavedMeasurements();
 

@@ -69,7 +69,7 @@ class SettingsScreen : public testing_support::EnvTest {
   std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsFourKeys) {
+TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsTheServerWearableAndCounters) {
   open(false);
   auto& defaults = store::UserDefaults::standard();
   defaults.setString(SettingsKey::IDENTIFIER, "wearable-1");
