@@ -58,10 +58,21 @@ struct Registrar {
 // A command-line option, registered next to the code that reads it. A flag's value is "1";
 // a repeatable option's values are in HostContext::optionLists.
 enum class OptionKind { Flag, Value, Repeatable };
+// What an option's value is: its name in --help ("N", "DIR"), and why a value is refused (the
+// text after "--NAME: "; empty: the value is taken). needs: the option ("NAME" or
+// "NAME=VALUE") without which this one has no effect; it is refused without it.
+struct OptionValue {
+  std::string name;
+  std::function<std::string(const std::string&)> check;
+  std::string needs;
+};
+// A whole number from lo to hi, for OptionValue::check.
+std::function<std::string(const std::string&)> wholeNumber(long long lo, long long hi);
 struct OptionRegistrar {
   // name without the leading "--"; modes: the modes that take it ("run", "demo" or both).
   OptionRegistrar(const std::string& name, const std::string& help,
-                  OptionKind kind = OptionKind::Value, const std::string& modes = "run demo");
+                  OptionKind kind = OptionKind::Value, const std::string& modes = "run demo",
+                  OptionValue value = {});
 };
 
 // A screen or view that `open NAME` shows, by its class name. A screen is pushed onto the
@@ -77,7 +88,7 @@ struct ViewRegistrar {
 };
 
 // Parses the command line (mode, then options) into ctx. Returns the exit status to end with
-// (0 after --help, 2 on a usage error), or nothing to go on.
+// (0 after --help or --version, 2 on a usage error or a refused value), or nothing to go on.
 std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv);
 
 // The fake account server's messages (PINs), listed by `outbox` after the hand-overs.

@@ -2,6 +2,7 @@
 // app server (--contact, `server add-contact`), the phone's position (`location`), pushes from
 // other users (`push`), the messages handed over for delivery (`outbox`), the local notices
 // (`notices`), and the demo scene of an SOS.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -41,7 +42,12 @@ std::unique_ptr<sim::LoopbackServer> gGatewayServer;
 OptionRegistrar contactOption("contact",
                               "an urgent contact of the user on the fake app server: "
                               "NAME,PHONE,EMAIL (repeatable)",
-                              OptionKind::Repeatable, "run demo");
+                              OptionKind::Repeatable, "run demo",
+                              {.name = "NAME,PHONE,EMAIL", .check = [](const std::string& v) {
+                                 return std::count(v.begin(), v.end(), ',') == 2
+                                            ? std::string()
+                                            : "takes NAME,PHONE,EMAIL, not " + v;
+                               }});
 
 // The user whose contacts the commands change: the stored one, else --user, else 1.
 std::string currentUser(HostContext& ctx) {
