@@ -82,7 +82,7 @@ Registrar windowCmd("window",
                     });
 
 Registrar windowAtCmd("window", "at",
-                      "window at TEXT        where the view with TEXT is in the desktop window",
+                      "window at TEXT | window at #TAG   where the view is in the desktop window",
                       [](HostContext& ctx, const std::vector<std::string>& args) {
                         auto& w = desktopWindow();
                         if (!w) {
@@ -92,7 +92,8 @@ Registrar windowAtCmd("window", "at",
                         std::string text;
                         for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
                         ui::Driver d;
-                        auto v = d.findByText(text);
+                        auto tag = tagOf(text);
+                        auto v = tag ? d.findByTag(*tag) : d.findByText(text);
                         for (auto& s : d.visibleViews(false)) {
                           if (s.view != v) continue;
                           auto p = w->toWindow(s.shown.center());

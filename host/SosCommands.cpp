@@ -132,7 +132,8 @@ Registrar sosFailCmd(
 
 Registrar smsCmd("sms-gateway", "sms-gateway ok|fail|refuse   how the fake SMS gateway answers",
                  [](HostContext& ctx, const std::vector<std::string>& args) {
-                   if (!gGateway || args.size() != 1) {
+                   if (!gGateway || args.size() != 1 ||
+                       (args[0] != "ok" && args[0] != "fail" && args[0] != "refuse")) {
                      *ctx.out << "usage: sms-gateway ok|fail|refuse (with the fake servers)\n";
                      return;
                    }
@@ -166,8 +167,10 @@ void printOutbox(HostContext& ctx) {
 Registrar outboxCmd(
     "outbox", "outbox                the e-mails, texts, pushes and shared pictures handed over",
     [](HostContext& ctx, const auto&) {
-      printOutbox(ctx);
-      printAccountOutbox(ctx);
+      // Empty only when neither the app nor the account server handed anything over.
+      bool handedOver = !sys::Outbox::shared().entries().empty();
+      if (handedOver) printOutbox(ctx);
+      if (printAccountOutbox(ctx) == 0 && !handedOver) *ctx.out << "(the outbox is empty)\n";
     });
 
 Registrar noticesCmd("notices", "notices               the local notices the app raised",

@@ -60,7 +60,19 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open the display");
+  // Only the display servers the environment names: else SDL falls back to drawing off
+  // screen, a window nobody sees. A driver the person chose with SDL_VIDEODRIVER is theirs.
+  if (!named("SDL_VIDEODRIVER")) {
+    std::string drivers = named("WAYLAND_DISPLAY") ? "wayland" : "";
+    if (named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::string where;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+      if (named(var)) where += std::string(where.empty() ? "" : " or ") + var + "=" + std::getenv(var);
+    return fail("cannot open the display " + where);
+  }
   const double w0 = ui::Screen::width(), h0 = ui::Screen::height();
   int display = 0;
   SDL_Rect usable{};
