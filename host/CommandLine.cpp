@@ -50,7 +50,8 @@ std::optional<std::string> withoutEffect(const HostContext& ctx) {
     if (needs.empty() || !ctx.has(name)) continue;
     auto eq = needs.find('=');
     std::string other = needs.substr(0, eq);
-    bool met = ctx.has(other) && (eq == std::string::npos || ctx.option(other) == needs.substr(eq + 1));
+    bool met =
+        ctx.has(other) && (eq == std::string::npos || ctx.option(other) == needs.substr(eq + 1));
     if (!met)
       return "--" + name + " has no effect without --" +
              (eq == std::string::npos ? other : other + " " + needs.substr(eq + 1));

@@ -152,7 +152,8 @@ std::optional<int> tagOf(const std::string& what) {
   char* end = nullptr;
   errno = 0;
   long tag = std::strtol(what.c_str() + 1, &end, 10);
-  if (*end != '\0' || errno != 0 || tag < INT_MIN || tag > INT_MAX || !std::isdigit(static_cast<unsigned char>(what.back())))
+  if (*end != '\0' || errno != 0 || tag < INT_MIN || tag > INT_MAX ||
+      !std::isdigit(static_cast<unsigned char>(what.back())))
     return std::nullopt;
   return static_cast<int>(tag);
 }

@@ -40,7 +40,8 @@ namespace {
 // Ids are whole numbers above zero on both servers (and fit their 32-bit fields).
 constexpr long long kMaxId = 2147483647;
 OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
-                           OptionKind::Value, "run", {.name = "N", .check = wholeNumber(1, kMaxId)});
+                           OptionKind::Value, "run",
+                           {.name = "N", .check = wholeNumber(1, kMaxId)});
 OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
                             "run", {.name = "N", .check = wholeNumber(1, kMaxId)});
 

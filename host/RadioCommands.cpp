@@ -20,9 +20,8 @@ OptionRegistrar radioOption("radio",
                             "Bluetooth adapter through BlueZ on the system D-Bus)",
                             OptionKind::Value, "run",
                             {.name = "sim|bluez", .check = [](const std::string& v) {
-                               return v == "sim" || v == "bluez"
-                                          ? std::string()
-                                          : "takes sim or bluez, not " + v;
+                               return v == "sim" || v == "bluez" ? std::string()
+                                                                 : "takes sim or bluez, not " + v;
                              }});
 OptionRegistrar adapterOption("adapter",
                               "with --radio bluez: the adapter to use, e.g. hci0 (default: the "

@@ -12,8 +12,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/TextField.h"
@@ -70,7 +70,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string where;
     for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
-      if (named(var)) where += std::string(where.empty() ? "" : " or ") + var + "=" + std::getenv(var);
+      if (named(var))
+        where += std::string(where.empty() ? "" : " or ") + var + "=" + std::getenv(var);
     return fail("cannot open the display " + where);
   }
   const double w0 = ui::Screen::width(), h0 = ui::Screen::height();
@@ -79,7 +80,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
   if (scale <= 0) {
     scale = kLargestDefaultScale;
     if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      double fits = std::min((usable.w - kFrameAllowanceX) / w0, (usable.h - kFrameAllowanceY) / h0);
+      double fits =
+          std::min((usable.w - kFrameAllowanceX) / w0, (usable.h - kFrameAllowanceY) / h0);
       scale = std::clamp(std::floor(fits * 20) / 20, kSmallestScale, kLargestDefaultScale);
     }
   }
@@ -109,8 +111,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
 void DesktopWindow::fit() {
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-  scale_ = std::max(kSmallestScale * 0.5,
-                    std::min(ow / ui::Screen::width(), oh / ui::Screen::height()));
+  scale_ =
+      std::max(kSmallestScale * 0.5, std::min(ow / ui::Screen::width(), oh / ui::Screen::height()));
   // The drawing's size at this scale, as a snapshot makes it.
   int pw = static_cast<int>(std::ceil(ui::Screen::width() * scale_ - 1e-9));
   int ph = static_cast<int>(std::ceil(ui::Screen::height() * scale_ - 1e-9));
@@ -121,8 +123,8 @@ void DesktopWindow::fit() {
   if (!texture_ || tw != pw || th != ph) {
     if (texture_) SDL_DestroyTexture(texture_);
     // Cairo's ARGB32 is a native-endian 32-bit word per pixel, SDL's ARGB8888 the same.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 pw, ph);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
   }
   shown_.clear();
 }
@@ -413,8 +415,8 @@ void DesktopWindow::paste() {
 void DesktopWindow::goBack() {
   ui::Driver d;
   auto win = keyWindow();
-  auto menu = win ? std::dynamic_pointer_cast<ui::SideMenuContainer>(win->rootViewController())
-                  : nullptr;
+  auto menu =
+      win ? std::dynamic_pointer_cast<ui::SideMenuContainer>(win->rootViewController()) : nullptr;
   // The menu is in front when nothing is presented over it (the screen in front is the menu
   // or a screen inside it).
   auto inMenu = [&] {
@@ -472,8 +474,8 @@ void DesktopWindow::redraw(bool force) {
   SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
   if (tw != w || th != h) {
     SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 w, h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return;
   }
   SDL_UpdateTexture(texture_, nullptr, data, stride);

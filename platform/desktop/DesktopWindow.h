@@ -86,8 +86,8 @@ class DesktopWindow {
   bool dragging_ = false;
   draw::Point downAt_, lastAt_, movedTo_;
   std::weak_ptr<ui::ScrollView> dragged_;
-  bool turning_ = false;  // the drag turns the picker wheel it began on
-  double turned_ = 0;     // rows of that wheel the finger moved and not yet turned
+  bool turning_ = false;          // the drag turns the picker wheel it began on
+  double turned_ = 0;             // rows of that wheel the finger moved and not yet turned
   double pullX_ = 0, pullY_ = 0;  // how far the finger pulled past the content's ends
 };
 

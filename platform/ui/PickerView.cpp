@@ -223,9 +223,9 @@ std::string DatePicker::shownText() const {
 }
 
 void DatePicker::drawRect(Canvas& c, const Rect& r) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",
-                                        "May",     "June",     "July",      "August",
-                                        "September", "October", "November", "December"};
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
   std::tm tm = localParts(date_);
   int year = tm.tm_year + 1900, month = tm.tm_mon + 1;
   auto ps = parts();

@@ -59,8 +59,8 @@ size_t nextCharacter(const std::string& s, size_t i) {
 // Replaces a range of the text when the delegate agrees; the caret follows the new text.
 bool TextField::replace(size_t location, size_t length, const std::string& with) {
   auto d = delegate.lock();
-  if (d && !d->textField_shouldChangeCharactersInRange_replacementString(*this, location, length,
-                                                                           with))
+  if (d &&
+      !d->textField_shouldChangeCharactersInRange_replacementString(*this, location, length, with))
     return false;
   // The delegate may have changed the text itself; the range is applied to the text as it is.
   location = std::min(location, text_.size());
@@ -189,7 +189,8 @@ void TextField::drawRect(Canvas& c, const Rect& rect) {
     st.align = TextAlign::Left;
   }
   c.drawText(shown, drawn, st, draw::VerticalAlign::Center);
-  double x = std::clamp(start - shift + before, textRect.x, std::max(textRect.x, textRect.maxX() - 2));
+  double x =
+      std::clamp(start - shift + before, textRect.x, std::max(textRect.x, textRect.maxX() - 2));
   double h = std::min(textRect.height, font.size * 1.25);
   c.setFillColor(Color::rgb(0, 122, 255));
   c.fillRect({x, textRect.midY() - h / 2, 2, h});

@@ -51,8 +51,8 @@ TEST_F(CaretTest, KeysMoveTheCaretAndTypingGoesWhereItIs) {
   field->deleteBackward();
   EXPECT_EQ(field->dumpText(), "{Xb|}");
   // The delegate is asked about each change at its place.
-  EXPECT_EQ(recorder->asked, (std::vector<std::string>{"0+0:a", "1+0:b", "2+0:c", "1+0:X",
-                                                       "0+1:", "2+1:"}));
+  EXPECT_EQ(recorder->asked,
+            (std::vector<std::string>{"0+0:a", "1+0:b", "2+0:c", "1+0:X", "0+1:", "2+1:"}));
   // Leaving and coming back puts the caret at the end.
   field->moveCaret(CaretMove::Home);
   field->resignFirstResponder();
@@ -150,7 +150,8 @@ TEST_F(WheelsTest, AListWheelTurnsWithinItsRows) {
   wheel->turnWheel(0, -5);  // stops at the first row
   wheel->turnWheel(0, -1);  // already there: no pick
   wheel->turnWheel(0, 20);  // stops at the last
-  ASSERT_TRUE(driver.tapAt({100, 50 + 108 - 2 * Wheels::kRowHeight}));  // two rows up
+  // A tap two rows above the middle.
+  ASSERT_TRUE(driver.tapAt({100, 50 + 108 - 2 * Wheels::kRowHeight}));
   EXPECT_EQ(digits->picked, (std::vector<int>{3, 0, 9, 7}));
   EXPECT_EQ(wheel->dumpText(), "<picker 7>");
 }
