@@ -124,6 +124,35 @@ TEST_F(ProfileScreen, TheBirthDateComesFromTheDatePicker) {
   EXPECT_FALSE(app.driver().find<MMDateView>());
 }
 
+// As a person does it: the wheels turned to 17 May 1980, Confirm, then the save sends it.
+TEST_F(ProfileScreen, ABirthDateTurnedOnTheWheelsIsSavedAndSent) {
+  auto screen = openFromMenu();
+  ASSERT_TRUE(screen);
+  auto form = screen->userinfoView;
+  ASSERT_TRUE(app.driver().tap(form->brithdayTF));
+  env.advance(1);
+  auto picker = app.driver().find<MMDateView>();
+  ASSERT_TRUE(picker) << app.screen();
+  auto wheels = picker->datePicker;
+  // The wheels, left to right: month, day, year; each turned by the rows between what it
+  // shows ("YYYY-MM-DD") and what is wanted.
+  auto shown = [&](size_t at) { return std::stoi(wheels->shownText().substr(at)); };
+  wheels->turnWheel(2, 1980 - shown(0));
+  wheels->turnWheel(0, 5 - shown(5));
+  wheels->turnWheel(1, 17 - shown(8));
+  EXPECT_TRUE(app.driver().screenContains("<date 1980-05-17>")) << app.screen();
+  ASSERT_TRUE(app.driver().tap(L("weCare_follower_confirm")));
+  env.advance(1);
+  EXPECT_EQ(form->brithdayTF->text(), "1980-05-17");
+  app.accountServer().clearLog();
+  ASSERT_TRUE(app.driver().tap(form->completedButton));
+  env.advance(1);
+  auto sent = app.accountServer().requestsFor("personal_info");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].field("datebirth"), "1980-05-17");
+  EXPECT_EQ(serverProfile()["datebirth"], "1980-05-17");
+}
+
 TEST_F(ProfileScreen, TheBackArrowClosesWithoutSaving) {
   auto screen = openFromMenu();
   ASSERT_TRUE(screen);
