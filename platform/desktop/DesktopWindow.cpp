@@ -342,9 +342,15 @@ std::shared_ptr<ui::ScrollView> DesktopWindow::scrollViewAt(draw::Point p, bool 
 void DesktopWindow::key(int sym, int mods) {
   ui::Driver d;
   auto tf = std::dynamic_pointer_cast<ui::TextField>(d.focusedView());
-  auto caret = [&](ui::CaretMove move) {
+  static const std::pair<int, ui::CaretMove> kCaretKeys[] = {{SDLK_LEFT, ui::CaretMove::Left},
+                                                             {SDLK_RIGHT, ui::CaretMove::Right},
+                                                             {SDLK_HOME, ui::CaretMove::Home},
+                                                             {SDLK_END, ui::CaretMove::End}};
+  for (const auto& [caretKey, move] : kCaretKeys) {
+    if (sym != caretKey) continue;
     if (tf) tf->moveCaret(move);
-  };
+    return;
+  }
   if ((mods & KMOD_CTRL) && sym == SDLK_v) {
     paste();
     return;
@@ -360,18 +366,6 @@ void DesktopWindow::key(int sym, int mods) {
         }
         base::RunLoop::main().runUntilIdle();
       }
-      break;
-    case SDLK_LEFT:
-      caret(ui::CaretMove::Left);
-      break;
-    case SDLK_RIGHT:
-      caret(ui::CaretMove::Right);
-      break;
-    case SDLK_HOME:
-      caret(ui::CaretMove::Home);
-      break;
-    case SDLK_END:
-      caret(ui::CaretMove::End);
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -57,6 +57,18 @@ class ProfileScreen : public testing_support::EnvTest {
         std::dynamic_pointer_cast<ui::NavigationController>(menu()->presentedViewController());
     return nav ? std::dynamic_pointer_cast<UserInfoController>(nav->topViewController()) : nullptr;
   }
+  // The profile screen from the menu (its form kept in `form`), and the date picker that a tap
+  // on the birth-date field opens (the field itself is not edited).
+  std::shared_ptr<UserInfoView> form;
+  std::shared_ptr<MMDateView> birthDatePicker() {
+    auto screen = openFromMenu();
+    if (!screen) return nullptr;
+    form = screen->userinfoView;
+    app.driver().tap(form->brithdayTF);
+    env.advance(1);
+    EXPECT_FALSE(form->brithdayTF->isEditing());
+    return app.driver().find<MMDateView>();
+  }
   base::Value serverProfile() {
     return AccountProfiles::profile(app.accountServer(), FakeAccountServer::kProductionPage,
                                     AppHarness::kMakerId);
@@ -109,13 +121,7 @@ TEST_F(ProfileScreen, FetchEditSaveAndFetchAgainFromTheSideMenu) {
 }
 
 TEST_F(ProfileScreen, TheBirthDateComesFromTheDatePicker) {
-  auto screen = openFromMenu();
-  ASSERT_TRUE(screen);
-  auto form = screen->userinfoView;
-  ASSERT_TRUE(app.driver().tap(form->brithdayTF));
-  env.advance(1);
-  EXPECT_FALSE(form->brithdayTF->isEditing());
-  auto picker = app.driver().find<MMDateView>();
+  auto picker = birthDatePicker();
   ASSERT_TRUE(picker) << app.screen();
   picker->datePicker->setDate(base::fromSeconds(641347200));  // 1990-04-29 UTC
   picker->comfirmAction();
@@ -126,12 +132,7 @@ TEST_F(ProfileScreen, TheBirthDateComesFromTheDatePicker) {
 
 // As a person does it: the wheels turned to 17 May 1980, Confirm, then the save sends it.
 TEST_F(ProfileScreen, ABirthDateTurnedOnTheWheelsIsSavedAndSent) {
-  auto screen = openFromMenu();
-  ASSERT_TRUE(screen);
-  auto form = screen->userinfoView;
-  ASSERT_TRUE(app.driver().tap(form->brithdayTF));
-  env.advance(1);
-  auto picker = app.driver().find<MMDateView>();
+  auto picker = birthDatePicker();
   ASSERT_TRUE(picker) << app.screen();
   auto wheels = picker->datePicker;
   // The wheels, left to right: month, day, year; each turned by the rows between what it
