@@ -119,6 +119,14 @@ while IFS='|' read -r command says; do
 done <"$session.table"
 grep -q 'PIN is ' "$session.out" || fail "outbox did not list the PIN mail"
 
+# A list wheel (the health plan's interval, with the wristband bound) turned by its value.
+printf 'wait 6\ntap Yes\nwait 3\nopen HealthPlanViewController\nwait 1\ntap 120 min\nwait 1\npick 7\npick 60\nscreen\nquit\n' |
+  "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$work/plan-home" >"$work/plan.out" 2>&1 ||
+  fail "the health plan session did not end well"
+grep -q '^pick: no row 7 on wheel 1$' "$work/plan.out" || fail "pick took a row the wheel has not"
+grep -q '^picked 60$' "$work/plan.out" && grep -q '^<picker 60>$' "$work/plan.out" ||
+  fail "pick did not turn the list wheel"
+
 # An idle hour: the line logged every few seconds is printed once, then once with its count.
 printf 'wait 3600\nquit\n' | "$prog" run --virtual-clock --user 1 --maker-id 1 \
   --home "$work/idle-home" >"$work/idle.out" 2>&1 || fail "the idle hour did not end well"
