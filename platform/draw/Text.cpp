@@ -256,8 +256,9 @@ Size measureText(const std::string& text, const Font& font, double width) {
 }  // namespace draw
 
 // Fontconfig and Pango keep their caches for the life of the process; the leak checker of the
-// sanitizer builds is told so.
+// sanitizer builds is told so. So does libdbus, which SDL opens for the desktop window (and
+// keeps when the display then fails to open); nothing of ours uses it.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libglib\nleak:libgobject\nleak:"
-         "libharfbuzz\n";
+         "libharfbuzz\nleak:libdbus\n";
 }

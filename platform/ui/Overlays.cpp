@@ -76,8 +76,13 @@ void Popover::showAtPoint(Point p, PopoverPosition position, std::shared_ptr<Vie
                                          std::max(inView->width(), inView->bounds().width),
                                          std::max(inView->height(), inView->bounds().height)));
   std::weak_ptr<Popover> weak = self;
-  blanket_->addGestureRecognizer(std::make_shared<GestureRecognizer>([weak](GestureRecognizer&) {
-    if (auto s = weak.lock()) s->dismiss();
+  blanket_->addGestureRecognizer(std::make_shared<GestureRecognizer>([weak](GestureRecognizer& g) {
+    auto s = weak.lock();
+    if (!s) return;
+    Window* window = s->window();
+    auto keepWindow = window ? window->shared_from_this() : nullptr;
+    s->dismiss();
+    if (s->tapsPassThrough && window) window->tapAt(g.locationInView(nullptr));
   }));
   inView->addSubview(blanket_);
   double w = content_->width(), h = content_->height();
