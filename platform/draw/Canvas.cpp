@@ -368,8 +368,7 @@ void Canvas::drawImage(const Image& image, const Rect& r) {
   }
   Size s = image.size();
   if (s.width <= 0 || s.height <= 0) return;
-  if (recorder_)
-    recorder_->drewImage({image, deviceRect(r), deviceClip(), state_.back().source});
+  if (recorder_) recorder_->drewImage({image, deviceRect(r), deviceClip(), state_.back().source});
   image.paint(cr_, r, state_.back().alpha);
 }
 

@@ -22,7 +22,10 @@ namespace ui {
 namespace {
 
 constexpr double kSlack = 1.0;        // points a text or view may stray before it counts
+constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
+
+const Rect kEverywhere(-1e9, -1e9, 2e9, 2e9);
 
 struct Node {
   View* view = nullptr;
@@ -31,16 +34,17 @@ struct Node {
   Rect shown;  // frame within clip
   int layer = 0;
   size_t parent = SIZE_MAX;
-  bool inScroll = false;  // a scroll view around it can bring it into sight
+  bool inScroll = false;     // a scroll view around it can bring it into sight
   size_t scroll = SIZE_MAX;  // the nearest scroll view around it
-  bool floating = false;  // it or a view around it floats over the screen for a moment
+  Rect inner;                // what the views between it and that scroll view let show
+  bool floating = false;     // it or a view around it floats over the screen for a moment
   double alpha = 1;
 };
 
 struct Walker {
   std::vector<Node> nodes;
   void walk(View* v, Point origin, Rect clip, int layer, size_t parent, bool inScroll,
-            bool floating, double alpha, size_t scroll = SIZE_MAX) {
+            bool floating, double alpha, size_t scroll = SIZE_MAX, Rect innerClip = kEverywhere) {
     if (v->isHidden() || v->alpha() <= 0.01 || v->isObscured()) return;
     Rect f = v->frame();
     Node n;
@@ -52,6 +56,7 @@ struct Walker {
     n.parent = parent;
     n.inScroll = inScroll;
     n.scroll = scroll;
+    n.inner = innerClip;
     n.floating = floating || v->isFloating();
     n.alpha = alpha * v->alpha();
     nodes.push_back(n);
@@ -63,9 +68,12 @@ struct Walker {
     double a = n.alpha;
     bool floats = n.floating;
     size_t around = isScroll ? me : scroll;
+    Rect within = isScroll             ? kEverywhere
+                  : v->clipsToBounds() ? n.inner.intersection(n.frame)
+                                       : n.inner;
     auto subviews = v->subviews();
     for (auto& s : subviews)
-      walk(s.get(), inner, childClip, layer, me, scrolls, floats, a, around);
+      walk(s.get(), inner, childClip, layer, me, scrolls, floats, a, around, within);
   }
 };
 
@@ -127,9 +135,9 @@ std::optional<TextPlace> placeText(const View* v) {
   return std::nullopt;
 }
 
-bool strays(const Rect& ink, const Rect& box) {
-  return ink.x < box.x - kSlack || ink.y < box.y - kSlack || ink.maxX() > box.maxX() + kSlack ||
-         ink.maxY() > box.maxY() + kSlack;
+bool strays(const Rect& ink, const Rect& box, double slack = kSlack) {
+  return ink.x < box.x - slack || ink.y < box.y - slack || ink.maxX() > box.maxX() + slack ||
+         ink.maxY() > box.maxY() + slack;
 }
 
 // Whether a scroll view around v is scrolled away from its top.
@@ -165,13 +173,13 @@ bool bleeds(const Rect& region, const Rect& seen) {
 // Whether a scroll view can bring each edge of region (in the root, at its present offset) into
 // the part of it that shows: false for what lies past its content or under the bounds of what
 // clips it, out of reach of its scrolling.
-bool reachable(const Node& scrollNode, const Rect& region) {
+bool reachable(const Node& scrollNode, const Rect& region, double slack) {
   auto* sv = dynamic_cast<const ScrollView*>(scrollNode.view);
   const Rect& f = scrollNode.frame;
   Rect vis = f.intersection(scrollNode.clip);
   if (vis.isEmpty()) return true;  // the scroll view itself is out of sight: told for it
-  auto axis = [&](double lo, double hi, double frameLo, double frameLen, double visLo,
-                  double visHi, double offset, double insetLo, double insetHi, double content) {
+  auto axis = [&](double lo, double hi, double frameLo, double frameLen, double visLo, double visHi,
+                  double offset, double insetLo, double insetHi, double content) {
     double minO = -insetLo;
     double maxO = std::max(minO, content + insetHi - frameLen);
     double vt = visLo - frameLo, vb = visHi - frameLo;
@@ -179,7 +187,7 @@ bool reachable(const Node& scrollNode, const Rect& region) {
     // e + offset - o lies in [vt, vb].
     auto edge = [&](double e) {
       double from = std::max(minO, e + offset - vb), to = std::min(maxO, e + offset - vt);
-      return from <= to + kSlack;
+      return from <= to + slack;
     };
     return edge(lo - frameLo) && edge(hi - frameLo);
   };
@@ -192,6 +200,16 @@ bool reachable(const Node& scrollNode, const Rect& region) {
   return axis(region.y, region.maxY(), f.y, f.height, vis.y, vis.maxY(), o.y, in.top, in.bottom,
               ch) &&
          axis(region.x, region.maxX(), f.x, f.width, vis.x, vis.maxX(), o.x, in.left, in.right, cw);
+}
+
+// Reachable by the scroll view at s, or, where that one's bounds hold it, by a scroll view
+// around it that moves it (a list as tall as its rows on a scrolling page).
+bool reachableIn(const std::vector<Node>& nodes, size_t s, const Rect& region, double slack) {
+  for (; s != SIZE_MAX; s = nodes[s].scroll) {
+    if (reachable(nodes[s], region, slack)) return true;
+    if (!within(region, nodes[s].frame.insetBy(-kSlack, -kSlack))) return false;
+  }
+  return false;
 }
 
 double luminance(const Color& c) {
@@ -334,7 +352,6 @@ std::string rgb(const Color& c) {
   return buf;
 }
 
-
 // Whether an opaque view drawn after the view at `earlier` and no later than the one at `later`
 // (indexes in the walk, which is the order of drawing) lies over all of area.
 bool hiddenBetween(const std::vector<Node>& nodes, size_t earlier, size_t later, const Rect& area) {
@@ -404,9 +421,9 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
     const Node& n = nodes[s.node];
     if (dynamic_cast<const Label*>(n.view) || dynamic_cast<const TextField*>(n.view)) continue;
     const auto& t = rec.texts[s.rec];
-    Rect box = n.frame;
-    if (!n.inScroll) box = box.intersection(t.clip).intersection(window);
-    if (strays(t.ink, box))
+    Rect shows = n.inScroll ? n.frame.intersection(n.inner) : t.clip.intersection(window);
+    Rect box = strays(t.ink, n.frame) ? n.frame : shows;
+    if (strays(t.ink, n.frame) || strays(t.ink, shows, kEdgeSlack + 0.5))
       tell(Kind::Cut, n, quoted(t.text), "drawn, needs " + fmt(t.ink) + " in " + fmt(box));
   }
 
@@ -469,9 +486,8 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
     for (size_t j = i + 1; j < pics.size(); ++j) {
       const auto& pb = rec.pictures[pics[j].rec];
       if (pa.at.layer != pb.at.layer) continue;
-      bool same = pa.r.image.name().empty()
-                      ? pa.r.image.surface() == pb.r.image.surface()
-                      : pa.r.image.name() == pb.r.image.name();
+      bool same = pa.r.image.name().empty() ? pa.r.image.surface() == pb.r.image.surface()
+                                            : pa.r.image.name() == pb.r.image.name();
       if (!same) continue;
       Rect over = pics[i].area.intersection(pics[j].area);
       if (over.width <= kSlack || over.height <= kSlack) continue;
@@ -601,6 +617,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
     }
 
     // Outside the window or the view that clips it.
+    const double edge = place ? kEdgeSlack : kSlack;
     if (!n.inScroll && !region.isEmpty()) {
       Rect seen = region.intersection(n.clip);
       if (seen.isEmpty()) {
@@ -610,7 +627,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
           top = nodes[top].parent;
         if (reportedOutside.insert(top).second)
           add(Kind::Outside, n, whatOf(n.view), "wholly, at " + fmt(region) + " in " + fmt(n.clip));
-      } else if (!within(region, seen.insetBy(-kSlack, -kSlack)) &&
+      } else if (!within(region, seen.insetBy(-edge, -edge)) &&
                  !(!place && bleeds(region, seen))) {
         // Once for a control and what it holds.
         bool told = false;
@@ -620,8 +637,19 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         if (!told)
           add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
       }
+    } else if (n.inScroll && !region.isEmpty() &&
+               !within(region, n.inner.insetBy(-edge, -edge)) &&
+               !(!place && bleeds(region, region.intersection(n.inner)))) {
+      // Cut by a view that clips it inside the scrolling content.
+      bool told = false;
+      for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
+        told = reportedOutside.count(p) != 0;
+      reportedOutside.insert(i);
+      if (!told)
+        add(Kind::Outside, n, whatOf(n.view),
+            "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
     } else if (n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
-               !reachable(nodes[n.scroll], region)) {
+               !reachableIn(nodes, n.scroll, region, edge)) {
       // Told once for a control and what it holds.
       bool told = false;
       for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)

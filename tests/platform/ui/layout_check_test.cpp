@@ -279,7 +279,7 @@ TEST_F(LayoutCheckTest, AGridLineAcrossATextIsFound) {
     drawLabel(c, "90", {4, 80});
     c.setStrokeColor(Color::rgb(200, 200, 200));
     c.setLineWidth(1);
-    c.strokeLine({0, 47}, {280, 47});    // through the middle of "60"
+    c.strokeLine({0, 47}, {280, 47});     // through the middle of "60"
     c.strokeLine({30, 100}, {280, 100});  // under "90", clear of it
     c.setFillColor(Color::rgb(200, 200, 200));
     c.fillRect({10, 0, 0.5, 150});  // an axis drawn as a thin bar, across both
