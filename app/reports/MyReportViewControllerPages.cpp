@@ -171,7 +171,8 @@ void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Val
   hr_View->setNumber(number);
   if (rows) hr_View->setDataSource(dataSource);
   scrollView->addSubview(hr_View);
-  setCaption({10, 211 * u - 35, 180, 25}, "myReport_titleUnit_HR", 10);
+  // 15 points under where it would run into the heading "HEART RATE" on its line.
+  setCaption({10, 211 * u - 20, 180, 25}, "myReport_titleUnit_HR", 10);
   shareImage = MyReportVC::getImageFromView(scrollView);
 }
 

@@ -21,7 +21,9 @@
 namespace ui {
 namespace {
 
-constexpr double kSlack = 1.0;        // points a text or view may stray before it counts
+constexpr double kSlack = 1.0;  // points a text or view may stray before it counts
+constexpr double kNearGap =
+    3;  // texts on one line closer than this (or half their height) run together
 constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
 
@@ -434,7 +436,16 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
       const auto &ta = rec.texts[a.rec], &tb = rec.texts[b.rec];
       if (nodes[a.node].layer != nodes[b.node].layer) continue;
       Rect over = a.area.intersection(b.area);
-      if (over.width <= kSlack || over.height <= kSlack) continue;
+      if (over.width <= kSlack || over.height <= kSlack) {
+        // Side by side on one line with less than a space between: read as one text.
+        // (a line of one beside a block of lines of the other is a column beside it)
+        double low = std::min(a.area.height, b.area.height);
+        double high = std::max(a.area.height, b.area.height);
+        double gap = std::max(kNearGap, low / 2);
+        Rect near = a.area.insetBy(-gap / 2, 0).intersection(b.area.insetBy(-gap / 2, 0));
+        if (near.width <= 0 || near.height < 0.4 * high) continue;
+        over = near;
+      }
       if (ta.text == tb.text && std::abs(ta.ink.x - tb.ink.x) < 0.5 &&
           std::abs(ta.ink.y - tb.ink.y) < 0.5)
         continue;  // the same text drawn again where it was
@@ -627,8 +638,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
           top = nodes[top].parent;
         if (reportedOutside.insert(top).second)
           add(Kind::Outside, n, whatOf(n.view), "wholly, at " + fmt(region) + " in " + fmt(n.clip));
-      } else if (!within(region, seen.insetBy(-edge, -edge)) &&
-                 !(!place && bleeds(region, seen))) {
+      } else if (!within(region, seen.insetBy(-edge, -edge)) && !(!place && bleeds(region, seen))) {
         // Once for a control and what it holds.
         bool told = false;
         for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
@@ -637,8 +647,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         if (!told)
           add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
       }
-    } else if (n.inScroll && !region.isEmpty() &&
-               !within(region, n.inner.insetBy(-edge, -edge)) &&
+    } else if (n.inScroll && !region.isEmpty() && !within(region, n.inner.insetBy(-edge, -edge)) &&
                !(!place && bleeds(region, region.intersection(n.inner)))) {
       // Cut by a view that clips it inside the scrolling content.
       bool told = false;

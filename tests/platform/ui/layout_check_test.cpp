@@ -255,10 +255,11 @@ TEST_F(LayoutCheckTest, TextAViewDrawsItselfIsCheckedLikeALabel) {
 }
 
 TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
-  label({20, 100, 120, 24}, "HEART RATE");
-  auto at = std::make_shared<double>(60);  // where the caption starts
+  auto title = label({20, 100, 120, 24}, "HEART RATE");
+  const double end = 20 + title->sizeThatFits({}).width;  // where the title's text ends
+  auto at = std::make_shared<double>(60);                 // where the caption starts
   auto caption = std::make_shared<Drawing>(Rect{0, 100, 320, 24}, [at](draw::Canvas& c) {
-    drawLabel(c, "(bpm)", {*at, 4});
+    drawLabel(c, "Average (bpm)", {*at, 4});
     drawLabel(c, "300", {260, 4});
     drawLabel(c, *at < 100 ? "09:30" : "", {270, 6});  // a timestamp over the "300"
   });
@@ -266,10 +267,12 @@ TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
   auto keys = found();
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"overlap: \"300\" and \"09:30\"",
-                                            "overlap: \"HEART RATE\" and \"(bpm)\""}))
+                                            "overlap: \"HEART RATE\" and \"Average (bpm)\""}))
       << testing::PrintToString(keys);
-  *at = 150;  // beside the title, and no timestamp
-  caption->setNeedsDisplay();
+  // Running into the title, less than a thin space from it, is as bad.
+  *at = end + 0.5;
+  EXPECT_EQ(found(), (std::vector<std::string>{"overlap: \"HEART RATE\" and \"Average (bpm)\""}));
+  *at = end + 8;  // a word's space beside the title, and no timestamp
   EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
