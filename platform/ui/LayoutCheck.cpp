@@ -98,6 +98,14 @@ bool isText(const View* v) {
   return false;
 }
 
+// A button that draws nothing (no title, picture, ground or border): a tap area, not seen.
+bool drawsNothing(const View* v) {
+  auto* b = dynamic_cast<const Button*>(v);
+  return b && b->currentTitle().empty() && b->currentImage().isNull() &&
+         b->backgroundImageForState(b->state()).isNull() && b->backgroundColor().a < 0.05 &&
+         b->layer.borderWidth <= 0;
+}
+
 bool isContent(const View* v) {
   if (isText(v)) return true;
   if (auto* iv = dynamic_cast<const ImageView*>(v)) return !iv->image().isNull();
@@ -627,9 +635,11 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (!why.empty()) add(Kind::Cut, n, whatOf(n.view), why + " at " + fmt(n.frame));
     }
 
-    // Outside the window or the view that clips it.
+    // Outside the window or the view that clips it (a tap area that draws nothing is not seen
+    // whatever its bounds).
     const double edge = place ? kEdgeSlack : kSlack;
-    if (!n.inScroll && !region.isEmpty()) {
+    const bool seen = !drawsNothing(n.view);
+    if (seen && !n.inScroll && !region.isEmpty()) {
       Rect seen = region.intersection(n.clip);
       if (seen.isEmpty()) {
         // Reported once, at the outermost view that is out of sight with it.
@@ -657,7 +667,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (!told)
         add(Kind::Outside, n, whatOf(n.view),
             "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
-    } else if (n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
+    } else if (seen && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
                !reachableIn(nodes, n.scroll, region, edge)) {
       // Told once for a control and what it holds.
       bool told = false;
