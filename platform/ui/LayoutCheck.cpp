@@ -657,7 +657,8 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         if (!told)
           add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
       }
-    } else if (n.inScroll && !region.isEmpty() && !within(region, n.inner.insetBy(-edge, -edge)) &&
+    } else if (seen && n.inScroll && !region.isEmpty() &&
+               !within(region, n.inner.insetBy(-edge, -edge)) &&
                !(!place && bleeds(region, region.intersection(n.inner)))) {
       // Cut by a view that clips it inside the scrolling content.
       bool told = false;
