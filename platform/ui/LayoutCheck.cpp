@@ -638,8 +638,8 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
     // Outside the window or the view that clips it (a tap area that draws nothing is not seen
     // whatever its bounds).
     const double edge = place ? kEdgeSlack : kSlack;
-    const bool seen = !drawsNothing(n.view);
-    if (seen && !n.inScroll && !region.isEmpty()) {
+    const bool drawn = !drawsNothing(n.view);
+    if (drawn && !n.inScroll && !region.isEmpty()) {
       Rect seen = region.intersection(n.clip);
       if (seen.isEmpty()) {
         // Reported once, at the outermost view that is out of sight with it.
@@ -657,7 +657,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         if (!told)
           add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
       }
-    } else if (seen && n.inScroll && !region.isEmpty() &&
+    } else if (drawn && n.inScroll && !region.isEmpty() &&
                !within(region, n.inner.insetBy(-edge, -edge)) &&
                !(!place && bleeds(region, region.intersection(n.inner)))) {
       // Cut by a view that clips it inside the scrolling content.
@@ -668,7 +668,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (!told)
         add(Kind::Outside, n, whatOf(n.view),
             "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
-    } else if (seen && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
+    } else if (drawn && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
                !reachableIn(nodes, n.scroll, region, edge)) {
       // Told once for a control and what it holds.
       bool told = false;
