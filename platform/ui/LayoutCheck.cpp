@@ -363,11 +363,10 @@ std::string rgb(const Color& c) {
 }
 
 // Whether an opaque view drawn after the view at `earlier` and no later than the one at `later`
-// (indexes in the walk, which is the order of drawing) lies over all of area.
+// (indexes in the walk, which is the order of drawing, layer after layer) lies over all of area.
 bool hiddenBetween(const std::vector<Node>& nodes, size_t earlier, size_t later, const Rect& area) {
   for (size_t o = earlier + 1; o <= later && o < nodes.size(); ++o)
-    if (nodes[o].layer == nodes[earlier].layer && opaque(nodes[o]) && within(area, nodes[o].shown))
-      return true;
+    if (opaque(nodes[o]) && within(area, nodes[o].shown)) return true;
   return false;
 }
 
@@ -437,12 +436,12 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
       tell(Kind::Cut, n, quoted(t.text), "drawn, needs " + fmt(t.ink) + " in " + fmt(box));
   }
 
-  // Texts over texts, unless an opaque view drawn between them hides the first.
+  // Texts over texts, unless an opaque view drawn between them hides the first (also a text
+  // of a layer in front, on a see-through card, over one behind it).
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t j = i + 1; j < texts.size(); ++j) {
       const auto &a = texts[i], &b = texts[j];
       const auto &ta = rec.texts[a.rec], &tb = rec.texts[b.rec];
-      if (nodes[a.node].layer != nodes[b.node].layer) continue;
       Rect over = a.area.intersection(b.area);
       if (over.width <= kSlack || over.height <= kSlack) {
         // Side by side on one line with less than a space between: read as one text.

@@ -276,6 +276,24 @@ TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
   EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
+TEST_F(LayoutCheckTest, AMessageOnASeeThroughCardOverTheScreenIsAnOverlap) {
+  label({20, 200, 200, 24}, "Heart rate");
+  // A message in a layer of its own, on a card that lets the screen show through.
+  auto layer = std::make_shared<View>(root->bounds());
+  auto card = std::make_shared<View>(Rect{10, 180, 240, 70});
+  card->setBackgroundColor(Color::white(0, 0.8));
+  layer->addSubview(card);
+  auto message = std::make_shared<Label>(Rect{10, 16, 220, 24});
+  message->setText("Please bind it first");
+  message->setTextColor(Color::white());
+  card->addSubview(message);
+  root->addSubview(layer);
+  EXPECT_EQ(found(),
+            std::vector<std::string>{"overlap: \"Heart rate\" and \"Please bind it first\""});
+  card->setBackgroundColor(Color::white(0.2, 1));
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
 TEST_F(LayoutCheckTest, AGridLineAcrossATextIsFound) {
   auto chart = std::make_shared<Drawing>(Rect{20, 100, 280, 150}, [](draw::Canvas& c) {
     drawLabel(c, "60", {4, 40});
