@@ -181,13 +181,25 @@ bool bleeds(const Rect& region, const Rect& seen) {
 }
 
 // Whether a scroll view can bring each edge of region (in the root, at its present offset) into
-// the part of it that shows: false for what lies past its content or under the bounds of what
-// clips it, out of reach of its scrolling.
-bool reachable(const Node& scrollNode, const Rect& region, double slack) {
+// the part of it that shows: false for what lies past its content, under the bounds of what
+// clips it or under a panel docked over its bottom, out of reach of its scrolling.
+bool reachable(const std::vector<Node>& nodes, size_t s, const Rect& region, double slack) {
+  const Node& scrollNode = nodes[s];
   auto* sv = dynamic_cast<const ScrollView*>(scrollNode.view);
   const Rect& f = scrollNode.frame;
   Rect vis = f.intersection(scrollNode.clip);
   if (vis.isEmpty()) return true;  // the scroll view itself is out of sight: told for it
+  // A panel docked over its lower part, across all of it, that does not scroll with it.
+  for (size_t o = s + 1; o < nodes.size(); ++o) {
+    const Node& p = nodes[o];
+    if (p.layer != scrollNode.layer || p.floating || !opaque(p) ||
+        p.view->isDescendantOf(scrollNode.view))
+      continue;
+    const Rect& r = p.shown;
+    if (r.x <= vis.x + kSlack && r.maxX() >= vis.maxX() - kSlack && r.y > vis.y &&
+        r.y < vis.maxY() && r.maxY() >= vis.maxY() - kSlack)
+      vis.height = r.y - vis.y;
+  }
   auto axis = [&](double lo, double hi, double frameLo, double frameLen, double visLo, double visHi,
                   double offset, double insetLo, double insetHi, double content) {
     double minO = -insetLo;
@@ -216,7 +228,7 @@ bool reachable(const Node& scrollNode, const Rect& region, double slack) {
 // around it that moves it (a list as tall as its rows on a scrolling page).
 bool reachableIn(const std::vector<Node>& nodes, size_t s, const Rect& region, double slack) {
   for (; s != SIZE_MAX; s = nodes[s].scroll) {
-    if (reachable(nodes[s], region, slack)) return true;
+    if (reachable(nodes, s, region, slack)) return true;
     if (!within(region, nodes[s].frame.insetBy(-kSlack, -kSlack))) return false;
   }
   return false;

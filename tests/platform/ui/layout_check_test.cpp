@@ -368,6 +368,22 @@ TEST_F(LayoutCheckTest, WhatAScrollViewCannotScrollToIsOutside) {
       << testing::PrintToString(keys);
   list->setFrame({0, 30, 240, 120});  // within the popup, scrolling to the last row
   EXPECT_EQ(found(), std::vector<std::string>{});
+  popup->removeFromSuperview();
+
+  // A panel docked over the bottom of a page: the page's last line never comes out from under
+  // it unless the page scrolls that far.
+  auto home = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+  home->setContentSize({320, 480});
+  auto banner = std::make_shared<Label>(Rect{10, 385, 300, 30});  // its lower half under it
+  banner->setText("Bands, chargers and more");
+  home->addSubview(banner);
+  screen->addSubview(home);
+  auto panel = std::make_shared<View>(Rect{0, 400, 320, 80});
+  panel->setBackgroundColor(Color::rgb(240, 240, 240));
+  screen->addSubview(panel);
+  EXPECT_EQ(found(), std::vector<std::string>{"outside: \"Bands, chargers and more\""});
+  home->setContentSize({320, 560});
+  EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
 }  // namespace
