@@ -680,7 +680,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         add(Kind::Outside, n, whatOf(n.view),
             "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
     } else if (drawn && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
-               !reachableIn(nodes, n.scroll, region, edge)) {
+               !reachableIn(nodes, n.scroll, region, kEdgeSlack)) {
       // Told once for a control and what it holds.
       bool told = false;
       for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
