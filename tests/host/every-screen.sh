@@ -73,6 +73,15 @@ done
 measure ECGVC 'wearable no-result on\n' | states ECGVC-failed "$prog" run --virtual-clock \
   --user 1 --maker-id 1 --home "$home-ECGVC-failed"
 
+# Popups over the screens: a limit's value list on the guardian screen, the measure alert, and
+# the message that a measurement needs a bound wristband over the side menu.
+printf 'tap Close\nopen GuandianVC\nwait 2\ntap #6\nwait 1\nlayout\nmeasure-alert\nwait 1\nlayout\nquit\n' |
+  states popups "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
+    --home "$home-popups"
+printf 'tap Close\nmenu\nwait 1\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
+  states unbound "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
+    --home "$home-unbound"
+
 if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   echo "== the log-out question"
   grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice):|^layout:' "$home-seeded.out"
