@@ -75,13 +75,15 @@ void BP_1_View::addScaleLabels() {
     static const char* const kKeys[] = {"week_sun",  "week_mon", "week_tue", "week_wed",
                                         "week_thur", "week_fri", "week_sat"};
     const auto& labels = axisLabelViews();
+    // Whole day names when each fits its label, else all of them shortened to their first
+    // three letters.
+    bool fit = true;
     for (size_t i = 0; i < labels.size() && i < 7; ++i) {
-      // A whole day name wider than its label is shortened to its first three letters.
-      std::string name = text::localized(kKeys[i]);
-      labels[i]->setText(name);
-      if (labels[i]->sizeThatFits({}).width > labels[i]->width())
-        labels[i]->setText(firstLetters(name, 3));
+      labels[i]->setText(text::localized(kKeys[i]));
+      fit = fit && labels[i]->sizeThatFits({}).width <= labels[i]->width();
     }
+    for (size_t i = 0; i < labels.size() && i < 7 && !fit; ++i)
+      labels[i]->setText(firstLetters(text::localized(kKeys[i]), 3));
   }
   yArray = {"200", "150", "100", "50", "0"};
   const double h = height();
