@@ -615,6 +615,14 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   std::set<const View*> covered;
   std::map<size_t, Rect> whollyUnder;  // node -> the cover it lies wholly under
   std::set<size_t> reportedOutside;
+  // Outside in part: told once for a control and what it holds.
+  auto outsideOnce = [&](size_t i, const std::string& detail) {
+    bool told = false;
+    for (size_t p = nodes[i].parent; p != SIZE_MAX && !told; p = nodes[p].parent)
+      told = reportedOutside.count(p) != 0;
+    reportedOutside.insert(i);
+    if (!told) add(Kind::Outside, nodes[i], whatOf(nodes[i].view), detail);
+  };
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
     if (n.layer < front || !isContent(n.view)) continue;
@@ -660,37 +668,18 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         if (reportedOutside.insert(top).second)
           add(Kind::Outside, n, whatOf(n.view), "wholly, at " + fmt(region) + " in " + fmt(n.clip));
       } else if (!within(region, seen.insetBy(-edge, -edge)) && !(!place && bleeds(region, seen))) {
-        // Once for a control and what it holds.
-        bool told = false;
-        for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
-          told = reportedOutside.count(p) != 0;
-        reportedOutside.insert(i);
-        if (!told)
-          add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
+        outsideOnce(i, "in part, " + fmt(region) + " shows " + fmt(seen));
       }
     } else if (drawn && n.inScroll && !region.isEmpty() &&
                !within(region, n.inner.insetBy(-edge, -edge)) &&
                !(!place && bleeds(region, region.intersection(n.inner)))) {
       // Cut by a view that clips it inside the scrolling content.
-      bool told = false;
-      for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
-        told = reportedOutside.count(p) != 0;
-      reportedOutside.insert(i);
-      if (!told)
-        add(Kind::Outside, n, whatOf(n.view),
-            "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
+      outsideOnce(i, "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
     } else if (drawn && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
                !reachableIn(nodes, n.scroll, region, kEdgeSlack)) {
-      // Told once for a control and what it holds.
-      bool told = false;
-      for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
-        told = reportedOutside.count(p) != 0;
-      reportedOutside.insert(i);
       const Node& s = nodes[n.scroll];
-      if (!told)
-        add(Kind::Outside, n, whatOf(n.view),
-            "out of reach, " + fmt(region) + " in " + s.view->kindName() + " " +
-                fmt(s.frame.intersection(s.clip)));
+      outsideOnce(i, "out of reach, " + fmt(region) + " in " + s.view->kindName() + " " +
+                         fmt(s.frame.intersection(s.clip)));
     }
 
     // Under an opaque view drawn after it.

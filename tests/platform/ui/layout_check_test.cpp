@@ -31,6 +31,11 @@ class LayoutCheckTest : public ::testing::Test {
     for (const auto& f : LayoutCheck::run(*root)) keys.push_back(f.key());
     return keys;
   }
+  std::vector<std::string> sortedFound() {
+    auto keys = found();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
   std::shared_ptr<View> root;
   std::shared_ptr<View> screen;
 };
@@ -244,13 +249,11 @@ TEST_F(LayoutCheckTest, TextAViewDrawsItselfIsCheckedLikeALabel) {
     drawLabel(c, "23:00", {250, 130});  // past the right side
   });
   screen->addSubview(chart);
-  auto keys = found();
-  std::sort(keys.begin(), keys.end());
+  auto keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"cut: \"23:00\"", "cut: \"75\""}));
   // Cut as well where the chart clips it: what shows is half a figure.
   chart->setClipsToBounds(true);
-  keys = found();
-  std::sort(keys.begin(), keys.end());
+  keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"cut: \"23:00\"", "cut: \"75\""}));
 }
 
@@ -264,8 +267,7 @@ TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
     drawLabel(c, *at < 100 ? "09:30" : "", {270, 6});  // a timestamp over the "300"
   });
   screen->addSubview(caption);
-  auto keys = found();
-  std::sort(keys.begin(), keys.end());
+  auto keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"overlap: \"300\" and \"09:30\"",
                                             "overlap: \"HEART RATE\" and \"Average (bpm)\""}))
       << testing::PrintToString(keys);
@@ -306,8 +308,7 @@ TEST_F(LayoutCheckTest, AGridLineAcrossATextIsFound) {
     c.fillRect({10, 0, 0.5, 150});  // an axis drawn as a thin bar, across both
   });
   screen->addSubview(chart);
-  auto keys = found();
-  std::sort(keys.begin(), keys.end());
+  auto keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"crossed: \"60\"", "crossed: \"90\""}));
 }
 
@@ -322,8 +323,7 @@ TEST_F(LayoutCheckTest, APictureDrawnTwiceOrOverATextIsFound) {
   auto banner = std::make_shared<ImageView>(Rect{10, 190, 100, 30});
   banner->setImage(solid("banner"));
   screen->addSubview(banner);
-  auto keys = found();
-  std::sort(keys.begin(), keys.end());
+  auto keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"overlap: @banner over \"Quick measurements\"",
                                             "twice: @wecare2-03"}))
       << testing::PrintToString(keys);
@@ -362,8 +362,7 @@ TEST_F(LayoutCheckTest, WhatAScrollViewCannotScrollToIsOutside) {
   }
   popup->addSubview(list);
   screen->addSubview(popup);
-  auto keys = found();
-  std::sort(keys.begin(), keys.end());
+  auto keys = sortedFound();
   EXPECT_EQ(keys, (std::vector<std::string>{"outside: \"100\"", "outside: \"90\""}))
       << testing::PrintToString(keys);
   list->setFrame({0, 30, 240, 120});  // within the popup, scrolling to the last row
