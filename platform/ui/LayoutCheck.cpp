@@ -24,6 +24,7 @@ namespace {
 constexpr double kSlack = 1.0;  // points a text or view may stray before it counts
 constexpr double kNearGap =
     3;  // texts on one line closer than this (or half their height) run together
+constexpr double kStackGap = 1;       // texts one above the other closer than this touch
 constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
 
@@ -462,8 +463,16 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
         double high = std::max(a.area.height, b.area.height);
         double gap = std::max(kNearGap, low / 2);
         Rect near = a.area.insetBy(-gap / 2, 0).intersection(b.area.insetBy(-gap / 2, 0));
-        if (near.width <= 0 || near.height < 0.4 * high) continue;
-        over = near;
+        // One above the other with their ink all but touching.
+        Rect stacked =
+            a.area.insetBy(0, -kStackGap / 2).intersection(b.area.insetBy(0, -kStackGap / 2));
+        if (near.width > 0 && near.height >= 0.4 * high) {
+          over = near;
+        } else if (stacked.height > 0 && stacked.width > kSlack) {
+          over = stacked;
+        } else {
+          continue;
+        }
       }
       if (ta.text == tb.text && std::abs(ta.ink.x - tb.ink.x) < 0.5 &&
           std::abs(ta.ink.y - tb.ink.y) < 0.5)

@@ -20,8 +20,8 @@ namespace ui {
 //   for a control and what it holds; a view floating over the screen for a moment (a
 //   picker) covers nothing;
 // - placeholder: a named picture without a file, drawn as a grey box;
-// - overlap: two texts whose ink overlaps or that run into each other on one line, or a picture
-//   drawn over a text;
+// - overlap: two texts whose ink overlaps, runs into each other on one line or all but touches
+//   one above the other, or a picture drawn over a text;
 // - crossed: a straight line (a grid or axis line, a thin bar) drawn across a text's ink;
 // - twice: one picture drawn twice at an offset, the two overlapping.
 // A text a view draws itself (a chart's scale, a caption) is cut when its ink strays outside

@@ -278,6 +278,22 @@ TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
   EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
+TEST_F(LayoutCheckTest, ATextWhoseInkTouchesTheOneBelowIsAnOverlap) {
+  auto date = label({100, 300, 150, 21}, "2026-12-17 12:02:06", 13);
+  auto inkOf = [](const Label& l) {
+    auto fit = draw::fitText(draw::AttributedString(l.text()), l.drawnStyle(),
+                             {0, 0, l.width(), l.height()}, draw::VerticalAlign::Center);
+    return Rect{l.x() + fit.ink.x, l.y() + fit.ink.y, fit.ink.width, fit.ink.height};
+  };
+  const double bottom = inkOf(*date).maxY();
+  auto top = label({100, 330, 40, 21}, "300", 13);
+  const double offset = inkOf(*top).y - top->y();  // from the label's top to its ink
+  top->setY(bottom + 0.5 - offset);                // half a point below the date's figures
+  EXPECT_EQ(found(), std::vector<std::string>{"overlap: \"2026-12-17 12:02:06\" and \"300\""});
+  top->setY(bottom + 3 - offset);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
 TEST_F(LayoutCheckTest, AMessageOnASeeThroughCardOverTheScreenIsAnOverlap) {
   label({20, 200, 200, 24}, "Heart rate");
   // A message in a layer of its own, on a card that lets the screen show through.
