@@ -38,8 +38,10 @@ states() {
   fi
   if grep -E '^layout: [1-9]' "$out" >/dev/null; then
     echo "== $name"
-    grep -vE '^layout: 0|app log' "$out" |
-      grep -E '^(tapped|opened|nothing to tap|layout:)|^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice): '
+    # Each state with findings: the steps since the state before it, then its findings.
+    awk '/^(tapped|opened|nothing to tap)/ { steps = steps $0 "\n"; next }
+         /^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice): / { found = found $0 "\n"; next }
+         /^layout: / { if ($2 != "0") printf "%s%s%s\n", steps, found, $0; steps = ""; found = "" }' "$out"
     status=1
   fi
 }
