@@ -90,8 +90,9 @@ Registrar tapCmd("tap",
 
 Registrar layoutCmd("layout",
                     "layout                what cannot be read or seen on the visible screen: cut "
-                    "text, low contrast, views outside the window or under opaque ones, grey "
-                    "placeholder pictures",
+                    "text (also a chart's own), low contrast, views outside the window or out of "
+                    "reach of their scroll view, views under opaque ones, grey placeholder "
+                    "pictures, texts over texts, lines across texts, pictures drawn twice",
                     [](HostContext& ctx, const auto&) {
                       auto window = ui::Application::shared()->keyWindow();
                       if (!window) {

@@ -163,8 +163,10 @@ void ECGVC::mesurementOUT(const std::string& text) {
   value->setMinimumScaleFactor(0.3);
   VIEW->addSubview(value);
 
-  auto repeatButton = makeRepeatButton({20, g - button, button, button}, *VIEW);
-  auto doneButton = makeDoneButton({w - 20 - button, g - button, button, button}, *VIEW);
+  // 10 points above the bottom: flush with it, the round buttons end on the screen's edge, where
+  // the last half point of them is cut.
+  auto repeatButton = makeRepeatButton({20, g - button - 10, button, button}, *VIEW);
+  auto doneButton = makeDoneButton({w - 20 - button, g - button - 10, button, button}, *VIEW);
   repeatButton->titleLabel()->setFont(ui::Font::system(11));
   doneButton->titleLabel()->setFont(ui::Font::system(11));
 }

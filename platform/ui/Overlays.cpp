@@ -221,7 +221,8 @@ std::shared_ptr<View> makeHUDView(HUDKind kind, const std::string& status) {
   double h = 24 + 36 + (status.empty() ? 0 : ts.height + 10) + 12;
   auto card =
       std::make_shared<View>(Rect((Screen::kWidth - w) / 2, (Screen::kHeight - h) / 2, w, h));
-  card->setBackgroundColor(Color::white(0, 0.8));
+  // Opaque: the screen's texts do not show through the message.
+  card->setBackgroundColor(Color::white(0.2, 1));
   card->layer.cornerRadius = 10;
   card->setUserInteractionEnabled(false);
   if (kind == HUDKind::Waiting) {
