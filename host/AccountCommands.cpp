@@ -114,10 +114,11 @@ std::string describeLoggedRequest(const sim::RequestRecord& r) {
 }
 
 // The messages the fake account server "sent" (PINs): a section of the `outbox` listing.
-void printAccountOutbox(HostContext& ctx) {
-  if (!gAccount) return;
-  for (const auto& m : gAccount->outbox())
-    *ctx.out << m.channel << " to " << m.to << ": " << m.text << "\n";
+size_t printAccountOutbox(HostContext& ctx) {
+  if (!gAccount) return 0;
+  auto messages = gAccount->outbox();
+  for (const auto& m : messages) *ctx.out << m.channel << " to " << m.to << ": " << m.text << "\n";
+  return messages.size();
 }
 
 }  // namespace host

@@ -1,8 +1,11 @@
 // The program's command line: a mode (demo or run) and the options that each area of the host
 // registers next to the code that reads them.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 
+#include "app/core/AppConfig.h"
 #include "host/HostCommands.h"
 
 namespace host {
@@ -13,6 +16,7 @@ struct OptionSpec {
   std::string help;
   OptionKind kind;
   std::string modes;
+  OptionValue value;
 };
 
 std::map<std::string, OptionSpec>& optionSpecs() {
@@ -28,17 +32,50 @@ bool takes(const OptionSpec& spec, const std::string& mode) {
 OptionRegistrar homeOption("home",
                            "the app's home folder (default $XDG_DATA_HOME/zuvo-companion, "
                            "or ~/.local/share/zuvo-companion)",
-                           OptionKind::Value, "run");
+                           OptionKind::Value, "run", {.name = "DIR"});
 OptionRegistrar clockOption("virtual-clock", "run on a virtual clock: time passes only with `wait`",
                             OptionKind::Flag, "run");
 OptionRegistrar outOption("out", "where the demo writes its screenshots (default demo-out)",
-                          OptionKind::Value, "demo");
+                          OptionKind::Value, "demo", {.name = "DIR"});
+
+const char* const kUsage =
+    "usage: zuvo-companion demo [--out DIR] | zuvo-companion run [OPTIONS] | zuvo-companion "
+    "--version   (--help for more)";
+
+// Options that have no effect without another one (or another one's value): the first one
+// given without it, with the reason, or nothing.
+std::optional<std::string> withoutEffect(const HostContext& ctx) {
+  for (const auto& [name, spec] : optionSpecs()) {
+    const std::string& needs = spec.value.needs;
+    if (needs.empty() || !ctx.has(name)) continue;
+    auto eq = needs.find('=');
+    std::string other = needs.substr(0, eq);
+    bool met =
+        ctx.has(other) && (eq == std::string::npos || ctx.option(other) == needs.substr(eq + 1));
+    if (!met)
+      return "--" + name + " has no effect without --" +
+             (eq == std::string::npos ? other : other + " " + needs.substr(eq + 1));
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 OptionRegistrar::OptionRegistrar(const std::string& name, const std::string& help, OptionKind kind,
-                                 const std::string& modes) {
-  optionSpecs()[name] = OptionSpec{help, kind, modes};
+                                 const std::string& modes, OptionValue value) {
+  optionSpecs()[name] = OptionSpec{help, kind, modes, std::move(value)};
+}
+
+std::function<std::string(const std::string&)> wholeNumber(long long lo, long long hi) {
+  return [lo, hi](const std::string& text) -> std::string {
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    bool digits = !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
+    if (digits && *end == '\0' && errno == 0 && n >= lo && n <= hi) return "";
+    return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", not " + text;
+  };
 }
 
 const std::vector<std::string>& HostContext::optionList(const std::string& key) const {
@@ -53,6 +90,7 @@ std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv) {
       "simulated wearable and fake servers as its peers.",
       "zuvo-companion"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "zuvo-companion " + AppConfig::shared()->appVersion());
   struct Mode {
     const char* name;
     const char* help;
@@ -74,17 +112,22 @@ std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv) {
       if (!takes(spec, mode.name)) continue;
       std::string flag = "--" + name;
       std::string key = std::string(mode.name) + " " + name;
+      CLI::Option* option = nullptr;
       switch (spec.kind) {
         case OptionKind::Flag:
-          seen[key] = sub->add_flag(flag, spec.help);
+          option = sub->add_flag(flag, spec.help);
           break;
         case OptionKind::Value:
-          seen[key] = sub->add_option(flag, values[key], spec.help);
+          option = sub->add_option(flag, values[key], spec.help);
           break;
         case OptionKind::Repeatable:
-          seen[key] = sub->add_option(flag, lists[key], spec.help)->expected(1)->take_all();
+          option = sub->add_option(flag, lists[key], spec.help)->expected(1)->take_all();
           break;
       }
+      if (!spec.value.name.empty()) option->type_name(spec.value.name);
+      // A refused value is a usage error: its reason, then the usage line.
+      if (auto check = spec.value.check) option->check(CLI::Validator(check, ""));
+      seen[key] = option;
     }
   }
   try {
@@ -97,9 +140,13 @@ std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
-    std::cerr << "zuvo-companion: " << e.what() << "\n"
-              << "usage: zuvo-companion demo [--out DIR] | zuvo-companion run [OPTIONS]   "
-                 "(--help for more)\n";
+    std::string what = e.what();
+    // Without a mode, or with an unknown one, the modes there are.
+    if (app.get_subcommands().empty())
+      what = (argc > 1 && argv[1][0] != '-' ? "unknown mode " + std::string(argv[1])
+                                            : std::string("a mode is needed")) +
+             " (the modes are demo and run)";
+    std::cerr << "zuvo-companion: " << what << "\n" << kUsage << "\n";
     return 2;
   }
   for (const auto& [modeName, sub] : subs) {
@@ -122,6 +169,10 @@ std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv) {
           break;
       }
     }
+  }
+  if (auto why = withoutEffect(ctx)) {
+    std::cerr << "zuvo-companion: " << *why << "\n" << kUsage << "\n";
+    return 2;
   }
   return std::nullopt;
 }

@@ -1,4 +1,5 @@
 // Commands that need only the platform: time and the settings store.
+#include <cmath>
 #include <cstdlib>
 
 #include "host/FoundationCommands.h"
@@ -8,10 +9,28 @@
 namespace host {
 namespace {
 
-Registrar waitCmd("wait", "wait SECONDS          let time pass", [](HostContext& ctx, const auto& args) {
-  double secs = args.empty() ? 0 : std::atof(args[0].c_str());
-  ctx.wait(secs);
-});
+// At most a day at a time: a day of the real clock is longer than anyone waits at a prompt, and
+// a longer wait on the virtual clock is more likely a slip of the finger.
+constexpr double kLongestWait = 86400;
+
+Registrar waitCmd("wait", "wait SECONDS          let time pass (0 to 86400 seconds, fractions too)",
+                  [](HostContext& ctx, const auto& args) {
+                    if (args.size() != 1) {
+                      *ctx.out << "usage: wait SECONDS (0 to 86400)\n";
+                      return;
+                    }
+                    char* end = nullptr;
+                    double secs = std::strtod(args[0].c_str(), &end);
+                    if (*end != '\0' || !std::isfinite(secs)) {
+                      *ctx.out << "wait: " << args[0] << " is not a number of seconds\n";
+                    } else if (secs < 0) {
+                      *ctx.out << "wait: time does not go back (" << args[0] << " seconds)\n";
+                    } else if (secs > kLongestWait) {
+                      *ctx.out << "wait: " << args[0] << " seconds is more than a day (86400)\n";
+                    } else {
+                      ctx.wait(secs);
+                    }
+                  });
 
 Registrar settingsCmd("settings", "settings KEY          print a stored setting",
                       [](HostContext& ctx, const auto& args) {

@@ -57,7 +57,10 @@ class Demo {
     out_ << "  +--- screen (" << file << ")\n";
     for (const auto& line : d.dump()) out_ << "  | " << line << "\n";
     out_ << "  +---\n";
-    if (!d.snapshot(path)) out_ << "  [could not write " << path.string() << "]\n";
+    if (!d.snapshot(path)) {
+      out_ << "  [could not write " << path.string() << "]\n";
+      ++ctx_.unwritten;
+    }
     // What a person could not read or see on it.
     if (auto window = d.window())
       for (const auto& f : ui::LayoutCheck::run(*window))

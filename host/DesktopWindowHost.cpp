@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -21,8 +22,27 @@ OptionRegistrar windowOption("window",
                              "show the app's screen in a desktop window that takes clicks, drags, "
                              "the wheel and keys (needs DISPLAY or WAYLAND_DISPLAY)",
                              OptionKind::Flag, "run");
-OptionRegistrar scaleOption("scale", "with --window: pixels per point, 1 to 4 (default 2)",
-                            OptionKind::Value, "run");
+std::optional<double> scaleValue(const std::string& s) {
+  char* end = nullptr;
+  double scale = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0' || !std::isfinite(scale) || scale < 0.25 || scale > 4)
+    return std::nullopt;
+  return scale;
+}
+
+OptionRegistrar scaleOption("scale",
+                            "with --window: pixels a point, 0.25 to 4, fractions too (default: as "
+                            "large as fits the display, at most 2)",
+                            OptionKind::Value, "run",
+                            {.name = "NUMBER",
+                             .check =
+                                 [](const std::string& v) {
+                                   return scaleValue(v) ? std::string()
+                                                        : "takes a number of pixels a point from "
+                                                          "0.25 to 4 (e.g. 0.75 or 1.5), not " +
+                                                              v;
+                                 },
+                             .needs = "window"});
 
 std::unique_ptr<desktop::DesktopWindow>& desktopWindow() {
   static std::unique_ptr<desktop::DesktopWindow> w;
@@ -62,7 +82,7 @@ Registrar windowCmd("window",
                     });
 
 Registrar windowAtCmd("window", "at",
-                      "window at TEXT        where the view with TEXT is in the desktop window",
+                      "window at TEXT | window at #TAG   where the view is in the desktop window",
                       [](HostContext& ctx, const std::vector<std::string>& args) {
                         auto& w = desktopWindow();
                         if (!w) {
@@ -72,7 +92,8 @@ Registrar windowAtCmd("window", "at",
                         std::string text;
                         for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
                         ui::Driver d;
-                        auto v = d.findByText(text);
+                        auto tag = tagOf(text);
+                        auto v = tag ? d.findByTag(*tag) : d.findByText(text);
                         for (auto& s : d.visibleViews(false)) {
                           if (s.view != v) continue;
                           auto p = w->toWindow(s.shown.center());
@@ -87,15 +108,8 @@ Registrar windowAtCmd("window", "at",
 
 std::optional<int> openDesktopWindow(HostContext& ctx) {
   if (ctx.mode != "run" || !ctx.has("window")) return std::nullopt;
-  int scale = 2;
-  if (ctx.has("scale")) {
-    std::string s = ctx.option("scale");
-    if (s.size() != 1 || s[0] < '1' || s[0] > '4') {
-      std::cerr << "zuvo-companion: --scale takes a whole number from 1 to 4\n";
-      return 2;
-    }
-    scale = s[0] - '0';
-  }
+  // As large as fits the display, unless --scale (checked with the command line) says.
+  double scale = ctx.has("scale") ? scaleValue(ctx.option("scale")).value_or(0) : 0;
   if (!desktop::DesktopWindow::displayAvailable()) {
     std::cerr << "zuvo-companion: --window needs a display, and neither DISPLAY nor "
                  "WAYLAND_DISPLAY is set\n";
@@ -144,6 +158,9 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
   }).detach();
 
   if (!ctx.virtualClock) pumpOnLoop(&ctx);
+  // The window outlives its standard input (at its end from the start when started from a
+  // desktop launcher): it lasts until it is closed or the app quits.
+  bool reading = true;
   while (!ctx.quit && !window->isClosed()) {
     std::optional<std::string> line;
     bool ended = false;
@@ -166,11 +183,14 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
       input->cv.notify_all();
       continue;
     }
-    if (ended) break;
+    if (ended && reading) {
+      reading = false;
+      *ctx.out << "(no more commands: the window stays until it is closed)\n";
+    }
     if (ctx.virtualClock) {
       if (!window->pump()) break;
       std::unique_lock<std::mutex> lock(input->mutex);
-      input->cv.wait_for(lock, kTurn, [&] { return input->line || input->ended; });
+      input->cv.wait_for(lock, kTurn, [&] { return input->line || (input->ended && reading); });
     } else {
       ctx.loop->runFor(kTurn);
     }

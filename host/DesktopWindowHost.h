@@ -16,7 +16,7 @@ bool hasDesktopWindow();
 
 // The run loop with the window open: its events and drawing on the loop's thread, and the
 // commands read (by readLine, on a thread of their own) run between the loop's turns. Ends when
-// the input ends, `quit` is typed or the window is closed.
+// `quit` is typed, the app quits or the window is closed; not when the input ends.
 void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> readLine);
 
 }  // namespace host

@@ -30,21 +30,31 @@ std::string today(HostContext& ctx, const char* time) {
   return QDBaseView::changeCustomDate(ctx.loop->now()).substr(0, 11) + time;
 }
 
-// The detail of a blood pressure measured this morning. It draws its own bar, so it is shown
-// presented, inside a stack whose bar stays hidden.
-ScreenRegistrar detailScreen("HomeDetailVC",
-                             [](HostContext& ctx) -> std::shared_ptr<ui::ViewController> {
-                               auto d = std::make_shared<HomeDetailVC>();
-                               auto m = std::make_shared<EachModel>();
-                               m->measuretype = EachModel::kBloodPressure;
-                               m->measureData = "125/85";
-                               m->measuredate = today(ctx, "08:30:00");
-                               d->model = m;
-                               d->isSelf = true;
-                               auto nav = std::make_shared<ui::NavigationController>(d);
-                               nav->setNavigationBarHidden(true);
-                               return nav;
-                             });
+// The detail of a record measured this morning. It draws its own bar, so it is shown presented,
+// inside a stack whose bar stays hidden. A blood pressure is "HomeDetailVC", each other kind
+// "HomeDetailVC.KIND".
+ScreenMaker detailOf(const char* type, const char* data) {
+  return [type, data](HostContext& ctx) -> std::shared_ptr<ui::ViewController> {
+    auto d = std::make_shared<HomeDetailVC>();
+    auto m = std::make_shared<EachModel>();
+    m->measuretype = type;
+    m->measureData = data;
+    m->measuredate = today(ctx, "08:30:00");
+    d->model = m;
+    d->isSelf = true;
+    auto nav = std::make_shared<ui::NavigationController>(d);
+    nav->setNavigationBarHidden(true);
+    return nav;
+  };
+}
+ScreenRegistrar detailScreen("HomeDetailVC", detailOf(EachModel::kBloodPressure, "125/85"));
+ScreenRegistrar hrDetail("HomeDetailVC.HeartRate", detailOf(EachModel::kHeartRate, "72"));
+ScreenRegistrar brDetail("HomeDetailVC.BreathRate", detailOf(EachModel::kBreathRate, "16"));
+ScreenRegistrar ecgDetail("HomeDetailVC.ECG", detailOf(EachModel::kECG, "Normal"));
+ScreenRegistrar moodDetail("HomeDetailVC.Mood", detailOf(EachModel::kMood, "Calm"));
+ScreenRegistrar fatigueDetail("HomeDetailVC.Fatigue", detailOf(EachModel::kFatigue, "Tired"));
+ScreenRegistrar stepsDetail("HomeDetailVC.Steps", detailOf(EachModel::kSteps, "2105"));
+ScreenRegistrar sleepDetail("HomeDetailVC.Sleep", detailOf(EachModel::kSleep, "7:35"));
 
 ScreenRegistrar helpScreen("HelpVC", [](HostContext&) -> std::shared_ptr<ui::ViewController> {
   auto help = std::make_shared<HelpVC>();

@@ -114,19 +114,21 @@ Registrar wearableCmd("wearable", "wearable on|off|battery N|sos   the simulated
                           if (on)
                             w->setPoweredOn(true);  // also wakes a wearable the app powered off
                           *ctx.out << "wearable " << (on ? "in range" : "out of range") << "\n";
-                        } else if (args[0] == "battery" && args.size() > 1) {
-                          int level = std::atoi(args[1].c_str());
-                          if (level < 0 || level > 100) {
-                            *ctx.out << "battery level is 0 to 100\n";
+                        } else if (args[0] == "battery" && args.size() == 2) {
+                          char* end = nullptr;
+                          long level = std::strtol(args[1].c_str(), &end, 10);
+                          if (args[1].empty() || *end != '\0' || level < 0 || level > 100) {
+                            *ctx.out << "battery level is a whole number from 0 to 100, not "
+                                     << args[1] << "\n";
                             return;
                           }
-                          w->setBattery(level);
+                          w->setBattery(static_cast<int>(level));
                           *ctx.out << "wearable battery " << level << "%\n";
                         } else if (args[0] == "sos") {
                           w->pressSos();
                           *ctx.out << "wearable SOS button pressed\n";
                         } else {
-                          *ctx.out << "usage: wearable on|off|battery N|sos\n";
+                          printUsage(ctx, "wearable");
                         }
                       });
 

@@ -29,7 +29,7 @@ std::string gBase;
 
 OptionRegistrar serverOption("server",
                              "a real app server's base URL (default: the fake servers on loopback)",
-                             OptionKind::Value, "run");
+                             OptionKind::Value, "run", {.name = "URL"});
 
 // Every server environment of the configuration points at this session's app server, so
 // registration in the host talks to it. With the fake server, the account pages point at it

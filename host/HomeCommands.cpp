@@ -30,7 +30,8 @@ constexpr int kMaxSeedDays = 366;
 OptionRegistrar seedDaysOption("seed-days",
                                "start the fake app server with N days (ending today) of records "
                                "for the user of --user",
-                               OptionKind::Value, "run");
+                               OptionKind::Value, "run",
+                               {.name = "N", .check = wholeNumber(1, kMaxSeedDays)});
 
 // Days of records for the user on the fake app server; false (with a line) when it cannot.
 bool seedDays(HostContext& ctx, const std::string& userId, const std::string& daysText) {

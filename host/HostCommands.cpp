@@ -1,6 +1,10 @@
 #include "host/HostCommands.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -35,7 +39,36 @@ std::vector<std::pair<StepFn, StepFn>>& sceneWatches() {
   static std::vector<std::pair<StepFn, StepFn>> s;
   return s;
 }
+struct LogRun {
+  std::string line;
+  long repeats = 0;
+};
+LogRun& logRun() {
+  static LogRun run;
+  return run;
+}
 }  // namespace
+
+void logLine(HostContext& ctx, std::string_view line) {
+  auto& run = logRun();
+  if (!run.line.empty() && line == run.line) {
+    ++run.repeats;
+    return;
+  }
+  endLogRun(ctx);
+  run.line = line;
+  *ctx.out << "app log │ " << line << "\n";
+}
+
+void endLogRun(HostContext& ctx) {
+  auto& run = logRun();
+  if (run.repeats == 1) {
+    *ctx.out << "app log │ " << run.line << "\n";
+  } else if (run.repeats > 1) {
+    *ctx.out << "app log │ (" << run.repeats << " more times) " << run.line << "\n";
+  }
+  run = LogRun{};
+}
 
 void HostContext::wait(double secs) {
   if (secs <= 0) {
@@ -99,6 +132,7 @@ bool runCommand(HostContext& ctx, const std::string& line) {
     auto sub = subcommands().find({name, args[0]});
     if (sub != subcommands().end()) {
       sub->second.fn(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+      endLogRun(ctx);
       return true;
     }
   }
@@ -108,7 +142,28 @@ bool runCommand(HostContext& ctx, const std::string& line) {
     return false;
   }
   it->second.fn(ctx, args);
+  endLogRun(ctx);
   return true;
+}
+
+// The tag of "#TAG" (a whole number); nothing for any other text.
+std::optional<int> tagOf(const std::string& what) {
+  if (what.size() < 2 || what[0] != '#') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  long tag = std::strtol(what.c_str() + 1, &end, 10);
+  if (*end != '\0' || errno != 0 || tag < INT_MIN || tag > INT_MAX ||
+      !std::isdigit(static_cast<unsigned char>(what.back())))
+    return std::nullopt;
+  return static_cast<int>(tag);
+}
+
+void printUsage(HostContext& ctx, const std::string& name) {
+  *ctx.out << "usage:\n";
+  auto it = commands().find(name);
+  if (it != commands().end()) *ctx.out << "  " << it->second.usage << "\n";
+  for (const auto& [key, c] : subcommands())
+    if (key.first == name) *ctx.out << "  " << c.usage << "\n";
 }
 
 void boot(HostContext& ctx) {
@@ -126,6 +181,7 @@ void playDemo(HostContext& ctx) {
     *ctx.out << "\n=== " << scene.first << " ===\n";
     for (auto& watch : sceneWatches()) watch.first(ctx);
     scene.second(ctx);
+    endLogRun(ctx);
     for (auto& watch : sceneWatches()) watch.second(ctx);
   }
 }

@@ -39,10 +39,13 @@ void launchApp(HostContext& ctx) {
 
 namespace {
 
+// Ids are whole numbers above zero on both servers (and fit their 32-bit fields).
+constexpr long long kMaxId = 2147483647;
 OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
-                           OptionKind::Value, "run");
+                           OptionKind::Value, "run",
+                           {.name = "N", .check = wholeNumber(1, kMaxId)});
 OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
-                            "run");
+                            "run", {.name = "N", .check = wholeNumber(1, kMaxId)});
 
 // In `run` the app starts once the platform, the servers and the radio are up; the demo
 // launches it from its scenes.

@@ -18,11 +18,15 @@ std::shared_ptr<ble::BluezRadio>& bluez() {
 OptionRegistrar radioOption("radio",
                             "sim (the simulated wearable, default) or bluez (the computer's "
                             "Bluetooth adapter through BlueZ on the system D-Bus)",
-                            OptionKind::Value, "run");
+                            OptionKind::Value, "run",
+                            {.name = "sim|bluez", .check = [](const std::string& v) {
+                               return v == "sim" || v == "bluez" ? std::string()
+                                                                 : "takes sim or bluez, not " + v;
+                             }});
 OptionRegistrar adapterOption("adapter",
                               "with --radio bluez: the adapter to use, e.g. hci0 (default: the "
                               "first one BlueZ reports)",
-                              OptionKind::Value, "run");
+                              OptionKind::Value, "run", {.name = "NAME", .needs = "radio=bluez"});
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // app server (--contact, `server add-contact`), the phone's position (`location`), pushes from
 // other users (`push`), the messages handed over for delivery (`outbox`), the local notices
 // (`notices`), and the demo scene of an SOS.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -41,7 +42,12 @@ std::unique_ptr<sim::LoopbackServer> gGatewayServer;
 OptionRegistrar contactOption("contact",
                               "an urgent contact of the user on the fake app server: "
                               "NAME,PHONE,EMAIL (repeatable)",
-                              OptionKind::Repeatable, "run demo");
+                              OptionKind::Repeatable, "run demo",
+                              {.name = "NAME,PHONE,EMAIL", .check = [](const std::string& v) {
+                                 return std::count(v.begin(), v.end(), ',') == 2
+                                            ? std::string()
+                                            : "takes NAME,PHONE,EMAIL, not " + v;
+                               }});
 
 // The user whose contacts the commands change: the stored one, else --user, else 1.
 std::string currentUser(HostContext& ctx) {
@@ -126,7 +132,8 @@ Registrar sosFailCmd(
 
 Registrar smsCmd("sms-gateway", "sms-gateway ok|fail|refuse   how the fake SMS gateway answers",
                  [](HostContext& ctx, const std::vector<std::string>& args) {
-                   if (!gGateway || args.size() != 1) {
+                   if (!gGateway || args.size() != 1 ||
+                       (args[0] != "ok" && args[0] != "fail" && args[0] != "refuse")) {
                      *ctx.out << "usage: sms-gateway ok|fail|refuse (with the fake servers)\n";
                      return;
                    }
@@ -160,8 +167,10 @@ void printOutbox(HostContext& ctx) {
 Registrar outboxCmd(
     "outbox", "outbox                the e-mails, texts, pushes and shared pictures handed over",
     [](HostContext& ctx, const auto&) {
-      printOutbox(ctx);
-      printAccountOutbox(ctx);
+      // Empty only when neither the app nor the account server handed anything over.
+      bool handedOver = !sys::Outbox::shared().entries().empty();
+      if (handedOver) printOutbox(ctx);
+      if (printAccountOutbox(ctx) == 0 && !handedOver) *ctx.out << "(the outbox is empty)\n";
     });
 
 Registrar noticesCmd("notices", "notices               the local notices the app raised",

@@ -126,8 +126,8 @@ Registrar sceneRequests(21, [](HostContext& ctx) {
 Registrar serverCmd("server",
                     "server log            the fake servers' requests, one a line (secrets hidden)",
                     [](HostContext& ctx, const auto& args) {
-                      if (args.empty() || args[0] != "log") {
-                        *ctx.out << "usage: server log\n";
+                      if (args.size() != 1 || args[0] != "log") {
+                        printUsage(ctx, "server");
                         return;
                       }
                       auto app = fakeAppServer();

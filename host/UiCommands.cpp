@@ -1,10 +1,14 @@
 // Screen commands: read the screen as text, tap, type and take a screenshot.
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "host/HostCommands.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -67,8 +71,8 @@ Registrar tapCmd("tap",
                    }
                    ui::Driver d;
                    ui::Driver::TapReport r;
-                   if (what[0] == '#' && what.size() > 1) {
-                     r = d.tapReportTag(std::atoi(what.c_str() + 1));
+                   if (auto tag = tagOf(what)) {
+                     r = d.tapReportTag(*tag);
                    } else {
                      r = d.tapReport(what);
                    }
@@ -86,8 +90,9 @@ Registrar tapCmd("tap",
 
 Registrar layoutCmd("layout",
                     "layout                what cannot be read or seen on the visible screen: cut "
-                    "text, low contrast, views outside the window or under opaque ones, grey "
-                    "placeholder pictures",
+                    "text (also a chart's own), low contrast, views outside the window or out of "
+                    "reach of their scroll view, views under opaque ones, grey placeholder "
+                    "pictures, texts over texts, lines across texts, pictures drawn twice",
                     [](HostContext& ctx, const auto&) {
                       auto window = ui::Application::shared()->keyWindow();
                       if (!window) {
@@ -107,6 +112,97 @@ Registrar typeCmd("type", "type TEXT             type into the field being edite
                     *ctx.out << (d.type(text) ? "typed\n" : "no field is being edited\n");
                   });
 
+// A date as the date wheel shows it ("YYYY-MM-DD", "HH:MM" or both): its parts, or nothing
+// when the text is no such date.
+std::optional<std::array<int, 5>> wheelDate(const std::string& text, ui::DatePickerMode mode) {
+  int y = 2000, mo = 1, d = 1, h = 0, mi = 0;
+  char tail = 0;
+  bool ok = false;
+  switch (mode) {
+    case ui::DatePickerMode::Date:
+      ok = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) == 3 && text.size() == 10;
+      break;
+    case ui::DatePickerMode::Time:
+    case ui::DatePickerMode::CountDownTimer:
+      ok = std::sscanf(text.c_str(), "%2d:%2d%c", &h, &mi, &tail) == 2 && text.size() == 5;
+      break;
+    case ui::DatePickerMode::DateAndTime:
+      ok = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) == 5 &&
+           text.size() == 16;
+      break;
+  }
+  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (!ok || y < 1 || mo < 1 || mo > 12 || d < 1 || d > days[mo - 1] ||
+      (mo == 2 && d == 29 && !leap) || h < 0 || h > 23 || mi < 0 || mi > 59)
+    return std::nullopt;
+  return std::array<int, 5>{y, mo, d, h, mi};
+}
+
+Registrar pickCmd(
+    "pick",
+    "pick VALUE            turn the picker in front to VALUE: a date wheel to YYYY-MM-DD (or "
+    "HH:MM), a list wheel to the row with that title or number (a VALUE for each wheel)",
+    [](HostContext& ctx, const auto& args) {
+      if (args.empty()) {
+        *ctx.out << "usage: pick VALUE\n";
+        return;
+      }
+      ui::Driver d;
+      for (auto& s : d.visibleViews(false)) {
+        if (auto date = std::dynamic_pointer_cast<ui::DatePicker>(s.view)) {
+          auto mode = date->datePickerMode;
+          auto p = wheelDate(joined(args), mode);
+          if (!p) {
+            *ctx.out << "pick: the date wheel takes "
+                     << (mode == ui::DatePickerMode::Date ? "a date YYYY-MM-DD"
+                         : mode == ui::DatePickerMode::DateAndTime
+                             ? "a date and time YYYY-MM-DD HH:MM"
+                             : "a time HH:MM")
+                     << ", not " << joined(args) << "\n";
+            return;
+          }
+          auto& v = *p;
+          date->setLocalDate(v[0], v[1], v[2], v[3], v[4]);
+          date->pickDate(date->date());
+          ctx.wait(0);
+          *ctx.out << "picked " << date->shownText() << "\n";
+          return;
+        }
+        auto wheel = std::dynamic_pointer_cast<ui::PickerView>(s.view);
+        if (!wheel) continue;
+        int wheels = wheel->numberOfComponents();
+        if (static_cast<int>(args.size()) != wheels) {
+          *ctx.out << "pick: the picker has " << wheels << " wheel(s); give a value for each\n";
+          return;
+        }
+        // A row by its title, or by the number it starts with ("170" for "170 cm").
+        std::vector<int> rows;
+        for (int k = 0; k < wheels; ++k) {
+          const std::string& want = args[static_cast<size_t>(k)];
+          int found = -1;
+          for (int r = 0; r < wheel->numberOfRowsInComponent(k) && found < 0; ++r) {
+            std::string title = wheel->titleForRow(r, k);
+            if (title == want || title.rfind(want + " ", 0) == 0) found = r;
+          }
+          if (found < 0) {
+            *ctx.out << "pick: no row " << want << " on wheel " << k + 1 << "\n";
+            return;
+          }
+          rows.push_back(found);
+        }
+        std::string picked;
+        for (int k = 0; k < wheels; ++k) {
+          wheel->pickRow(rows[static_cast<size_t>(k)], k);
+          picked += (k ? " " : "") + wheel->titleForRow(rows[static_cast<size_t>(k)], k);
+        }
+        ctx.wait(0);
+        *ctx.out << "picked " << picked << "\n";
+        return;
+      }
+      *ctx.out << "pick: no picker on screen\n";
+    });
+
 Registrar shotCmd("shot", "shot FILE             PNG of the whole window (2x)",
                   [](HostContext& ctx, const auto& args) {
                     if (args.empty()) {
@@ -117,8 +213,20 @@ Registrar shotCmd("shot", "shot FILE             PNG of the whole window (2x)",
                     if (file.is_relative() && !ctx.outDir.empty())
                       file = std::filesystem::path(ctx.outDir) / file;
                     ui::Driver d;
-                    *ctx.out << (d.snapshot(file) ? "wrote " + file.string() : "no window to take")
-                             << "\n";
+                    if (!d.window()) {
+                      *ctx.out << "no window to take\n";
+                      return;
+                    }
+                    std::error_code ec;
+                    auto folder = file.has_parent_path() ? file.parent_path() : ".";
+                    if (!std::filesystem::is_directory(folder, ec)) {
+                      *ctx.out << "cannot write " << file.string() << ": no folder "
+                               << folder.string() << "\n";
+                    } else if (!d.snapshot(file)) {
+                      *ctx.out << "cannot write " << file.string() << "\n";
+                    } else {
+                      *ctx.out << "wrote " << file.string() << "\n";
+                    }
                   });
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/core/BaseNavigationController.h"
 #include "app/wecare/NewDetailVC.h"
 #include "app/wecare/NewWeCare.h"
 #include "host/DemoNarrator.h"
@@ -21,8 +20,10 @@
 namespace host {
 namespace {
 
+// A plain stack, as the side menu gives the WeCare screen (a stack with the app's back button
+// would put a second logo on the bar over the screen's own).
 std::shared_ptr<ui::NavigationController> newWeCareStack() {
-  return std::make_shared<BaseNavigationController>(std::make_shared<NewWeCare>());
+  return std::make_shared<ui::NavigationController>(std::make_shared<NewWeCare>());
 }
 
 ScreenRegistrar secondWeCare("NewWeCare", [](HostContext&) { return newWeCareStack(); });

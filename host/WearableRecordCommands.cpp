@@ -56,14 +56,21 @@ Registrar timedCmd(
     [](HostContext& ctx, const std::vector<std::string>& args) {
       auto w = wearableOrSay(ctx);
       if (!w) return;
+      using W = sim::SimulatedWearable;
       long long kind = 0, value = 0, second = 0;
-      if (args.size() < 2 || !number(args[0], 0, 255, kind) ||
-          !number(args[1], 0, 0xffffffffLL, value) ||
-          (args.size() > 2 && !number(args[2], 0, 255, second))) {
-        *ctx.out << "usage: wearable timed KIND VALUE [VALUE2]\n";
+      // The kinds the wearable measures; blood pressure takes both of its values, the others one.
+      bool known = number(args.empty() ? "" : args[0], 0, 255, kind) &&
+                   (kind == W::kTimedSteps || kind == W::kTimedHeartRate || kind == W::kTimedMood ||
+                    kind == W::kTimedFatigue || kind == W::kTimedBreathRate ||
+                    kind == W::kTimedBloodPressure);
+      size_t values = kind == W::kTimedBloodPressure ? 3 : 2;
+      if (!known || args.size() != values || !number(args[1], 0, 0xffffffffLL, value) ||
+          (values == 3 && !number(args[2], 0, 255, second))) {
+        *ctx.out << "usage: wearable timed KIND VALUE [VALUE2]   (KIND 1, 2, 5, 6, 7, or 8 with "
+                    "VALUE2)\n";
         return;
       }
-      bool sent = kind == sim::SimulatedWearable::kTimedBloodPressure && args.size() > 2
+      bool sent = kind == W::kTimedBloodPressure
                       ? w->sendTimedBloodPressure(static_cast<int>(value), static_cast<int>(second))
                       : w->sendTimed(static_cast<int>(kind), static_cast<uint32_t>(value));
       *ctx.out << (sent ? "wearable sent a timed measurement\n"

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   if (auto status = host::openDesktopWindow(ctx)) return *status;
   ctx.out = &std::cout;
   // The app's own console lines are marked, so the transcript tells them from the narration.
-  base::setLogSink([&ctx](std::string_view line) { *ctx.out << "app log │ " << line << "\n"; });
+  base::setLogSink([&ctx](std::string_view line) { host::logLine(ctx, line); });
   // A key with two texts is a fault of the string files: said where a developer sees it, while
   // the app runs on with the first text.
   for (const auto& conflict : text::stringTableConflicts())
@@ -64,20 +64,37 @@ int main(int argc, char** argv) {
   std::filesystem::path home;
   if (ctx.mode == "demo") {
     ctx.outDir = ctx.option("out", "demo-out");
-    std::filesystem::create_directories(ctx.outDir);
-    home = std::filesystem::path(ctx.outDir) / "home";
     std::error_code ec;
-    std::filesystem::remove_all(home, ec);  // every demo starts from a fresh install
+    std::filesystem::create_directories(ctx.outDir, ec);
+    if (ec || !std::filesystem::is_directory(ctx.outDir)) {
+      std::cerr << "zuvo-companion: the demo cannot write into " << ctx.outDir << ": "
+                << (ec ? ec.message() : "not a folder") << "\n";
+      return 2;
+    }
+    home = std::filesystem::path(ctx.outDir) / "home";
   } else {
     home =
         ctx.has("home") ? std::filesystem::path(ctx.option("home")) : store::Sandbox::defaultHome();
   }
-  store::Sandbox::setHome(home);
+  // Every demo starts from a fresh install. A home that cannot be used, or that another process
+  // uses, stops the program before anything is written.
+  if (auto problem = store::Sandbox::setHome(home, ctx.mode == "demo")) {
+    std::cerr << "zuvo-companion: the home folder " << home.string() << " " << problem->reason
+              << "\n";
+    return problem->kind == store::HomeProblem::Kind::inUse ? 1 : 2;
+  }
 
   host::boot(ctx);
+  int status = 0;
   if (ctx.mode == "demo") {
     host::playDemo(ctx);
-    *ctx.out << "\ndemo finished; screenshots in " << ctx.outDir << "\n";
+    if (ctx.unwritten > 0) {
+      *ctx.out << "\ndemo failed: " << ctx.unwritten << " screenshot(s) could not be written to "
+               << ctx.outDir << "\n";
+      status = 1;
+    } else {
+      *ctx.out << "\ndemo finished; screenshots in " << ctx.outDir << "\n";
+    }
   } else if (host::hasDesktopWindow()) {
     *ctx.out << "zuvo-companion: type help for commands\n";
     bool terminal = isatty(STDIN_FILENO) != 0;
@@ -94,6 +111,7 @@ int main(int argc, char** argv) {
     }
   }
   host::shutdown(ctx);
+  host::endLogRun(ctx);
   base::setLogSink(nullptr);
-  return 0;
+  return status;
 }

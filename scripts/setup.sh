@@ -11,7 +11,7 @@ DEMO_PACKAGES=(cmake ninja-build g++ ccache pkg-config nlohmann-json3-dev libsim
   libedit-dev librsvg2-dev fonts-dejavu-core libglib2.0-dev libjpeg62-turbo-dev libsdl2-dev)
 # The tests, the fuzz targets and the benchmarks, the BlueZ radio's tests and the window's.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev lld
-  dbus-daemon python3-dbusmock xvfb xdotool)
+  dbus-daemon python3-dbusmock xvfb xdotool xclip)
 
 demo=0
 if [ "${1:-}" = "--demo" ]; then

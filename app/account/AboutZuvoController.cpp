@@ -79,12 +79,10 @@ void AboutZuvoController::createBaseUI() {
   for (size_t i = 0; i < std::size(kDocuments); ++i) {
     auto b =
         std::make_shared<ui::Button>(ui::Rect{0, L0 + 11 + 44.0 * static_cast<double>(i), W, 44});
-    // The title underlined in the link colour.
+    // The title underlined over its whole length in the link colour.
     b->setTitle(L(kDocuments[i].titleKey));
     b->setTitleColor(ui::Color::rgb(56, 169, 219));
-    auto underline = std::make_shared<ui::View>(ui::Rect{W / 4, 34, W / 2, 1});
-    underline->setBackgroundColor(ui::Color::rgb(56, 169, 219));
-    b->addSubview(underline);
+    b->titleLabel()->setUnderlined(true);
     b->setTag(kDocuments[i].tag);
     b->addTarget(self, &AboutZuvoController::openUrlAction);
     scrollview->addSubview(b);

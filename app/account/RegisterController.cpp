@@ -318,6 +318,8 @@ std::shared_ptr<ui::Popover> RegisterController::showHint(const std::string& key
   label->setMinimumScaleFactor(0.75);
   label->setText(L(key));
   auto hint = std::make_shared<ui::Popover>();
+  // The tap that puts a hint away also reaches the field under it.
+  hint->tapsPassThrough = true;
   ui::Point at =
       field.superviewPtr()->convertPoint({field.right() - 30, field.bottom()}, inView.get());
   hint->showAtPoint(at, ui::PopoverPosition::Down, label, inView);
@@ -473,9 +475,10 @@ void RegisterController::registrationReplied(const base::Value& reply, bool byPh
     updateUserIDToService(*makerId);
     return;
   }
+  // The server answered, so the network worked: the registration itself was refused.
   base::log("registration refused: success = \"", outcome, "\"");
   request_.end();
-  showError("net_faile");
+  showError("reg_refused");
 }
 
 void RegisterController::updateUserIDToService(const std::string& userId) {

@@ -101,6 +101,7 @@ void SendMessageController::createUI() {
   resendButton->titleLabel()->setFont(ui::Font::system(15));
   resendButton->titleLabel()->setNumberOfLines(0);
   resendButton->titleLabel()->setLineBreakMode(ui::LineBreak::WordWrap);
+  resendButton->titleLabel()->setUnderlined(true);
   resendButton->addTarget(self, &SendMessageController::reSendMsgAction);
   sv->addSubview(resendButton);
 

@@ -1,6 +1,7 @@
 #include "app/account/SettingsViewController.h"
 #include "app/account/AccountScreens.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
+#include "platform/draw/Canvas.h"
 #include "platform/draw/Text.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
@@ -60,6 +62,21 @@ std::string unsentText(size_t count) {
   if (auto at = line.find("%d"); at != std::string::npos)
     line.replace(at, 2, std::to_string(count));
   return line;
+}
+
+// A row's icon redrawn into a 30 by 30 point picture, aspect fit (the cell lays a picture out
+// at its own size).
+ui::Image rowIcon(const std::string& name) {
+  ui::Image image = ui::imageNamed(name);
+  const ui::Size side{30, 30};
+  if (!image.hasPixels()) return image;
+  ui::Size s = image.size();
+  double k = std::min(side.width / s.width, side.height / s.height);
+  ui::Rect fit{(side.width - s.width * k) / 2, (side.height - s.height * k) / 2, s.width * k,
+               s.height * k};
+  draw::ImageContext ctx(side, 2);
+  ctx.canvas().drawImage(image, fit);
+  return ctx.finish().withName(name);
 }
 
 size_t queuedMeasurements() {
@@ -138,7 +155,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::tableView_cellForRowA
   auto cell = table.dequeueReusableCellWithIdentifier("cell");
   if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "cell");
   if (ip.row < 0 || ip.row >= kRowCount) return cell;
-  cell->imageView()->setImage(ui::imageNamed(kRows[ip.row].icon));
+  cell->imageView()->setImage(rowIcon(kRows[ip.row].icon));
   cell->imageView()->setFrame({15, 12.5, 30, 30});
   cell->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
   cell->textLabel()->setText(dataSource[static_cast<size_t>(ip.row)]);

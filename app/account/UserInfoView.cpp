@@ -704,7 +704,10 @@ void UserInfoView::commpletedAction(ui::Control&) {
         }
         // The server holds the record now, whether or not the form is still open.
         if (self && self->dismissBlock) self->dismissBlock();
-        store::UserDefaults::standard().setObject(SettingsKey::PersonInfomation, fields);
+        if (!store::UserDefaults::standard().setObject(SettingsKey::PersonInfomation, fields)) {
+          base::log("profile: saved on the server; the phone's copy could not be written yet");
+          ui::ProgressHUD::showErrorWithStatus(L("store_profile_not_saved"));
+        }
         if (!self) return;
         ZuvoBLETool::shareInstance()->sendNotice(
             self->flg == kFromMenu ? kCloseNotification : DeviceNotificationName::loginHomePage);

@@ -2,6 +2,20 @@
 
 #include "platform/text/Localization.h"
 
+namespace {
+
+// The first n characters of a UTF-8 text.
+std::string firstLetters(const std::string& text, size_t n) {
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (seen++ == n) break;
+  }
+  return text.substr(0, at);
+}
+
+}  // namespace
+
 BP_1_View::BP_1_View(const ui::Rect& frame) : ReportChartView(frame) {
   yArray = {"200", "150", "100", "50", "0"};
 }
@@ -61,8 +75,15 @@ void BP_1_View::addScaleLabels() {
     static const char* const kKeys[] = {"week_sun",  "week_mon", "week_tue", "week_wed",
                                         "week_thur", "week_fri", "week_sat"};
     const auto& labels = axisLabelViews();
-    for (size_t i = 0; i < labels.size() && i < 7; ++i)
+    // Whole day names when each fits its label, else all of them shortened to their first
+    // three letters.
+    bool fit = true;
+    for (size_t i = 0; i < labels.size() && i < 7; ++i) {
       labels[i]->setText(text::localized(kKeys[i]));
+      fit = fit && labels[i]->sizeThatFits({}).width <= labels[i]->width();
+    }
+    for (size_t i = 0; i < labels.size() && i < 7 && !fit; ++i)
+      labels[i]->setText(firstLetters(text::localized(kKeys[i]), 3));
   }
   yArray = {"200", "150", "100", "50", "0"};
   const double h = height();

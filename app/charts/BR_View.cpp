@@ -12,7 +12,10 @@ double BR_View::barTop(int64_t rate) const {
 void BR_View::addScaleLabels() {
   static const char* const kScale[] = {"75", "60", "45", "30", "15", "0"};
   const double h = height();
-  for (int i = 0; i < 6; ++i) add_abscissa(kScale[i], {axisX() - 18, i * (h - 40) / 5, 20, 10});
+  // In 10-point type: 12-point figures are wider than the 15 points left of the axis.
+  for (int i = 0; i < 6; ++i)
+    add_abscissa(kScale[i], {axisX() - 18, i * (h - 40) / 5, 20, 10})
+        ->setFont(ui::Font::system(10));
 }
 
 void BR_View::draw_Black_Ground_Line(ui::Canvas& c) {

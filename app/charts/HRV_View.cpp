@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/EachModel.h"
+
 namespace {
 
 std::string f(float v) {
@@ -53,7 +55,8 @@ float HRV_View::fatigueLevel(const std::string& w) {
   return 0;
 }
 
-float HRV_View::moodLevel(const std::string& w) {
+float HRV_View::moodLevel(const std::string& word) {
+  const std::string w = EachModel::plainMeasureData(word);
   if (w == "Low" || w == "Depression") return 0.25f;
   if (w == "Calm") return 0.5f;
   if (w == "Excitement") return 0.75f;

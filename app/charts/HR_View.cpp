@@ -26,7 +26,11 @@ void HR_View::addScaleLabels() {
   double x0 = number == 7 ? 15 : 0;
   for (int i = 0; i < 5; ++i) {
     double y = i == 0 ? 0 : i * view_height / 4 - 10.5;
-    add_abscissa(kScale[i], {x0, y, 30, 21});
+    // Left of the first grid line: 10-point figures from the edge, which 12-point ones centred
+    // in the frame would run across.
+    auto l = add_abscissa(kScale[i], {x0 + 1, y, 29, 21});
+    l->setFont(ui::Font::system(10));
+    l->setTextAlignment(ui::TextAlign::Left);
   }
 }
 

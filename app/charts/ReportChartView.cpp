@@ -198,9 +198,21 @@ void ReportChartView::prepare() {
   if (!dataSource.is_null() || placesWithoutSource())
     mu_arr = fillBuckets(rows(), number, bucketRule());
   if (number <= 0) return;
-  for (const auto& a : axisLabels(number, dayLabelFormat()))
-    add_abscissa(a.text, axisLabelFrame(a.bucket));
+  for (const auto& a : axisLabels(number, dayLabelFormat())) {
+    auto l = add_abscissa(a.text, axisLabelFrame(a.bucket));
+    keepInside(*l);
+  }
   addScaleLabels();
+}
+
+void ReportChartView::keepInside(ui::Label& l) const {
+  // A centred text under the first or last bucket would run past the screen's edge: it moves
+  // in just as far as it must.
+  const double half = l.sizeThatFits({}).width / 2, mid = l.frame().midX();
+  double dx = 0;
+  if (mid - half < 1) dx = 1 - (mid - half);
+  if (mid + half > ui::Screen::width() - 1) dx = ui::Screen::width() - 1 - (mid + half);
+  if (dx != 0) l.setX(l.x() + dx);
 }
 
 void ReportChartView::drawRect(ui::Canvas& canvas, const ui::Rect&) {

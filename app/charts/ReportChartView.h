@@ -133,6 +133,8 @@ class ReportChartView : public ui::View {
 
   // Places the rows in mu_arr and rebuilds the axis labels; runs on every input change.
   void prepare();
+  // Moves a centred axis label whose text would run past a side of the screen just inside it.
+  void keepInside(ui::Label& l) const;
 
   // ---- Pieces the charts draw with ----
   // A value label: 10-point text, centred, on a clear ground, not touchable; added to the view.

@@ -161,9 +161,12 @@ void SLEEP_View::layout() {
     for (const auto& a : axisLabels(number, "%d"))
       addLabel(a.text, {slotCenter(a.bucket) - 22, h - 30, 44, 20}, 12);
   }
-  const double x0 = number == 7 ? 10 : -4;
+  // In a month the figures stand left of the axis at 15 in 10-point type: in 12-point type
+  // "12" runs past the screen's edge.
+  const double x0 = number == 7 ? 10 : -3;
+  const double font = number == 7 ? 12 : 10;
   static const char* const kHours[] = {"0", "3", "6", "9", "12"};
-  for (int k = 0; k < 5; ++k) addLabel(kHours[k], {x0, (4 - k) * (h - 40) / 4, 20, 15}, 12);
+  for (int k = 0; k < 5; ++k) addLabel(kHours[k], {x0, (4 - k) * (h - 40) / 4, 20, 15}, font);
 }
 
 // ---- drawing ----

@@ -14,9 +14,10 @@ std::optional<std::string> textOf(const base::Value& v) {
 }  // namespace
 
 std::string EachModel::plainMeasureData(const std::string& text) {
-  // Older records of the wearable's mood carry a backspace before "Low".
-  if (text == "\bLow") return "Low";
-  return text;
+  std::string shown;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) shown += c;
+  return shown;
 }
 
 base::Value EachModel::setEachModelToDictionary(const EachModel& m) {
@@ -42,7 +43,6 @@ std::shared_ptr<EachModel> EachModel::setDictionaryToEachModel(const base::Value
   read("measuredate", m->measuredate);
   read("measuretype", m->measuretype);
   read("measureData", m->measureData);
-  m->measureData = plainMeasureData(m->measureData);
   read("deepSleepTime", m->deepSleepTime);
   read("lightSleepTime", m->lightSleepTime);
   read("wakeupTimes", m->wakeupTimes);
@@ -65,7 +65,6 @@ void EachModel::setValueForKey(const std::string& key, const base::Value& value)
   std::string* f = field(key);
   if (!f) return;
   *f = textOf(value).value_or("");
-  if (f == &measureData) measureData = plainMeasureData(measureData);
 }
 
 std::optional<std::string> EachModel::valueForKey(const std::string& key) const {

@@ -30,8 +30,8 @@ class EachModel {
   std::string wakeupTimes;     // empty: not set
   std::string flags = "0";
 
-  // A measureData text as records keep it: the mood word "Low" read without the control
-  // character that older records put before it.
+  // A measureData text as shown: without the control characters a record may carry (the
+  // wearable's low mood is kept as the backspace followed by "Low").
   static std::string plainMeasureData(const std::string& text);
 
   // The dictionary form kept in the {"array": [...]} files.

@@ -43,8 +43,6 @@ void NetworkService::initData() {
   isHomeVC = false;
   isBackMyTimeLine = true;
   alertTip = "Failure";
-  wecare_1 = 0;
-  wecare_2 = 0;
   // The follow requests waiting for an answer were the previous user's.
   wecareAddFriendArray.clear();
   if (We_CareBackView) We_CareBackView->removeFromSuperview();

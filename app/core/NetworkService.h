@@ -48,8 +48,6 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   std::string Battery;  // the wearable's battery percentage as text ("80%")
   bool isHomeVC = false;
   std::vector<std::string> ExpandedArray;  // five "1" / "0" section flags of the home table
-  int64_t wecare_1 = 0;
-  int64_t wecare_2 = 0;
   // Pending follow requests, each {"name", "id", "friendsId"} as texts, oldest first.
   std::vector<base::Value> wecareAddFriendArray;
   // The dim view under the stack of follow-request popups, owned by the popup with tag 0.
@@ -142,6 +140,10 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   // Writes what is held in memory only; true when all of it is on disk now. Runs at every write
   // of a measurement, from the storage question and at exit.
   bool retryUnsavedWrites();
+  // What a process ending now loses: queued records and sample files held in memory only (the
+  // home list is the server's too, so it is not counted).
+  size_t unsavedQueueRecords();
+  size_t unsavedSampleFiles() const { return unsavedSamples_.size(); }
   // Tells the person when a measurement is held in memory only (the storage question).
   void reportUnsavedMeasurements();
 
@@ -207,7 +209,9 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
 
   // The urgent-contact file: an empty list writes nothing and keeps the old file.
   void writeSOSData(const SOSUrgentList& list, const std::string& fileName);
-  SOSUrgentList readSOSDataWithfileName(const std::string& fileName);
+  // Every stored contact, or the first `atMost` (those an SOS alerts).
+  SOSUrgentList readSOSDataWithfileName(const std::string& fileName,
+                                        size_t atMost = static_cast<size_t>(-1));
 
  private:
   static void showErrorMessage(const std::string& text);

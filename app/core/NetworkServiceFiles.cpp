@@ -144,6 +144,10 @@ bool NetworkService::hasUnsavedMeasurements() {
   return homeUnsaved_ || !unsavedSamples_.empty() || (offlineQueue_ && offlineQueue_->unsaved());
 }
 
+size_t NetworkService::unsavedQueueRecords() {
+  return offlineQueue_ ? offlineQueue_->unsavedRecordCount() : 0;
+}
+
 bool NetworkService::retryUnsavedWrites() {
   for (auto it = unsavedSamples_.begin(); it != unsavedSamples_.end();) {
     if (store::writeFileAtomically(it->first, it->second))

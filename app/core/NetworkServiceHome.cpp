@@ -90,16 +90,12 @@ void NetworkService::writeSOSData(const SOSUrgentList& list, const std::string& 
   writeLocalfileArray(items, fileName);
 }
 
-SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileName) {
+SOSUrgentList NetworkService::readSOSDataWithfileName(const std::string& fileName, size_t atMost) {
   SOSUrgentList out;
   base::Value file = read_Localfile_with_dataName(fileName);
   if (!file.is_array()) return out;
   for (const auto& item : file) {
-    if (out.size() == SOSUrgent::kMaxContacts) {
-      base::log("urgent contacts: the file holds more than ", SOSUrgent::kMaxContacts,
-                " contacts; the rest are ignored");
-      break;
-    }
+    if (out.size() == atMost) break;
     out.push_back(SOSUrgent::setDictionaryToSOSUrgent(item));
   }
   return out;

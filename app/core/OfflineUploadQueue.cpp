@@ -320,6 +320,24 @@ void OfflineUploadQueue::reload() {
   syncWithFile();
 }
 
+size_t OfflineUploadQueue::unsavedRecordCount() {
+  if (!unsaved()) return 0;
+  if (!changedInMemory_) return entries_.size() - savedCount_;
+  // Records left memory that the disk still has (sent ones): each record is looked up there.
+  std::unordered_map<std::string, int> onDisk;
+  if (loadedPath_)
+    for (const auto& r : storedRecords(*loadedPath_)) ++onDisk[elementText(r)];
+  size_t missing = 0;
+  for (const auto& e : entries_) {
+    auto it = onDisk.find(e.text);
+    if (it != onDisk.end() && it->second > 0)
+      --it->second;
+    else
+      ++missing;
+  }
+  return missing;
+}
+
 bool OfflineUploadQueue::retrySave() {
   if (!unsaved()) return true;
   save();

@@ -66,6 +66,8 @@ class OfflineUploadQueue {
   // change writes what is missing, and retrySave() tries it at once.
   bool unsaved() const { return changedInMemory_ || savedCount_ < entries_.size(); }
   bool retrySave();
+  // How many records memory holds that the disk does not: what a process ending now loses.
+  size_t unsavedRecordCount();
   // How many records the file and its journal hold (as last written or read).
   size_t savedSize();
 

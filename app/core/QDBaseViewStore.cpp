@@ -92,10 +92,9 @@ void QDBaseView::AddMeasurementDataToTimeLine(const EachModelPtr& model, const s
   const std::string type = model->measuretype;
   const bool isSleep = type == EachModel::kSleep;
 
-  // The wearable's own mood records say "\bDepression"; the upload carries the plain word.
-  std::string value = model->measureData == "\bDepression"
-                          ? "Depression"
-                          : EachModel::plainMeasureData(model->measureData);
+  // A mood record that says "\bDepression" is uploaded as the plain word; any other text (the
+  // wearable's "\bLow" too) goes as it is.
+  std::string value = model->measureData == "\bDepression" ? "Depression" : model->measureData;
 
   net->readHomeData();
 

@@ -74,14 +74,10 @@ std::vector<std::shared_ptr<SOSUrgent>> SOSUrgent::listFromServer(const base::Va
                                                                   const char* what) {
   std::vector<std::shared_ptr<SOSUrgent>> list;
   if (!info.is_array()) return list;
-  size_t malformed = 0, ignored = 0;
+  size_t malformed = 0;
   for (const auto& element : info) {
     if (!element.is_object()) {
       ++malformed;
-      continue;
-    }
-    if (list.size() == kMaxContacts) {
-      ++ignored;
       continue;
     }
     auto contact = std::make_shared<SOSUrgent>();
@@ -89,9 +85,19 @@ std::vector<std::shared_ptr<SOSUrgent>> SOSUrgent::listFromServer(const base::Va
     list.push_back(std::move(contact));
   }
   if (malformed) base::log(what, ": ", malformed, " element(s) that are not contacts skipped");
-  if (ignored) {
-    base::log(what, ": the server sent ", ignored, " contact(s) beyond the ", kMaxContacts,
-              " kept; ignored");
-  }
+  if (list.size() > kMaxContacts)
+    base::log(what, ": ", list.size(), " contacts; the first ", kMaxContacts, " are alerted");
   return list;
+}
+
+std::optional<std::vector<std::shared_ptr<SOSUrgent>>> SOSUrgent::listOfReply(
+    const base::Value& reply, const char* what) {
+  auto info = reply.is_object() ? reply.find("info") : reply.end();
+  if (!reply.is_object() || info == reply.end() || info->is_null())
+    return std::vector<std::shared_ptr<SOSUrgent>>();
+  if (!info->is_array()) {
+    base::log(what, ": the reply's \"info\" is not a list; dropped");
+    return std::nullopt;
+  }
+  return listFromServer(*info, what);
 }

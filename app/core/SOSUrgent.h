@@ -31,11 +31,16 @@ class SOSUrgent {
   static base::Value setSOSUrgentToDictionary(const SOSUrgent& contact);
   // A new contact from the stored form; absent members leave the property empty.
   static std::shared_ptr<SOSUrgent> setDictionaryToSOSUrgent(const base::Value& stored);
-  // The contacts of a server list (the "info" of the contact download), in its order: an
-  // element that is not an object is skipped, and those past the first kMaxContacts are
-  // ignored, each with a log line that names `what` (who downloaded the list).
+  // The contacts of a server list (the "info" of the contact download), in its order, all of
+  // them (a contact beyond the kMaxContacts alerted is listed so that it can be deleted): an
+  // element that is not an object is skipped with a log line that names `what` (who
+  // downloaded the list).
   static std::vector<std::shared_ptr<SOSUrgent>> listFromServer(const base::Value& info,
                                                                 const char* what);
+  // The "info" of a contact download that replied with status 1: the list, empty when "info"
+  // is missing or null (the user has no contacts); nothing when it is there but not a list.
+  static std::optional<std::vector<std::shared_ptr<SOSUrgent>>> listOfReply(
+      const base::Value& reply, const char* what);
 };
 
 using SOSUrgentPtr = std::shared_ptr<SOSUrgent>;

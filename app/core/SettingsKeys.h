@@ -53,6 +53,9 @@ inline constexpr const char* SosSendMessageCount = "SosSendMessageCount";
 inline constexpr const char* SendSosTime = "SendSosTime";
 inline constexpr const char* GuardianSendMessageCount = "GuardianSendMessageCount";
 inline constexpr const char* SendGuardianTime = "SendGuardianTime";
+// The four keys above of every account that used this phone, under its user id, as those keys
+// hold them: {"<UserIDZuvo>": {"SosSendMessageCount": "3", "SendSosTime": "1797...", ...}}.
+inline constexpr const char* SmsCountsByUser = "SmsCountsByUser";
 inline constexpr const char* GuandianMessage = "GuandianMessage";
 
 // The maker account.
@@ -60,13 +63,11 @@ inline constexpr const char* kzrUserName = "kzrUserName";
 inline constexpr const char* kzrSign = "kzrSign";  // secret
 inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 
-// WeCare.
-inline constexpr const char* wecare_appstatus = "wecare_appstatus";
-
-// The keys log-out keeps across the removal of the whole settings domain: none of them names
-// the account (the address it registered with goes with the rest).
-inline constexpr std::array<const char*, 4> keptAtLogOut = {URL, IDENTIFIER, SosSendMessageCount,
-                                                            GuardianSendMessageCount};
+// The keys log-out keeps across the removal of the whole settings domain: the server, the
+// wearable and the daily text counters (so that a log-out cannot reset a cap); the address the
+// account registered with goes with the rest.
+inline constexpr std::array<const char*, 5> keptAtLogOut = {
+    URL, IDENTIFIER, SosSendMessageCount, GuardianSendMessageCount, SmsCountsByUser};
 
 // Keys whose values are secrets or private (never printed in clear).
 inline constexpr std::array<const char*, 4> confidential = {orig_token, kzrSign, PUSHAPPKEY,

@@ -95,17 +95,20 @@ void HomeViewController::viewDidLoad() {
             defaults.stringForKey(SettingsKey::URL));
   publicMethod->requestHomePageData();
 
-  // The SOS and guardian text counters start again when the registered account changed, but
-  // only once their 24 hours have passed: the texts this phone sent still count.
+  // When the registered account changed, the SOS and guardian text counters become that
+  // account's own (as it left them; "0" for one that sent none here); a day after its window
+  // started, a count starts again.
   std::string registered = defaults.stringForKey(SettingsKey::registeredWith);
   if (!defaults.has(SettingsKey::SaveUserName) ||
       defaults.stringForKey(SettingsKey::SaveUserName) != registered) {
     defaults.setString(SettingsKey::SaveUserName, registered);
     const base::TimePoint now = base::RunLoop::main().now();
-    SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime)
-        .startAgainIfElapsed(now);
-    SmsDailyCap(SettingsKey::GuardianSendMessageCount, SettingsKey::SendGuardianTime)
-        .startAgainIfElapsed(now);
+    for (const auto& cap :
+         {SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime),
+          SmsDailyCap(SettingsKey::GuardianSendMessageCount, SettingsKey::SendGuardianTime)}) {
+      cap.restoreAccount();
+      cap.startAgainIfElapsed(now);
+    }
   }
 }
 

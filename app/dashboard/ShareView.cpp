@@ -28,6 +28,7 @@ void ShareView::initSubView() {
   const double W = ui::Screen::width(), H = ui::Screen::height();
   const double w = frame().width / 4;
   setBackgroundColor(ui::Color::white());
+  setFloating(true);  // over the screen until a target or Cancel is tapped
   for (double y : {kRowHeight, 2 * kRowHeight}) {
     auto line = std::make_shared<ui::View>(ui::Rect{0, y, W, 0.5});
     line->setBackgroundColor(ui::Color::lightGray());

@@ -89,6 +89,7 @@ void HealthPlanViewController::createUI() {
   HPHourLabel->setTextColor(ui::Color::rgb(28, 80, 155));
   HPHourLabel->setFont(ui::Font::system(18));
   HPHourLabel->setTextAlignment(ui::TextAlign::Center);
+  HPHourLabel->setUnderlined(true);
   top->addSubview(HPHourLabel);
 
   HPbuttonView = std::make_shared<ui::Button>(HPHourLabel->frame());

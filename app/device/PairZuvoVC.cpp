@@ -89,6 +89,12 @@ void PairZuvoVC::createNavBar() {
   auto options = BatteryBarItem::optionsForScreen("PairZuvoVC");
   options.refreshNames = {DeviceNotificationName::BLEisConnect, DeviceNotificationName::isBind};
   battery_ = BatteryBarItem::attach(shared_from_this(), options);
+  // A change of the wearable's state also redraws the rows (the bound wearable's row is marked).
+  auto& center = base::NotificationCenter::defaultCenter();
+  for (const char* name : {DeviceNotificationName::BLEisConnect, DeviceNotificationName::isBind})
+    stateObservations_.push_back(center.addObserver(name, [weak](const base::Notification&) {
+      if (auto self = weak.lock()) self->reloadList();
+    }));
 }
 
 void PairZuvoVC::createBasePage() {

@@ -97,4 +97,5 @@ class PairZuvoVC : public ui::ViewController,
   std::shared_ptr<ZuvoCell> cellAt(long row);
   std::shared_ptr<BatteryBarItem> battery_;
   std::vector<base::Observation> keyboardObservations_;
+  std::vector<base::Observation> stateObservations_;
 };

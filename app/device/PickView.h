@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ class PickView : public ui::View, public ui::PickerViewDataSource, public ui::Pi
   }
   std::string pickerView_titleForRow_forComponent(ui::PickerView&, int row, int) override;
   void pickerView_didSelectRow_inComponent(ui::PickerView&, int row, int) override;
+  // Rows 60 points high, each entry centred in the 30-point system font.
+  double pickerView_rowHeightForComponent(ui::PickerView&, int) override { return 60; }
+  std::optional<ui::Font> pickerView_fontForComponent(ui::PickerView&, int) override {
+    return ui::Font::system(30);
+  }
   std::string kindName() const override { return "PickView"; }
 
  private:

@@ -169,8 +169,9 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
 
   // ---- the wearable's own records (ZuvoBLEToolRecords.cpp) ----
   // A timed measurement (0x3E) from the bound wearable: stored as a record of its kind, then
-  // checked against the guardian limits; "TimingMeasurement" follows. Unknown kinds are
-  // logged and dropped.
+  // checked against the guardian limits; "TimingMeasurement" follows. A kind without a record
+  // (3, 4, unknown) is logged and stores nothing, yet an empty record joins the timed results
+  // and "TimingMeasurement" follows too.
   void ZuvoTimingMeasurement(const std::string& packet);
   // Sends the measuring interval (0x17, the low byte of the minutes) on the clock
   // characteristic; its acknowledgement posts "HealthPlan" once.

@@ -46,7 +46,8 @@ long long levelOf(uint64_t value) {
 }
 
 std::string moodWord(long long level) {
-  if (level == 0) return "Low";
+  // The wearable's word for a low mood, kept as it names it (with the leading backspace).
+  if (level == 0) return "\bLow";
   if (level == 2) return "Excitement";
   return "Calm";
 }

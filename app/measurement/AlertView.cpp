@@ -125,7 +125,7 @@ void AlertView::openList(int tag, const std::vector<std::string>& entries,
   int row = (std::atoi(current.c_str()) - firstValue) / 2;
   if (row < 0 || row >= static_cast<int>(entries.size())) row = defaultRow;
   TableView->selectRowAtIndexPath({0, row}, true);
-  TableView->scrollToRowAtIndexPath({0, row}, true);
+  TableView->scrollToRowAtIndexPath({0, row}, true, ui::TableView::ScrollPosition::Middle);
 }
 
 void AlertView::SYSBUTTON(ui::Control&) {

@@ -111,7 +111,7 @@ void ComprehensiveMeasurementVC::showPlaceholders() {
 
 draw::AttributedString ComprehensiveMeasurementVC::stringWithUIImage(const std::string& text,
                                                                      std::size_t index) {
-  return ECGVC::stringWithUIImage(text, index);
+  return ECGVC::stringWithUIImage(text, index, 20);
 }
 
 void ComprehensiveMeasurementVC::createTimeAndImageView() {

@@ -65,15 +65,12 @@ double ECGVC::measuringWaveformTop() const {
   return fourLabel ? fourLabel->bottom() + 20 : 0;
 }
 
-draw::AttributedString ECGVC::stringWithUIImage(const std::string& text, std::size_t index) {
-  // The label layer draws no inline pictures: the ring picture ("zuvo-ECG22") stands in the
-  // text as the ring glyph, in the text's colour.
-  static const std::string kRing = "\u25C9";
-  std::size_t at = std::min(index, text.size());
-  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;  // UTF-8
-  draw::AttributedString s(text.substr(0, at) + kRing + text.substr(at));
+draw::AttributedString ECGVC::stringWithUIImage(const std::string& text, std::size_t index,
+                                                double side) {
+  draw::AttributedString s(text);
   s.addColor(0, s.text.size(), measuringRed());
   s.addFont(0, s.text.size(), ui::Font::system(13));
+  s.insertPicture(index, ui::imageNamed("zuvo-ECG22"), {side, side});
   return s;
 }
 
@@ -166,8 +163,10 @@ void ECGVC::mesurementOUT(const std::string& text) {
   value->setMinimumScaleFactor(0.3);
   VIEW->addSubview(value);
 
-  auto repeatButton = makeRepeatButton({20, g - button, button, button}, *VIEW);
-  auto doneButton = makeDoneButton({w - 20 - button, g - button, button, button}, *VIEW);
+  // 10 points above the bottom: flush with it, the round buttons end on the screen's edge, where
+  // the last half point of them is cut.
+  auto repeatButton = makeRepeatButton({20, g - button - 10, button, button}, *VIEW);
+  auto doneButton = makeDoneButton({w - 20 - button, g - button - 10, button, button}, *VIEW);
   repeatButton->titleLabel()->setFont(ui::Font::system(11));
   doneButton->titleLabel()->setFont(ui::Font::system(11));
 }
@@ -179,7 +178,7 @@ void ECGVC::prepareRepeat() {
   orignal_array.clear();
   const double w = ui::Screen::width();
   originalView->setFrame({0, measuringWaveformTop(), w, originalHeight});
-  scrollView->setContentSize({w, originalView->bottom()});
+  scrollView->setContentSize({w, originalView->y() + 200});
   showInstructions(true);
 }
 

@@ -30,9 +30,10 @@ class ECGVC : public MeasurementBaseVC {
   void ECGDataRequest(const base::Notification& note);
   // The result view showing the text ("--" without a result).
   void mesurementOUT(const std::string& text);
-  // The tip text in the accent red at 13 pt with the ring picture at the character index (at
-  // the end when the index is beyond the text).
-  static draw::AttributedString stringWithUIImage(const std::string& text, std::size_t index);
+  // The tip text in the accent red at 13 pt with the picture "zuvo-ECG22" (side × side points)
+  // at the character index (at the end when the index is beyond the text).
+  static draw::AttributedString stringWithUIImage(const std::string& text, std::size_t index,
+                                                  double side = 15);
 
   std::vector<int64_t> orignal_array;  // display values, newest first, at most 700
   std::vector<uint32_t> ary;           // raw samples in arrival order

@@ -21,6 +21,7 @@ void FailView::build() {
   double D = (H - 60) / 3;
   double S = D / 2;
   setBackgroundColor(ui::Color::white());
+  setFloating(true);  // over the result view until it is closed or Repeat is tapped
 
   auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, W, 60});
   title->setText(text::localized("MeasurementFail_NoData"));

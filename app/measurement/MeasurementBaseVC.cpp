@@ -398,7 +398,10 @@ std::shared_ptr<ui::Label> MeasurementBaseVC::buildValueCircle(double top, doubl
   valueLabel->setTextAlignment(ui::TextAlign::Center);
   valueLabel->setAdjustsFontSizeToFitWidth(true);
   VIEW->addSubview(valueLabel);
-  auto unit = std::make_shared<ui::Label>(ui::Rect{(w - side) / 2, side * 3 / 4 - 8, side, 20});
+  // Inside the ring (0.6 of its side across, clear of the ring at this height: a longer unit such
+  // as "breaths/min" shrinks to fit) and tall enough for the descenders of its 20-point type.
+  auto unit = std::make_shared<ui::Label>(
+      ui::Rect{(w - side * 0.6) / 2, side * 3 / 4 - 10, side * 0.6, 24});
   unit->setText(text::localized(unitKey));
   unit->setTextColor(measuringRed());
   unit->setFont(ui::Font::system(small ? 10 : 20));

@@ -40,6 +40,7 @@ class TapArea : public ui::Button {
 MyReportShareView::MyReportShareView(const ui::Rect& frame) : ui::View(frame) {
   setBackgroundColor(ui::Color::white());
   setClipsToBounds(true);
+  setFloating(true);  // over the screen until a target or Cancel is tapped
   initSubView();
 }
 

@@ -171,7 +171,8 @@ void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Val
   hr_View->setNumber(number);
   if (rows) hr_View->setDataSource(dataSource);
   scrollView->addSubview(hr_View);
-  setCaption({10, 211 * u - 35, 180, 25}, "myReport_titleUnit_HR", 10);
+  // 15 points under where it would run into the heading "HEART RATE" on its line.
+  setCaption({10, 211 * u - 20, 180, 25}, "myReport_titleUnit_HR", 10);
   shareImage = MyReportVC::getImageFromView(scrollView);
 }
 
@@ -260,8 +261,9 @@ void MyReportViewController::draw_BP() {
   const double W = ui::Screen::width(), u = unit();
   const auto center = ui::TextAlign::Center;
   auto card = addCard({0, -0.5, W, 200 * u}, 0.5, true);
+  // 3 points up: on the line at 19u its figures touch the "300" of the zone plot under it.
   date_label =
-      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+      addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u - 3, W, 21}, card);
   addLabel(L("Systolic_Bp"), kLightGrey, center, 12, {0, 60 * u, W / 2 - 40, 21}, card);
   SBP_label = addLabel("0", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
   addLabel(L("Diastolic_Bp"), kLightGrey, center, 12, {0, 130 * u, W / 2 - 40, 21}, card);

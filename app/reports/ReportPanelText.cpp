@@ -192,7 +192,8 @@ ReportPanelText::Level ReportPanelText::fatigueLevel(const std::string& w) {
   return {};
 }
 
-ReportPanelText::Level ReportPanelText::moodLevel(const std::string& w) {
+ReportPanelText::Level ReportPanelText::moodLevel(const std::string& word) {
+  const std::string w = EachModel::plainMeasureData(word);
   if (w == "Calm") return {0.5f, "Mood_Calm", "50", "clam"};
   if (w == "Depression" || w == "Low") return {0.25f, "groud_depression", "25", "Depression"};
   if (w == "Excitement") return {0.75f, "Mood_Excitement", "75", "happy"};

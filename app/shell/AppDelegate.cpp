@@ -176,9 +176,22 @@ void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
 }
 
 void AppDelegate::applicationWillTerminate(ui::Application&) {
+  if (!store::UserDefaults::standard().synchronize())
+    base::log("exit: settings changes could not be written and are lost with the process");
   auto net = NetworkService::shareServeUtil();
-  if (net->hasUnsavedMeasurements() && !net->retryUnsavedWrites())
+  if (!net->hasUnsavedMeasurements() || net->retryUnsavedWrites()) return;
+  // What is lost with the process: a record the server already took is not among them.
+  if (size_t n = net->unsavedQueueRecords(); n == 1)
     base::log("exit: a measurement could not be written and is lost with the process");
+  else if (n > 1)
+    base::log("exit: ", n, " measurements could not be written and are lost with the process");
+  if (size_t n = net->unsavedSampleFiles(); n == 1)
+    base::log(
+        "exit: a file of measurement samples could not be written and is lost with the "
+        "process");
+  else if (n > 1)
+    base::log("exit: ", n,
+              " files of measurement samples could not be written and are lost with the process");
 }
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {

@@ -1,5 +1,7 @@
 #include "app/sos/GuandianVC.h"
 
+#include <algorithm>
+
 #include "app/core/NavigationBarItems.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
@@ -152,9 +154,13 @@ void GuandianVC::buildContent() {
                                                 {"GuardianVC_Diastolic", false},
                                                 {"home_heart", true},
                                                 {"home_breath", true}};
+  const double headerHeight = (250 - 20 - 4 * 10) / 4.0;
   for (int i = 0; i < 5; ++i) {
-    double rowHeight = (250 - 20) / 5.0;
-    auto l = textLabel({0, 10 + rowHeight * i, w / 3, rowHeight}, L(rows[i].first),
+    // Each row centred on the column header (the first) or on its field (the others), which
+    // stand 47.5 apart.
+    const double rowHeight = (250 - 20) / 5.0;
+    const double middle = i == 0 ? headerHeight / 2 : headerHeight * i + 37.5 / 2;
+    auto l = textLabel({0, middle - rowHeight / 2, w / 3, rowHeight}, L(rows[i].first),
                        rows[i].second ? ui::Color::black() : kGrey, !rows[i].second);
     // A row has the height of two lines: a long name wraps.
     l->setNumberOfLines(2);
@@ -162,7 +168,6 @@ void GuandianVC::buildContent() {
     limits->addSubview(l);
   }
   double colWidth = w / 3 - 10;
-  double headerHeight = (250 - 20 - 4 * 10) / 4.0;
   auto column = [&](double x, const char* headerKey, int firstTag) {
     auto col = std::make_shared<ui::View>(ui::Rect{x, 0, colWidth, 250});
     col->setBackgroundColor(ui::Color::fromHex("ffe1e2"));
@@ -302,9 +307,17 @@ void GuandianVC::showTableView(ui::TextField& field) {
   tableview->showsVerticalScrollIndicator = false;
   tableview->setBackgroundColor(ui::Color::white());
   tableview->setFloating(true);  // hangs over the fields below until a value is picked
+  // Rows as tall as the field: the list shows four whole rows, and opens at the field's value.
+  tableview->rowHeight = r.height;
   tableview->setDataSource(me);
   tableview->setDelegate(me);
   scrollView->addSubview(tableview);
+  auto at = std::find(tableArray.begin(), tableArray.end(), field.text());
+  if (at != tableArray.end()) {
+    const double rows = static_cast<double>(tableArray.size());
+    const double top = static_cast<double>(at - tableArray.begin()) * r.height;
+    tableview->setContentOffset({0, std::min(top, std::max(0.0, rows * r.height - 4 * r.height))});
+  }
 }
 
 int GuandianVC::tableView_numberOfRowsInSection(ui::TableView&, int) {

@@ -27,9 +27,9 @@ void HomePublicMethod::downloadSOSurgent() {
       defaults.stringForKey(SettingsKey::URL) + "getSosContact.do", "POST", form, std::nullopt,
       [](const base::Value& reply) {
         if (!accepted(reply)) return;
-        auto info = reply.find("info");
-        SOSUrgentList list = info == reply.end() ? SOSUrgentList()
-                                                 : SOSUrgent::listFromServer(*info, "SOS contacts");
+        auto contacts = SOSUrgent::listOfReply(reply, "SOS contacts");
+        if (!contacts) return;
+        const SOSUrgentList& list = *contacts;
         // The new list replaces the file in one step; no contacts means no file.
         auto service = NetworkService::shareServeUtil();
         if (!list.empty()) {

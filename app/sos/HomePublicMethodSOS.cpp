@@ -42,8 +42,9 @@ void HomePublicMethod::ZuvoSOS() {
   std::string china = SOSMessage::smsTextWithPosition(display, date, at, true);
   std::string international = SOSMessage::smsTextWithPosition(display, date, at, false);
 
-  auto numbers = SOSContactFile::alertNumbers(
-      NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile));
+  auto numbers =
+      SOSContactFile::alertNumbers(NetworkService::shareServeUtil()->readSOSDataWithfileName(
+          kUrgentFile, SOSUrgent::kMaxContacts));
   const auto count = static_cast<int64_t>(numbers.size());
   for (const auto& n : numbers) {
     std::string text = SOSMessage::isChinaPrefix(n.prefix) ? china : international;

@@ -150,14 +150,14 @@ void SOSViewController::downloadReplied(const base::Value& reply) {
   auto code = statusOf(reply);
   auto service = NetworkService::shareServeUtil();
   if (code == 1) {
-    auto info = reply.find("info");
-    if (info == reply.end() || !info->is_array()) {
-      base::log("urgent contacts: the reply's \"info\" is not a list; the contacts are kept");
+    // No "info" is no contacts; one that is not a list is dropped and the contacts are kept.
+    auto contacts = SOSUrgent::listOfReply(reply, "urgent contacts");
+    if (!contacts) {
       downloadFailed();
       ui::ProgressHUD::showInfoWithStatus(L("sos_downurgent_error"));
       return;
     }
-    SOSUrgentList list = SOSUrgent::listFromServer(*info, "urgent contacts");
+    SOSUrgentList list = *contacts;
     urgentArray = list;
     tableArray = list;
     createUrgentPeople(&urgentArray);

@@ -8,6 +8,12 @@
 // The cap holds whatever else touches the keys: a count whose window start is unknown (a
 // count set without a time, or log-out, which keeps the counts and removes the times) starts
 // its window when the next text is asked for, keeping its count; so does a start in the future.
+//
+// The counts belong to the account that sent the texts: every change is also kept under the
+// account's user id in "SmsCountsByUser" (log-out keeps it), and when the home screen sees
+// another account, restoreAccount() gives that account its own count and window back (none
+// kept: "0"). A text goes only once its count is on disk: a count held in memory only (a full
+// disk) would be forgotten by a restart, which would let more texts through.
 
 #include <cstdint>
 #include <string>
@@ -29,8 +35,15 @@ class SmsDailyCap {
   // The count starts again, but only when its window has passed: within a window the texts
   // already sent keep counting.
   void startAgainIfElapsed(base::TimePoint now) const;
+  // The logged-in account's count and window as it left them; "0" and no window when none is
+  // kept.
+  void restoreAccount() const;
 
  private:
+  // Keeps the count and time as they stand under the logged-in account; true when the
+  // settings are on disk with them.
+  bool remember() const;
+
   std::string countKey_;
   std::string timeKey_;
 };

@@ -40,10 +40,10 @@ bool accepted(const base::Value& reply) {
 
 void SosAlertSequence::alert(ZuvoBLETool& tool) {
   tool.sosStepCount =
-      1 + static_cast<int64_t>(
-              SOSContactFile::alertNumbers(
-                  NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile))
-                  .size());
+      1 + static_cast<int64_t>(SOSContactFile::alertNumbers(
+                                   NetworkService::shareServeUtil()->readSOSDataWithfileName(
+                                       kUrgentFile, SOSUrgent::kMaxContacts))
+                                   .size());
 
   base::Value profile = SOSMessage::profile();
   std::string display = SOSMessage::displayName(profile);
@@ -175,8 +175,9 @@ bool SosAlertSequence::guardianMessage(ZuvoBLETool& tool) {
                        stored(GuardianSettings::isToWeCare));
   }
   if (toSOS) {
-    for (const auto& n : SOSContactFile::alertNumbers(
-             NetworkService::shareServeUtil()->readSOSDataWithfileName(kUrgentFile)))
+    for (const auto& n :
+         SOSContactFile::alertNumbers(NetworkService::shareServeUtil()->readSOSDataWithfileName(
+             kUrgentFile, SOSUrgent::kMaxContacts)))
       sendSMSToServer(smsText, n.phone);
   }
   return true;

@@ -1,5 +1,6 @@
 #include "app/wecare/KTQUserCell.h"
 
+#include "app/core/EachModel.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WecareRecordRules.h"
 #include "platform/text/Localization.h"
@@ -35,7 +36,7 @@ void KTQUserCell::setCellWithInfo(const base::Value& row) {
   imageType->setImage(ui::Image());
   dataLabel->setText("");
   if (!type) return;
-  const std::string value = data ? *data : "(null)";
+  const std::string value = data ? EachModel::plainMeasureData(*data) : "(null)";
   struct Kind {
     const char* type;
     const char* icon;

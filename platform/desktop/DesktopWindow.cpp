@@ -12,8 +12,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -30,6 +32,13 @@ constexpr double kPullToRefresh = 40;
 // little; an event, a command or a changed drawing brings it back.
 constexpr uint64_t kFrameInterval = 33;
 constexpr uint64_t kIdleInterval = 500;
+// The default scale leaves room for the window's frame and title bar, which the display's
+// usable area still holds; it goes in steps of a twentieth, up to 2 pixels a point. A window
+// made smaller than a quarter of a pixel a point would show nothing to click.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 64;
+constexpr double kLargestDefaultScale = 2;
+constexpr double kSmallestScale = 0.25;
 
 bool named(const char* var) {
   const char* v = std::getenv(var);
@@ -46,30 +55,78 @@ bool DesktopWindow::displayAvailable() {
   return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(int scale, std::string* error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* error) {
   auto fail = [&](const std::string& what) -> std::unique_ptr<DesktopWindow> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open the display");
+  // Only the display servers the environment names: else SDL falls back to drawing off
+  // screen, a window nobody sees. A driver the person chose with SDL_VIDEODRIVER is theirs.
+  if (!named("SDL_VIDEODRIVER")) {
+    std::string drivers = named("WAYLAND_DISPLAY") ? "wayland" : "";
+    if (named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::string where;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+      if (named(var))
+        where += std::string(where.empty() ? "" : " or ") + var + "=" + std::getenv(var);
+    return fail("cannot open the display " + where);
+  }
+  const double w0 = ui::Screen::width(), h0 = ui::Screen::height();
+  int display = 0;
+  SDL_Rect usable{};
+  if (scale <= 0) {
+    scale = kLargestDefaultScale;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      double fits =
+          std::min((usable.w - kFrameAllowanceX) / w0, (usable.h - kFrameAllowanceY) / h0);
+      scale = std::clamp(std::floor(fits * 20) / 20, kSmallestScale, kLargestDefaultScale);
+    }
+  }
   std::unique_ptr<DesktopWindow> w(new DesktopWindow);
   w->scale_ = scale;
-  int pw = static_cast<int>(std::lround(ui::Screen::width() * scale));
-  int ph = static_cast<int>(std::lround(ui::Screen::height() * scale));
-  w->window_ = SDL_CreateWindow("zuvo-companion", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                pw, ph, SDL_WINDOW_SHOWN);
+  int pw = static_cast<int>(std::lround(w0 * scale));
+  int ph = static_cast<int>(std::lround(h0 * scale));
+  w->window_ = SDL_CreateWindow("zuvo-companion", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), pw, ph,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!w->window_) return fail("cannot open a window");
+  SDL_SetWindowMinimumSize(w->window_, static_cast<int>(std::ceil(w0 * kSmallestScale)),
+                           static_cast<int>(std::ceil(h0 * kSmallestScale)));
   // One picture copied to the window at its own size: the software renderer does that well on
   // any display, and loads no graphics driver.
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) return fail("cannot draw in the window");
-  // Cairo's ARGB32 is a native-endian 32-bit word per pixel, SDL's ARGB8888 the same.
-  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  w->fit();
   if (!w->texture_) return fail("cannot make the window's picture");
   SDL_StartTextInput();
   w->redraw(true);
   return w;
+}
+
+// The picture as large as the window lets it keep its proportions, in the window's middle;
+// drawn afresh at that scale.
+void DesktopWindow::fit() {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  scale_ =
+      std::max(kSmallestScale * 0.5, std::min(ow / ui::Screen::width(), oh / ui::Screen::height()));
+  // The drawing's size at this scale, as a snapshot makes it.
+  int pw = static_cast<int>(std::ceil(ui::Screen::width() * scale_ - 1e-9));
+  int ph = static_cast<int>(std::ceil(ui::Screen::height() * scale_ - 1e-9));
+  pictureX_ = std::max(0, (ow - pw) / 2);
+  pictureY_ = std::max(0, (oh - ph) / 2);
+  int tw = 0, th = 0;
+  if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+  if (!texture_ || tw != pw || th != ph) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    // Cairo's ARGB32 is a native-endian 32-bit word per pixel, SDL's ARGB8888 the same.
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  }
+  shown_.clear();
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -98,18 +155,23 @@ bool DesktopWindow::pump(bool force) {
   return !closed_;
 }
 
+// Window coordinates (the mouse's) and the renderer's pixels differ on a display that scales
+// windows; the picture is placed in pixels.
 draw::Point DesktopWindow::toScreen(int x, int y) const {
-  int w = 0, h = 0;
+  int w = 0, h = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  double sx = w > 0 ? ui::Screen::width() / w : 1.0 / scale_;
-  double sy = h > 0 ? ui::Screen::height() / h : 1.0 / scale_;
-  return {x * sx, y * sy};
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  double px = w > 0 && ow > 0 ? x * static_cast<double>(ow) / w : x;
+  double py = h > 0 && oh > 0 ? y * static_cast<double>(oh) / h : y;
+  return {(px - pictureX_) / scale_, (py - pictureY_) / scale_};
 }
 
 draw::Point DesktopWindow::toWindow(draw::Point p) const {
-  int w = 0, h = 0;
+  int w = 0, h = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return {p.x * w / ui::Screen::width(), p.y * h / ui::Screen::height()};
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  double px = pictureX_ + p.x * scale_, py = pictureY_ + p.y * scale_;
+  return {ow > 0 ? px * w / ow : px, oh > 0 ? py * h / oh : py};
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
@@ -118,6 +180,10 @@ void DesktopWindow::handle(const SDL_Event& e) {
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        fit();
+        redraw(true);
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present();
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       break;
@@ -137,7 +203,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
       ui::Driver().type(e.text.text);
       break;
     case SDL_KEYDOWN:
-      key(e.key.keysym.sym);
+      key(e.key.keysym.sym, e.key.keysym.mod);
       break;
     default:
       break;
@@ -147,6 +213,8 @@ void DesktopWindow::handle(const SDL_Event& e) {
 void DesktopWindow::mouseDown(draw::Point p) {
   down_ = true;
   dragging_ = false;
+  turning_ = false;
+  turned_ = 0;
   downAt_ = lastAt_ = movedTo_ = p;
   pullX_ = pullY_ = 0;
   dragged_.reset();
@@ -156,7 +224,10 @@ void DesktopWindow::mouseMoved(draw::Point p) {
   movedTo_ = p;
   if (dragging_ || std::hypot(p.x - downAt_.x, p.y - downAt_.y) < kDragSlop) return;
   dragging_ = true;
-  dragged_ = scrollViewAt(downAt_, std::abs(p.y - downAt_.y) >= std::abs(p.x - downAt_.x));
+  bool vertical = std::abs(p.y - downAt_.y) >= std::abs(p.x - downAt_.x);
+  // Up or down a picker's wheel, the drag turns that wheel.
+  turning_ = vertical && turnWheels(downAt_, 0);
+  if (!turning_) dragged_ = scrollViewAt(downAt_, vertical);
 }
 
 void DesktopWindow::mouseUp(draw::Point p) {
@@ -166,6 +237,7 @@ void DesktopWindow::mouseUp(draw::Point p) {
   if (dragging_) {
     flushDrag(true);
     dragging_ = false;
+    turning_ = false;
     return;
   }
   // Not moved: a tap, taken as the platform routes a finger's tap.
@@ -176,6 +248,18 @@ void DesktopWindow::mouseUp(draw::Point p) {
 // The content follows the finger up to its ends; what the finger pulls beyond an end is kept,
 // and a release far enough past an end pulls that end's refresh control.
 void DesktopWindow::flushDrag(bool released) {
+  if (turning_) {
+    // A finger moving up brings the rows below into the middle: a row for each row's height.
+    turned_ += (lastAt_.y - movedTo_.y) / ui::Wheels::kRowHeight;
+    lastAt_ = movedTo_;
+    double whole = std::trunc(turned_);
+    if (whole != 0) {
+      turned_ -= whole;
+      turnWheels(downAt_, whole);
+      base::RunLoop::main().runUntilIdle();
+    }
+    return;
+  }
   auto sv = dragged_.lock();
   if (!sv) return;
   double dx = lastAt_.x - movedTo_.x;
@@ -204,12 +288,34 @@ void DesktopWindow::wheel(int dx, int dy) {
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
   draw::Point at = toScreen(mx, my);
+  // Over a picker the wheel turns it a row a notch (away from the person: the rows above).
+  if (dy != 0 && turnWheels(at, -dy)) {
+    base::RunLoop::main().runUntilIdle();
+    return;
+  }
   // One step per notch, each within the content: the wheel scrolls, it does not pull.
   if (auto sv = dy != 0 ? scrollViewAt(at, true) : nullptr)
     for (int i = 0; i < std::abs(dy); ++i) sv->dragBy(0, dy > 0 ? -kWheelStep : kWheelStep);
   if (auto sv = dx != 0 ? scrollViewAt(at, false) : nullptr)
     for (int i = 0; i < std::abs(dx); ++i) sv->dragBy(dx > 0 ? kWheelStep : -kWheelStep, 0);
   base::RunLoop::main().runUntilIdle();
+}
+
+// Turns the picker wheel under p by rows (none: only tells whether there is one).
+bool DesktopWindow::turnWheels(draw::Point p, double rows) {
+  auto win = keyWindow();
+  if (!win) return false;
+  win->layoutIfNeeded();
+  for (auto v = win->hitTest(p); v; v = v->superview()) {
+    auto* wheels = dynamic_cast<ui::Wheels*>(v.get());
+    if (!wheels) continue;
+    draw::Point local = v->convertPointFrom(p, nullptr);
+    int wheel = wheels->wheelAt(local);
+    if (wheel < 0) return false;
+    if (rows != 0) wheels->turnWheel(wheel, static_cast<int>(rows));
+    return true;
+  }
+  return false;
 }
 
 // The scroll view a finger at p moves in that direction: the innermost one under it whose
@@ -233,12 +339,31 @@ std::shared_ptr<ui::ScrollView> DesktopWindow::scrollViewAt(draw::Point p, bool 
   return any;
 }
 
-void DesktopWindow::key(int sym) {
+void DesktopWindow::key(int sym, int mods) {
   ui::Driver d;
+  auto tf = std::dynamic_pointer_cast<ui::TextField>(d.focusedView());
+  static const std::pair<int, ui::CaretMove> kCaretKeys[] = {{SDLK_LEFT, ui::CaretMove::Left},
+                                                             {SDLK_RIGHT, ui::CaretMove::Right},
+                                                             {SDLK_HOME, ui::CaretMove::Home},
+                                                             {SDLK_END, ui::CaretMove::End}};
+  for (const auto& [caretKey, move] : kCaretKeys) {
+    if (sym != caretKey) continue;
+    if (tf) tf->moveCaret(move);
+    return;
+  }
+  if ((mods & KMOD_CTRL) && sym == SDLK_v) {
+    paste();
+    return;
+  }
   switch (sym) {
     case SDLK_BACKSPACE:
-      if (auto tf = std::dynamic_pointer_cast<ui::TextField>(d.focusedView())) {
-        tf->deleteBackward();
+    case SDLK_DELETE:
+      if (tf) {
+        if (sym == SDLK_DELETE) {
+          tf->deleteForward();
+        } else {
+          tf->deleteBackward();
+        }
         base::RunLoop::main().runUntilIdle();
       }
       break;
@@ -258,10 +383,52 @@ void DesktopWindow::key(int sym) {
   }
 }
 
-// Escape: the back button (a button at the left of the navigation bar of the screen in front),
-// tapped as a finger would; nothing when the front layer shows none there.
+// Ctrl+V: the clipboard's text, typed into the field being edited as one key press (a one-line
+// field takes its line breaks as spaces).
+void DesktopWindow::paste() {
+  ui::Driver d;
+  auto focused = d.focusedView();
+  if (!focused || !SDL_HasClipboardText()) return;
+  char* raw = SDL_GetClipboardText();
+  std::string text = raw ? raw : "";
+  SDL_free(raw);
+  if (text.empty()) return;
+  if (auto tf = std::dynamic_pointer_cast<ui::TextField>(focused)) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    tf->insertText(text);
+  } else if (auto tv = std::dynamic_pointer_cast<ui::TextView>(focused)) {
+    tv->insertText(text);
+  }
+  base::RunLoop::main().runUntilIdle();
+}
+
+// Escape: closes the side menu when it is in front; else the back button (a button at the left
+// of the navigation bar of the screen in front), tapped as a finger would; nothing when the
+// front layer shows none there.
 void DesktopWindow::goBack() {
   ui::Driver d;
+  auto win = keyWindow();
+  auto menu =
+      win ? std::dynamic_pointer_cast<ui::SideMenuContainer>(win->rootViewController()) : nullptr;
+  // The menu is in front when nothing is presented over it (the screen in front is the menu
+  // or a screen inside it).
+  auto inMenu = [&] {
+    for (auto c = win->frontController(); c; c = c->parentViewController())
+      if (c == menu->leftMenuViewController()) return true;
+    return false;
+  };
+  if (menu && menu->isLeftMenuVisible() && inMenu()) {
+    // ... and no dialog stands over it.
+    auto front = d.visibleViews(false);
+    auto root = menu->view();
+    if (front.empty() || front.front().view == root ||
+        front.front().view->isDescendantOf(root.get())) {
+      menu->hideMenuViewController();
+      base::RunLoop::main().runUntilIdle();
+      return;
+    }
+  }
   double top = ui::Application::shared()->statusBarHeight();
   for (auto& s : d.visibleViews(false)) {
     if (s.layer != 0) break;
@@ -299,14 +466,24 @@ void DesktopWindow::redraw(bool force) {
   shown_.assign(data, data + bytes);
   int tw = 0, th = 0;
   SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
-  SDL_Rect r{0, 0, std::min(w, tw), std::min(h, th)};
-  SDL_UpdateTexture(texture_, &r, data, stride);
+  if (tw != w || th != h) {
+    SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) return;
+  }
+  SDL_UpdateTexture(texture_, nullptr, data, stride);
   present();
 }
 
 void DesktopWindow::present() {
+  // Around a picture that does not fill the window: a dark frame.
+  SDL_SetRenderDrawColor(renderer_, 48, 48, 48, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+  SDL_Rect to{pictureX_, pictureY_, tw, th};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
   SDL_RenderPresent(renderer_);
 }
 

@@ -149,11 +149,14 @@ void Canvas::record(PaintRecord::Kind kind, const Color& c) {
   rec.kind = kind;
   rec.color = c.withAlpha(c.a * state_.back().alpha);
   rec.lineWidth = cairo_get_line_width(cr_);
+  rec.clip = deviceClip();
+  rec.source = state_.back().source;
   cairo_path_t* path = cairo_copy_path_flat(cr_);
   for (int i = 0; path && path->status == CAIRO_STATUS_SUCCESS && i < path->num_data;
        i += path->data[i].header.length) {
     const cairo_path_data_t& d = path->data[i];
     if (d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO) {
+      if (d.header.type == CAIRO_PATH_MOVE_TO) rec.starts.push_back(rec.points.size());
       double x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
       cairo_user_to_device(cr_, &x, &y);
       rec.points.push_back({x, y});
@@ -296,6 +299,10 @@ Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextSty
     pango_cairo_show_layout(cr_, layout);
     cairo_new_path(cr_);
   }
+  if (!text.attachments.empty()) {
+    auto rects = attachmentRects(layout, text, at);
+    for (size_t i = 0; i < rects.size(); ++i) drawImage(text.attachments[i].image, rects[i]);
+  }
   g_object_unref(layout);
   return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE),
           std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};
@@ -365,6 +372,7 @@ void Canvas::drawImage(const Image& image, const Rect& r) {
   }
   Size s = image.size();
   if (s.width <= 0 || s.height <= 0) return;
+  if (recorder_) recorder_->drewImage({image, deviceRect(r), deviceClip(), state_.back().source});
   image.paint(cr_, r, state_.back().alpha);
 }
 

@@ -25,8 +25,11 @@ struct PaintRecord {
   enum class Kind { Fill, Stroke };
   Kind kind = Kind::Fill;
   std::vector<Point> points;
+  std::vector<size_t> starts;  // the indexes in points where a sub-path begins
   Color color;
   double lineWidth = 0;
+  Rect clip;  // device space
+  const void* source = nullptr;
 };
 
 // One text as a canvas drew it: where its ink lands and the clip around it, in device space,
@@ -39,8 +42,16 @@ struct TextRecord {
   const void* source = nullptr;
 };
 
-// Told of every path a canvas fills or strokes, and of the texts and placeholder pictures it
-// draws.
+// One picture with pixels as a canvas drew it: the rect it was scaled into and the clip around
+// it, in device space, and the source the canvas was told of.
+struct ImageRecord {
+  Image image;
+  Rect rect;
+  Rect clip;
+  const void* source = nullptr;
+};
+
+// Told of every path a canvas fills or strokes, and of the texts and pictures it draws.
 class CanvasRecorder {
  public:
   virtual ~CanvasRecorder() = default;
@@ -54,6 +65,7 @@ class CanvasRecorder {
     (void)clip;
     (void)source;
   }
+  virtual void drewImage(const ImageRecord& record) { (void)record; }
 };
 
 // A picture a view draws again and again unchanged (a grid behind a moving trace), kept in

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 namespace draw {
 
 std::optional<Font> Font::named(const std::string& name, double size) {
@@ -17,6 +19,22 @@ std::optional<Font> Font::named(const std::string& name, double size) {
   }
   g_free(families);
   return found;
+}
+
+void AttributedString::insertPicture(size_t offset, Image image, Size size) {
+  static const std::string kReplacement = "\uFFFC";
+  size_t at = std::min(offset, text.size());
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  text.insert(at, kReplacement);
+  for (auto& r : runs) {
+    if (r.start >= at)
+      r.start += kReplacement.size();
+    else if (r.start + r.length >= at)
+      r.length += kReplacement.size();
+  }
+  for (auto& a : attachments)
+    if (a.offset >= at) a.offset += kReplacement.size();
+  attachments.push_back({at, std::move(image), size});
 }
 
 std::optional<Color> AttributedString::colorAt(size_t offset) const {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/draw/Color.h"
+#include "platform/draw/Geometry.h"
+#include "platform/draw/Image.h"
 
 namespace draw {
 
@@ -39,10 +41,20 @@ struct TextRun {
   std::optional<Font> font;
 };
 
-// A text with coloured and sized runs. Runs later in the list win where they overlap.
+// A picture that stands in a text at a byte offset, where the text holds the object
+// replacement character U+FFFC; it takes its size on the line and sits on the baseline.
+struct TextAttachment {
+  size_t offset = 0;
+  Image image;
+  Size size;
+};
+
+// A text with coloured and sized runs and inline pictures. Runs later in the list win where
+// they overlap.
 struct AttributedString {
   std::string text;
   std::vector<TextRun> runs;
+  std::vector<TextAttachment> attachments;
 
   AttributedString() = default;
   explicit AttributedString(std::string t) : text(std::move(t)) {}
@@ -53,6 +65,9 @@ struct AttributedString {
   void addFont(size_t start, size_t length, const Font& f) {
     runs.push_back({start, length, std::nullopt, f});
   }
+  // Puts a picture into the text at a byte offset (the end when beyond it); runs that cover
+  // the offset grow over the picture and later ones move with the text.
+  void insertPicture(size_t offset, Image image, Size size);
   // The colour and font in force at a byte offset (nothing: the base attribute).
   std::optional<Color> colorAt(size_t offset) const;
   std::optional<Font> fontAt(size_t offset) const;

@@ -325,7 +325,9 @@ bool Image::writePNG(const std::filesystem::path& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  // A full disk shows only when the buffered bytes go out.
+  out.close();
+  return !out.fail();
 }
 
 }  // namespace draw

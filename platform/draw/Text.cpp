@@ -123,9 +123,40 @@ PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, do
       pango_font_description_free(fd);
     }
   }
+  if (style.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), 0, text.text.size());
+  for (const auto& a : text.attachments) {
+    if (a.offset >= text.text.size()) continue;
+    // The picture's box on the line: its size, standing on the baseline.
+    PangoRectangle box{0, static_cast<int>(-a.size.height * PANGO_SCALE),
+                       static_cast<int>(a.size.width * PANGO_SCALE),
+                       static_cast<int>(a.size.height * PANGO_SCALE)};
+    add(pango_attr_shape_new(&box, &box), a.offset, 3);
+  }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   return layout;
+}
+
+std::vector<Rect> attachmentRects(PangoLayout* layout, const AttributedString& text, Point at) {
+  std::vector<Rect> rects;
+  for (const auto& a : text.attachments) {
+    PangoRectangle pos;
+    pango_layout_index_to_pos(layout, static_cast<int>(a.offset), &pos);
+    double baseline = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+      if (static_cast<size_t>(line->start_index) <= a.offset &&
+          a.offset < static_cast<size_t>(line->start_index + line->length)) {
+        baseline = static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
+        break;
+      }
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    rects.push_back({at.x + static_cast<double>(pos.x) / PANGO_SCALE,
+                     at.y + baseline - a.size.height, a.size.width, a.size.height});
+  }
+  return rects;
 }
 
 Point layoutOrigin(PangoLayout* layout, const Rect& r, const TextStyle& style,
@@ -225,8 +256,9 @@ Size measureText(const std::string& text, const Font& font, double width) {
 }  // namespace draw
 
 // Fontconfig and Pango keep their caches for the life of the process; the leak checker of the
-// sanitizer builds is told so.
+// sanitizer builds is told so. So does libdbus, which SDL opens for the desktop window (and
+// keeps when the display then fails to open); nothing of ours uses it.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libglib\nleak:libgobject\nleak:"
-         "libharfbuzz\n";
+         "libharfbuzz\nleak:libdbus\n";
 }

@@ -17,6 +17,8 @@ struct TextStyle {
   TextAlign align = TextAlign::Left;
   int maxLines = 0;
   LineBreak lineBreak = LineBreak::WordWrap;
+  // A single line under the whole text.
+  bool underline = false;
 };
 
 enum class VerticalAlign { Top, Center, Bottom };
@@ -42,6 +44,8 @@ Size measureText(const std::string& text, const Font& font, double width);
 // A Pango layout for the text (owned by the caller: g_object_unref). Used by Canvas.
 PangoLayout* makeLayout(const AttributedString& text, const TextStyle& style, double width);
 // Where a layout made for r is drawn from, by the style's alignment and valign.
+// Where the pictures of a text stand once its layout is placed at `at`, in attachment order.
+std::vector<Rect> attachmentRects(PangoLayout* layout, const AttributedString& text, Point at);
 Point layoutOrigin(PangoLayout* layout, const Rect& r, const TextStyle& style,
                    VerticalAlign valign);
 

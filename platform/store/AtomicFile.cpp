@@ -19,8 +19,13 @@ namespace store {
 namespace {
 // Tests set this to stop a write half way, as a crash would.
 thread_local bool gFailNextWrite = false;
+thread_local bool gFailNextDirectorySync = false;
 std::atomic<bool> gDiskFull{false};
 }  // namespace
+
+void failNextDirectorySyncForTesting() {
+  gFailNextDirectorySync = true;
+}
 
 void failNextAtomicWriteForTesting() {
   gFailNextWrite = true;
@@ -46,6 +51,21 @@ size_t writeLimit(size_t size, bool& ok) {
     errno = ENOSPC;
   }
   return limit;
+}
+
+// Flushes a folder's entries to disk, so a file renamed into it stays renamed after a power
+// loss.
+bool syncDirectory(const std::filesystem::path& dir) {
+  if (gFailNextDirectorySync) {
+    gFailNextDirectorySync = false;
+    errno = EIO;
+    return false;
+  }
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 // Writes data[0, limit) to fd; false on an error.
@@ -81,6 +101,12 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
   if (!ok) {
     ::unlink(tmp.c_str());
     base::log("store: writing ", path.filename().string(), " failed; the old file is kept");
+    return false;
+  }
+  if (!syncDirectory(path.parent_path())) {
+    base::log("store: ", path.filename().string(),
+              " was replaced but its folder could not be synced; a power loss may bring the "
+              "old file back");
     return false;
   }
   return true;

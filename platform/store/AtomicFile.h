@@ -7,9 +7,11 @@
 
 namespace store {
 
-// Writes data to a temporary file beside path, flushes it to disk and renames it over path,
-// so a reader sees the old file or the new one, never a part. The file is readable by the
-// owner only. Returns false (and leaves the old file) on any failure.
+// Writes data to a temporary file beside path, flushes it to disk, renames it over path and
+// flushes the folder, so a reader sees the old file or the new one, never a part, and a power
+// loss after the return cannot bring the old one back. The file is readable by the owner only.
+// Returns false (and leaves the old file) on any failure; also when the folder could not be
+// flushed after the rename: the new file is then in place but not sure to survive a power loss.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 // Appends data to an existing file and flushes it to disk. On any failure the file is cut back
@@ -33,6 +35,8 @@ size_t removeStaleTemporaryFiles(const std::filesystem::path& dir);
 
 // Makes the next atomic write or append on this thread stop half way and fail, as a crash would.
 void failNextAtomicWriteForTesting();
+// Makes the next flush of a folder after a rename on this thread fail, as an I/O error would.
+void failNextDirectorySyncForTesting();
 // While set, every atomic write and append fails as on a full disk (nothing is written).
 void setDiskFullForTesting(bool full);
 

@@ -1,7 +1,9 @@
 #include "platform/store/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/base/Hex.h"
 #include "platform/base/Json.h"
@@ -14,6 +16,84 @@ namespace store {
 
 namespace {
 constexpr const char* kBytesTag = "$bytes";
+
+// Bytes JSON never holds outside a text: control bytes other than white space, and bytes from
+// 0x80 up.
+bool isStrayByte(unsigned char c) {
+  return c >= 0x80 || (c < 0x20 && c != '\n' && c != '\r' && c != '\t');
+}
+
+// The text without the stray bytes that stand outside a text. A text never spans lines in
+// JSON, so every line starts outside one.
+std::string withoutStrayBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inText = false;
+  bool escaped = false;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      inText = escaped = false;
+    } else if (inText) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (isStrayByte(c)) {
+      continue;
+    }
+    out += ch;
+  }
+  return out;
+}
+
+std::string_view trimmedEnd(std::string_view text, std::string_view drop) {
+  size_t end = text.find_last_not_of(drop);
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// The members that read of a settings file damaged in places, each member read on its own.
+// The store writes one member a line at an indent of two, its value's further lines deeper,
+// so a line indented by two or less that does not close a value starts a member.
+base::Value readableMembers(std::string_view text) {
+  std::vector<std::string_view> members;
+  size_t memberStart = std::string_view::npos;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    size_t indent = line.find_first_not_of(" \t\r");
+    if (indent != std::string_view::npos && indent <= 2 && line[indent] != '}' &&
+        line[indent] != ']') {
+      if (memberStart != std::string_view::npos)
+        members.push_back(text.substr(memberStart, pos - memberStart));
+      memberStart = pos;
+    }
+    pos = end + 1;
+  }
+  if (memberStart != std::string_view::npos) members.push_back(text.substr(memberStart));
+  base::Value out = base::Value::object();
+  for (std::string_view member : members) {
+    // From the key's opening quote: whatever stands before it is damage.
+    size_t quote = member.find('"');
+    if (quote == std::string_view::npos) continue;
+    std::string_view body = trimmedEnd(member.substr(quote), " \t\r\n,");
+    // The last member ends with the brace that closes the whole object.
+    std::string_view unclosed = body;
+    if (!unclosed.empty() && unclosed.back() == '}')
+      unclosed = trimmedEnd(unclosed.substr(0, unclosed.size() - 1), " \t\r\n,");
+    for (std::string_view candidate : {body, unclosed}) {
+      auto parsed = base::parseJson("{" + std::string(candidate) + "}", "UserDefaults");
+      if (!parsed || !parsed->is_object()) continue;
+      for (auto& [key, value] : parsed->items()) out[key] = std::move(value);
+      break;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -48,8 +128,19 @@ UserDefaults::UserDefaults() {
     save();
     return;
   }
-  base::log("UserDefaults: the settings file is unreadable; starting empty (the file as it ",
-            "was: ", copy, ")");
+  // Damage outside a text: without the bytes JSON never holds there the file may read whole;
+  // otherwise every member that reads on its own is kept.
+  std::string cleaned = withoutStrayBytes(*text);
+  parsed = base::parseJson(cleaned, "UserDefaults");
+  values_ = parsed && parsed->is_object() ? std::move(*parsed) : readableMembers(cleaned);
+  if (values_.empty()) {
+    base::log("UserDefaults: the settings file is unreadable; starting empty (the file as it ",
+              "was: ", copy, ")");
+    return;
+  }
+  base::log("UserDefaults: the settings file was damaged; the ", values_.size(),
+            " key(s) that read were kept (the file as it was: ", copy, ")");
+  save();
 }
 
 UserDefaults& UserDefaults::standard() {
@@ -135,22 +226,19 @@ std::optional<std::vector<uint8_t>> UserDefaults::bytesForKey(const std::string&
   return out;
 }
 
-void UserDefaults::setObject(const std::string& key, const base::Value& value) {
-  if (value.is_null()) {
-    removeObjectForKey(key);
-    return;
-  }
+bool UserDefaults::setObject(const std::string& key, const base::Value& value) {
+  if (value.is_null()) return removeObjectForKey(key);
   // Held as it will read back after a restart: invalid UTF-8 is replaced when written.
   values_[base::validUtf8(key)] = base::withValidUtf8(value);
-  save();
+  return save();
 }
 
-void UserDefaults::setBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
-  setObject(key, base::Value{{kBytesTag, base::toHexLower(bytes)}});
+bool UserDefaults::setBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
+  return setObject(key, base::Value{{kBytesTag, base::toHexLower(bytes)}});
 }
 
-void UserDefaults::removeObjectForKey(const std::string& key) {
-  if (values_.erase(key)) save();
+bool UserDefaults::removeObjectForKey(const std::string& key) {
+  return values_.erase(key) ? save() : saved_;
 }
 
 void UserDefaults::removePersistentDomain() {
@@ -161,8 +249,20 @@ void UserDefaults::removePersistentDomain() {
   std::filesystem::remove(damagedCopyPath(), ec);
 }
 
-void UserDefaults::save() {
-  writeFileAtomically(filePath(), base::toJsonText(values_, 2));
+bool UserDefaults::synchronize() {
+  return saved_ || save();
+}
+
+bool UserDefaults::save() {
+  // The whole domain each time: a write that failed before is made with this one.
+  const bool wasSaved = saved_;
+  saved_ = writeFileAtomically(filePath(), base::toJsonText(values_, 2));
+  if (!saved_ && wasSaved)
+    base::log(
+        "UserDefaults: the settings could not be written; the changes are kept in memory "
+        "and written with the next one");
+  if (saved_ && !wasSaved) base::log("UserDefaults: the settings kept in memory are on disk now");
+  return saved_;
 }
 
 }  // namespace store

@@ -11,7 +11,8 @@
 namespace store {
 
 // The settings store: one domain of keys, kept as a JSON object in
-// Library/Preferences/settings.json and written through on every change.
+// Library/Preferences/settings.json and written through on every change. A write that fails
+// (a full disk) keeps the change in memory; the next change, or synchronize(), writes it.
 class UserDefaults {
  public:
   UserDefaults();  // loads from the sandbox
@@ -32,16 +33,20 @@ class UserDefaults {
   // Bytes stored by setBytes; nothing when absent or not such a value.
   std::optional<std::vector<uint8_t>> bytesForKey(const std::string& key) const;
 
-  void setObject(const std::string& key, const base::Value& value);
-  void setString(const std::string& key, const std::string& value) { setObject(key, value); }
-  void setInteger(const std::string& key, int64_t value) { setObject(key, value); }
-  void setDouble(const std::string& key, double value) { setObject(key, value); }
-  void setBool(const std::string& key, bool value) { setObject(key, value); }
-  void setBytes(const std::string& key, const std::vector<uint8_t>& bytes);
+  // Each change returns whether the domain is on disk with it (false: it is held in memory).
+  bool setObject(const std::string& key, const base::Value& value);
+  bool setString(const std::string& key, const std::string& value) { return setObject(key, value); }
+  bool setInteger(const std::string& key, int64_t value) { return setObject(key, value); }
+  bool setDouble(const std::string& key, double value) { return setObject(key, value); }
+  bool setBool(const std::string& key, bool value) { return setObject(key, value); }
+  bool setBytes(const std::string& key, const std::vector<uint8_t>& bytes);
 
-  void removeObjectForKey(const std::string& key);
+  bool removeObjectForKey(const std::string& key);
   // Removes every key of the domain.
   void removePersistentDomain();
+  // Writes what is held in memory only; true when the domain is on disk.
+  bool synchronize();
+  bool isSaved() const { return saved_; }
   // The whole domain, for inspection.
   const base::Value& dictionaryRepresentation() const { return values_; }
 
@@ -51,8 +56,9 @@ class UserDefaults {
 
  private:
   static void wrongType(const std::string& key, const char* wanted);
-  void save();
+  bool save();
   base::Value values_ = base::Value::object();
+  bool saved_ = true;
 };
 
 }  // namespace store

@@ -25,6 +25,7 @@ draw::TextStyle Label::style(const Font& f) const {
   st.align = align_;
   st.maxLines = lines_;
   st.lineBreak = lineBreak_;
+  st.underline = underline_;
   return st;
 }
 

@@ -31,6 +31,9 @@ class Label : public View {
   void setAdjustsFontSizeToFitWidth(bool s) { shrink_ = s; }
   double minimumScaleFactor() const { return minScale_; }
   void setMinimumScaleFactor(double f) { minScale_ = f; }
+  // A single line under the text, as wide as the text, in the text's colour.
+  bool isUnderlined() const { return underline_; }
+  void setUnderlined(bool u) { underline_ = u; }
 
   Size sizeThatFits(Size s) const override;
   // The font the text is drawn in (smaller than font() when it shrinks to fit).
@@ -54,6 +57,7 @@ class Label : public View {
   LineBreak lineBreak_ = LineBreak::TruncateTail;
   bool shrink_ = false;
   double minScale_ = 0;
+  bool underline_ = false;
 };
 
 }  // namespace ui

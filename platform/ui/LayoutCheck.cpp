@@ -21,8 +21,14 @@
 namespace ui {
 namespace {
 
-constexpr double kSlack = 1.0;        // points a text or view may stray before it counts
+constexpr double kSlack = 1.0;  // points a text or view may stray before it counts
+constexpr double kNearGap =
+    3;  // texts on one line closer than this (or half their height) run together
+constexpr double kStackGap = 1;       // texts one above the other closer than this touch
+constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
+
+const Rect kEverywhere(-1e9, -1e9, 2e9, 2e9);
 
 struct Node {
   View* view = nullptr;
@@ -31,15 +37,17 @@ struct Node {
   Rect shown;  // frame within clip
   int layer = 0;
   size_t parent = SIZE_MAX;
-  bool inScroll = false;  // a scroll view around it can bring it into sight
-  bool floating = false;  // it or a view around it floats over the screen for a moment
+  bool inScroll = false;     // a scroll view around it can bring it into sight
+  size_t scroll = SIZE_MAX;  // the nearest scroll view around it
+  Rect inner;                // what the views between it and that scroll view let show
+  bool floating = false;     // it or a view around it floats over the screen for a moment
   double alpha = 1;
 };
 
 struct Walker {
   std::vector<Node> nodes;
   void walk(View* v, Point origin, Rect clip, int layer, size_t parent, bool inScroll,
-            bool floating, double alpha) {
+            bool floating, double alpha, size_t scroll = SIZE_MAX, Rect innerClip = kEverywhere) {
     if (v->isHidden() || v->alpha() <= 0.01 || v->isObscured()) return;
     Rect f = v->frame();
     Node n;
@@ -50,17 +58,25 @@ struct Walker {
     n.layer = layer;
     n.parent = parent;
     n.inScroll = inScroll;
+    n.scroll = scroll;
+    n.inner = innerClip;
     n.floating = floating || v->isFloating();
     n.alpha = alpha * v->alpha();
     nodes.push_back(n);
     size_t me = nodes.size() - 1;
     Point inner{n.frame.x - v->bounds().x, n.frame.y - v->bounds().y};
     Rect childClip = v->clipsToBounds() ? clip.intersection(n.frame) : clip;
-    bool scrolls = inScroll || dynamic_cast<ScrollView*>(v) != nullptr;
+    bool isScroll = dynamic_cast<ScrollView*>(v) != nullptr;
+    bool scrolls = inScroll || isScroll;
     double a = n.alpha;
     bool floats = n.floating;
+    size_t around = isScroll ? me : scroll;
+    Rect within = isScroll             ? kEverywhere
+                  : v->clipsToBounds() ? n.inner.intersection(n.frame)
+                                       : n.inner;
     auto subviews = v->subviews();
-    for (auto& s : subviews) walk(s.get(), inner, childClip, layer, me, scrolls, floats, a);
+    for (auto& s : subviews)
+      walk(s.get(), inner, childClip, layer, me, scrolls, floats, a, around, within);
   }
 };
 
@@ -81,6 +97,14 @@ bool isText(const View* v) {
   if (auto* l = dynamic_cast<const Label*>(v)) return !l->text().empty() && l->textColor().a > 0.05;
   if (auto* f = dynamic_cast<const TextField*>(v)) return !f->shownText().empty();
   return false;
+}
+
+// A button that draws nothing (no title, picture, ground or border): a tap area, not seen.
+bool drawsNothing(const View* v) {
+  auto* b = dynamic_cast<const Button*>(v);
+  return b && b->currentTitle().empty() && b->currentImage().isNull() &&
+         b->backgroundImageForState(b->state()).isNull() && b->backgroundColor().a < 0.05 &&
+         b->layer.borderWidth <= 0;
 }
 
 bool isContent(const View* v) {
@@ -122,9 +146,9 @@ std::optional<TextPlace> placeText(const View* v) {
   return std::nullopt;
 }
 
-bool strays(const Rect& ink, const Rect& box) {
-  return ink.x < box.x - kSlack || ink.y < box.y - kSlack || ink.maxX() > box.maxX() + kSlack ||
-         ink.maxY() > box.maxY() + kSlack;
+bool strays(const Rect& ink, const Rect& box, double slack = kSlack) {
+  return ink.x < box.x - slack || ink.y < box.y - slack || ink.maxX() > box.maxX() + slack ||
+         ink.maxY() > box.maxY() + slack;
 }
 
 // Whether a scroll view around v is scrolled away from its top.
@@ -157,6 +181,60 @@ bool bleeds(const Rect& region, const Rect& seen) {
   return (acrossX && inY) || (acrossY && inX);
 }
 
+// Whether a scroll view can bring each edge of region (in the root, at its present offset) into
+// the part of it that shows: false for what lies past its content, under the bounds of what
+// clips it or under a panel docked over its bottom, out of reach of its scrolling.
+bool reachable(const std::vector<Node>& nodes, size_t s, const Rect& region, double slack) {
+  const Node& scrollNode = nodes[s];
+  auto* sv = dynamic_cast<const ScrollView*>(scrollNode.view);
+  const Rect& f = scrollNode.frame;
+  Rect vis = f.intersection(scrollNode.clip);
+  if (vis.isEmpty()) return true;  // the scroll view itself is out of sight: told for it
+  // A panel docked over its lower part, across all of it, that does not scroll with it.
+  for (size_t o = s + 1; o < nodes.size(); ++o) {
+    const Node& p = nodes[o];
+    if (p.layer != scrollNode.layer || p.floating || !opaque(p) ||
+        p.view->isDescendantOf(scrollNode.view))
+      continue;
+    const Rect& r = p.shown;
+    if (r.x <= vis.x + kSlack && r.maxX() >= vis.maxX() - kSlack && r.y > vis.y &&
+        r.y < vis.maxY() && r.maxY() >= vis.maxY() - kSlack)
+      vis.height = r.y - vis.y;
+  }
+  auto axis = [&](double lo, double hi, double frameLo, double frameLen, double visLo, double visHi,
+                  double offset, double insetLo, double insetHi, double content) {
+    double minO = -insetLo;
+    double maxO = std::max(minO, content + insetHi - frameLen);
+    double vt = visLo - frameLo, vb = visHi - frameLo;
+    // An edge at e (relative to the frame at the present offset) shows at offset o when
+    // e + offset - o lies in [vt, vb].
+    auto edge = [&](double e) {
+      double from = std::max(minO, e + offset - vb), to = std::min(maxO, e + offset - vt);
+      return from <= to + slack;
+    };
+    return edge(lo - frameLo) && edge(hi - frameLo);
+  };
+  EdgeInsets in = sv->contentInset();
+  Size cs = sv->contentSize();
+  Point o = sv->contentOffset();
+  // A scroll view that does not scroll one way shows what its bounds show that way.
+  double cw = std::max(cs.width, f.width - in.left - in.right);
+  double ch = std::max(cs.height, f.height - in.top - in.bottom);
+  return axis(region.y, region.maxY(), f.y, f.height, vis.y, vis.maxY(), o.y, in.top, in.bottom,
+              ch) &&
+         axis(region.x, region.maxX(), f.x, f.width, vis.x, vis.maxX(), o.x, in.left, in.right, cw);
+}
+
+// Reachable by the scroll view at s, or, where that one's bounds hold it, by a scroll view
+// around it that moves it (a list as tall as its rows on a scrolling page).
+bool reachableIn(const std::vector<Node>& nodes, size_t s, const Rect& region, double slack) {
+  for (; s != SIZE_MAX; s = nodes[s].scroll) {
+    if (reachable(nodes, s, region, slack)) return true;
+    if (!within(region, nodes[s].frame.insetBy(-kSlack, -kSlack))) return false;
+  }
+  return false;
+}
+
 double luminance(const Color& c) {
   auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
@@ -167,9 +245,17 @@ double contrast(const Color& a, const Color& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The texts and placeholder pictures a render drew.
+// The texts, pictures and straight lines a render drew, each with the layer it belongs to and
+// its place in the order of drawing.
 struct Recorder : draw::CanvasRecorder {
+  int layer = 0;
+  size_t seq = 0;
   std::vector<draw::TextRecord> texts;
+  struct Drawn {
+    int layer;
+    size_t seq;
+  };
+  std::vector<Drawn> textOrder;  // one for each of texts
   struct Placeholder {
     std::string name;
     Rect rect;
@@ -177,8 +263,66 @@ struct Recorder : draw::CanvasRecorder {
     const void* source;
   };
   std::vector<Placeholder> placeholders;
-  void painted(const draw::PaintRecord&) override {}
-  void drewText(const draw::TextRecord& r) override { texts.push_back(r); }
+  struct Picture {
+    draw::ImageRecord r;
+    Drawn at;
+  };
+  std::vector<Picture> pictures;
+  // A line or thin bar, as the band of pixels it paints.
+  struct Line {
+    Rect band;
+    Rect clip;
+    const void* source;
+    Drawn at;
+  };
+  std::vector<Line> lines;
+  static constexpr double kLongLine = 8;  // shorter strokes are marks, not lines
+  void painted(const draw::PaintRecord& r) override {
+    ++seq;
+    if (r.color.a <= 0.1 || r.points.empty()) return;
+    if (r.kind == draw::PaintRecord::Kind::Fill) {
+      // A filled rectangle one or two points thin.
+      // (a closed path ends with a move back to its start)
+      size_t subpaths = r.starts.size();
+      if (subpaths == 2 && r.starts[1] + 1 == r.points.size()) subpaths = 1;
+      if (r.points.size() < 4 || r.points.size() > 5 || subpaths != 1) return;
+      double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+      for (const auto& pt : r.points) {
+        x0 = std::min(x0, pt.x), y0 = std::min(y0, pt.y);
+        x1 = std::max(x1, pt.x), y1 = std::max(y1, pt.y);
+      }
+      for (const auto& pt : r.points)
+        if ((std::abs(pt.x - x0) > 0.01 && std::abs(pt.x - x1) > 0.01) ||
+            (std::abs(pt.y - y0) > 0.01 && std::abs(pt.y - y1) > 0.01))
+          return;  // not a rectangle along the axes
+      double w = x1 - x0, h = y1 - y0;
+      if (std::min(w, h) <= 2 && std::max(w, h) >= kLongLine)
+        lines.push_back({{x0, y0, w, h}, r.clip, r.source, {layer, seq}});
+      return;
+    }
+    double half = std::max(r.lineWidth, 0.5) / 2;
+    for (size_t k = 0; k < r.starts.size(); ++k) {
+      size_t from = r.starts[k], to = k + 1 < r.starts.size() ? r.starts[k + 1] : r.points.size();
+      for (size_t i = from + 1; i < to; ++i) {
+        Point a = r.points[i - 1], b = r.points[i];
+        double dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+        Rect band;
+        if (dy < 0.5 && dx >= kLongLine) {
+          band = {std::min(a.x, b.x), (a.y + b.y) / 2 - half, dx, 2 * half};
+        } else if (dx < 0.5 && dy >= kLongLine) {
+          band = {(a.x + b.x) / 2 - half, std::min(a.y, b.y), 2 * half, dy};
+        } else {
+          continue;
+        }
+        lines.push_back({band, r.clip, r.source, {layer, seq}});
+      }
+    }
+  }
+  void drewText(const draw::TextRecord& r) override {
+    texts.push_back(r);
+    textOrder.push_back({layer, ++seq});
+  }
+  void drewImage(const draw::ImageRecord& r) override { pictures.push_back({r, {layer, ++seq}}); }
   void drewPlaceholder(const std::string& name, const Rect& rect, const Rect& clip,
                        const void* source) override {
     placeholders.push_back({name, rect, clip, source});
@@ -231,6 +375,177 @@ std::string rgb(const Color& c) {
   return buf;
 }
 
+// Whether an opaque view drawn after the view at `earlier` and no later than the one at `later`
+// (indexes in the walk, which is the order of drawing, layer after layer) lies over all of area.
+bool hiddenBetween(const std::vector<Node>& nodes, size_t earlier, size_t later, const Rect& area) {
+  for (size_t o = earlier + 1; o <= later && o < nodes.size(); ++o)
+    if (opaque(nodes[o]) && within(area, nodes[o].shown)) return true;
+  return false;
+}
+
+// Whether the picture has pixels that are more than half opaque in area (device space) of the
+// rect it was drawn into.
+bool inkedIn(const draw::ImageRecord& p, const Rect& area) {
+  const auto& img = p.image;
+  int w = img.pixelWidth(), h = img.pixelHeight();
+  if (w <= 0 || h <= 0 || p.rect.width <= 0 || p.rect.height <= 0) return false;
+  double sx = w / p.rect.width, sy = h / p.rect.height;
+  int x0 = std::clamp(static_cast<int>((area.x - p.rect.x) * sx), 0, w - 1);
+  int x1 = std::clamp(static_cast<int>(std::ceil((area.maxX() - p.rect.x) * sx)), x0 + 1, w);
+  int y0 = std::clamp(static_cast<int>((area.y - p.rect.y) * sy), 0, h - 1);
+  int y1 = std::clamp(static_cast<int>(std::ceil((area.maxY() - p.rect.y) * sy)), y0 + 1, h);
+  size_t total = 0, inked = 0;
+  int step = std::max(1, std::max(x1 - x0, y1 - y0) / 64);
+  for (int y = y0; y < y1; y += step)
+    for (int x = x0; x < x1; x += step) {
+      ++total;
+      if (img.pixel(x, y).a > 0.5) ++inked;
+    }
+  return total > 0 && inked * 10 >= total;
+}
+
+// What the drawing shows that the view tree does not: texts a view draws itself that stray out
+// of it, texts over texts, lines across texts, pictures over texts and pictures drawn twice.
+template <class Add>
+void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
+                   const std::map<const View*, size_t>& index, const std::set<const View*>& covered,
+                   const Rect& window, Add&& add) {
+  using Kind = LayoutCheck::Kind;
+  auto nodeAt = [&](const void* source) -> size_t {
+    auto it = index.find(static_cast<const View*>(source));
+    return it == index.end() ? SIZE_MAX : it->second;
+  };
+  struct Shown {
+    size_t rec;   // in rec.texts
+    size_t node;  // in nodes
+    Rect area;    // the ink that shows
+  };
+  std::vector<Shown> texts;
+  for (size_t k = 0; k < rec.texts.size(); ++k) {
+    const auto& t = rec.texts[k];
+    size_t ni = nodeAt(t.source);
+    if (ni == SIZE_MAX || nodes[ni].layer != rec.textOrder[k].layer) continue;
+    const Node& n = nodes[ni];
+    if (covered.count(n.view) || t.color.a <= 0.05) continue;
+    if (dynamic_cast<const ImageView*>(n.view)) continue;  // a placeholder's name
+    Rect area = t.ink.intersection(t.clip);
+    if (area.width <= 0 || area.height <= 0) continue;
+    texts.push_back({k, ni, area});
+  }
+  std::set<std::string> told;
+  auto tell = [&](Kind kind, const Node& n, const std::string& what, const std::string& detail) {
+    if (told.insert(std::string(LayoutCheck::kindName(kind)) + what).second)
+      add(kind, n, what, detail);
+  };
+
+  // A text a view draws itself: its ink within the view, and within what clips it.
+  for (const auto& s : texts) {
+    const Node& n = nodes[s.node];
+    if (dynamic_cast<const Label*>(n.view) || dynamic_cast<const TextField*>(n.view)) continue;
+    const auto& t = rec.texts[s.rec];
+    Rect shows = n.inScroll ? n.frame.intersection(n.inner) : t.clip.intersection(window);
+    Rect box = strays(t.ink, n.frame) ? n.frame : shows;
+    if (strays(t.ink, n.frame) || strays(t.ink, shows, kEdgeSlack + 0.5))
+      tell(Kind::Cut, n, quoted(t.text), "drawn, needs " + fmt(t.ink) + " in " + fmt(box));
+  }
+
+  // Texts over texts, unless an opaque view drawn between them hides the first (also a text
+  // of a layer in front, on a see-through card, over one behind it).
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const auto &a = texts[i], &b = texts[j];
+      const auto &ta = rec.texts[a.rec], &tb = rec.texts[b.rec];
+      Rect over = a.area.intersection(b.area);
+      if (over.width <= kSlack || over.height <= kSlack) {
+        // Side by side on one line with less than a space between: read as one text.
+        // (a line of one beside a block of lines of the other is a column beside it)
+        double low = std::min(a.area.height, b.area.height);
+        double high = std::max(a.area.height, b.area.height);
+        double gap = std::max(kNearGap, low / 2);
+        Rect near = a.area.insetBy(-gap / 2, 0).intersection(b.area.insetBy(-gap / 2, 0));
+        // One above the other with their ink all but touching.
+        Rect stacked =
+            a.area.insetBy(0, -kStackGap / 2).intersection(b.area.insetBy(0, -kStackGap / 2));
+        if (near.width > 0 && near.height >= 0.4 * high) {
+          over = near;
+        } else if (stacked.height > 0 && stacked.width > kSlack) {
+          over = stacked;
+        } else {
+          continue;
+        }
+      }
+      if (ta.text == tb.text && std::abs(ta.ink.x - tb.ink.x) < 0.5 &&
+          std::abs(ta.ink.y - tb.ink.y) < 0.5)
+        continue;  // the same text drawn again where it was
+      if (hiddenBetween(nodes, std::min(a.node, b.node), std::max(a.node, b.node), over)) continue;
+      tell(Kind::Overlap, nodes[b.node], quoted(ta.text) + " and " + quoted(tb.text),
+           "at " + fmt(over));
+    }
+
+  // Straight lines across a text's ink (its outer point left aside, where an underline or a
+  // frame may touch it).
+  for (const auto& l : rec.lines) {
+    size_t li = nodeAt(l.source);
+    if (li == SIZE_MAX || nodes[li].layer != l.at.layer) continue;
+    Rect band = l.band.intersection(l.clip);
+    if (band.width <= 0 || band.height <= 0) continue;
+    for (const auto& s : texts) {
+      if (nodes[s.node].layer != l.at.layer) continue;
+      Rect core = s.area.insetBy(std::min(1.0, s.area.width / 4), std::min(1.0, s.area.height / 4));
+      Rect across = band.intersection(core);
+      if (across.width <= 0 || across.height <= 0) continue;
+      bool lineFirst = l.at.seq < rec.textOrder[s.rec].seq;
+      if (lineFirst && hiddenBetween(nodes, li, s.node, across)) continue;
+      if (!lineFirst && hiddenBetween(nodes, s.node, li, across)) continue;
+      tell(Kind::Crossed, nodes[s.node], quoted(rec.texts[s.rec].text),
+           "by a line at " + fmt(band));
+    }
+  }
+
+  // Pictures: one drawn twice at an offset; one drawn over a text.
+  struct Pic {
+    size_t rec;
+    size_t node;
+    Rect area;
+  };
+  std::vector<Pic> pics;
+  for (size_t k = 0; k < rec.pictures.size(); ++k) {
+    const auto& p = rec.pictures[k];
+    size_t ni = nodeAt(p.r.source);
+    if (ni == SIZE_MAX || nodes[ni].layer != p.at.layer || covered.count(nodes[ni].view)) continue;
+    Rect area = p.r.rect.intersection(p.r.clip);
+    if (area.width <= kSlack || area.height <= kSlack) continue;
+    pics.push_back({k, ni, area});
+  }
+  auto picName = [&](const draw::ImageRecord& r) {
+    return r.image.name().empty() ? std::string("picture") : "@" + r.image.name();
+  };
+  for (size_t i = 0; i < pics.size(); ++i) {
+    const auto& pa = rec.pictures[pics[i].rec];
+    for (size_t j = i + 1; j < pics.size(); ++j) {
+      const auto& pb = rec.pictures[pics[j].rec];
+      if (pa.at.layer != pb.at.layer) continue;
+      bool same = pa.r.image.name().empty() ? pa.r.image.surface() == pb.r.image.surface()
+                                            : pa.r.image.name() == pb.r.image.name();
+      if (!same) continue;
+      Rect over = pics[i].area.intersection(pics[j].area);
+      if (over.width <= kSlack || over.height <= kSlack) continue;
+      if (std::abs(pa.r.rect.x - pb.r.rect.x) < 0.5 && std::abs(pa.r.rect.y - pb.r.rect.y) < 0.5)
+        continue;
+      tell(Kind::Twice, nodes[pics[j].node], picName(pa.r),
+           "at " + fmt(pa.r.rect) + " and " + fmt(pb.r.rect));
+    }
+    for (const auto& s : texts) {
+      if (nodes[s.node].layer != pa.at.layer || rec.textOrder[s.rec].seq > pa.at.seq) continue;
+      Rect over = pics[i].area.intersection(s.area);
+      if (over.width <= kSlack || over.height <= kSlack || !inkedIn(pa.r, over)) continue;
+      if (hiddenBetween(nodes, s.node, pics[i].node, over)) continue;
+      tell(Kind::Overlap, nodes[pics[i].node],
+           picName(pa.r) + " over " + quoted(rec.texts[s.rec].text), "at " + fmt(over));
+    }
+  }
+}
+
 }  // namespace
 
 const char* LayoutCheck::kindName(Kind kind) {
@@ -245,6 +560,12 @@ const char* LayoutCheck::kindName(Kind kind) {
       return "covered";
     case Kind::Placeholder:
       return "placeholder";
+    case Kind::Overlap:
+      return "overlap";
+    case Kind::Crossed:
+      return "crossed";
+    case Kind::Twice:
+      return "twice";
   }
   return "?";
 }
@@ -303,6 +624,14 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   std::set<const View*> covered;
   std::map<size_t, Rect> whollyUnder;  // node -> the cover it lies wholly under
   std::set<size_t> reportedOutside;
+  // Outside in part: told once for a control and what it holds.
+  auto outsideOnce = [&](size_t i, const std::string& detail) {
+    bool told = false;
+    for (size_t p = nodes[i].parent; p != SIZE_MAX && !told; p = nodes[p].parent)
+      told = reportedOutside.count(p) != 0;
+    reportedOutside.insert(i);
+    if (!told) add(Kind::Outside, nodes[i], whatOf(nodes[i].view), detail);
+  };
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
     if (n.layer < front || !isContent(n.view)) continue;
@@ -334,8 +663,11 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (!why.empty()) add(Kind::Cut, n, whatOf(n.view), why + " at " + fmt(n.frame));
     }
 
-    // Outside the window or the view that clips it.
-    if (!n.inScroll && !region.isEmpty()) {
+    // Outside the window or the view that clips it (a tap area that draws nothing is not seen
+    // whatever its bounds).
+    const double edge = place ? kEdgeSlack : kSlack;
+    const bool drawn = !drawsNothing(n.view);
+    if (drawn && !n.inScroll && !region.isEmpty()) {
       Rect seen = region.intersection(n.clip);
       if (seen.isEmpty()) {
         // Reported once, at the outermost view that is out of sight with it.
@@ -344,16 +676,19 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
           top = nodes[top].parent;
         if (reportedOutside.insert(top).second)
           add(Kind::Outside, n, whatOf(n.view), "wholly, at " + fmt(region) + " in " + fmt(n.clip));
-      } else if (!within(region, seen.insetBy(-kSlack, -kSlack)) &&
-                 !(!place && bleeds(region, seen))) {
-        // Once for a control and what it holds.
-        bool told = false;
-        for (size_t p = n.parent; p != SIZE_MAX && !told; p = nodes[p].parent)
-          told = reportedOutside.count(p) != 0;
-        reportedOutside.insert(i);
-        if (!told)
-          add(Kind::Outside, n, whatOf(n.view), "in part, " + fmt(region) + " shows " + fmt(seen));
+      } else if (!within(region, seen.insetBy(-edge, -edge)) && !(!place && bleeds(region, seen))) {
+        outsideOnce(i, "in part, " + fmt(region) + " shows " + fmt(seen));
       }
+    } else if (drawn && n.inScroll && !region.isEmpty() &&
+               !within(region, n.inner.insetBy(-edge, -edge)) &&
+               !(!place && bleeds(region, region.intersection(n.inner)))) {
+      // Cut by a view that clips it inside the scrolling content.
+      outsideOnce(i, "in part, " + fmt(region) + " shows " + fmt(region.intersection(n.inner)));
+    } else if (drawn && n.inScroll && n.scroll != SIZE_MAX && !region.isEmpty() &&
+               !reachableIn(nodes, n.scroll, region, kEdgeSlack)) {
+      const Node& s = nodes[n.scroll];
+      outsideOnce(i, "out of reach, " + fmt(region) + " in " + s.view->kindName() + " " +
+                         fmt(s.frame.intersection(s.clip)));
     }
 
     // Under an opaque view drawn after it.
@@ -471,6 +806,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
   for (size_t i = static_cast<size_t>(front); i < layers.size(); ++i) {
     auto& l = layers[i];
     if (l->isHidden() || l->alpha() <= 0.01 || l->isObscured()) continue;
+    rec.layer = static_cast<int>(i);
     canvas.save();
     canvas.translate(l->x() - root.bounds().x, l->y() - root.bounds().y);
     l->render(canvas);
@@ -478,6 +814,7 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
     readLayer();
   }
   canvas.setRecorder(nullptr);
+  drawnFindings(rec, nodes, index, covered, window, add);
   return out;
 }
 

@@ -19,11 +19,18 @@ namespace ui {
 //   picture or control when all of it is (or its top is under a navigation bar), told once
 //   for a control and what it holds; a view floating over the screen for a moment (a
 //   picker) covers nothing;
-// - placeholder: a named picture without a file, drawn as a grey box.
+// - placeholder: a named picture without a file, drawn as a grey box;
+// - overlap: two texts whose ink overlaps, runs into each other on one line or all but touches
+//   one above the other, or a picture drawn over a text;
+// - crossed: a straight line (a grid or axis line, a thin bar) drawn across a text's ink;
+// - twice: one picture drawn twice at an offset, the two overlapping.
+// A text a view draws itself (a chart's scale, a caption) is cut when its ink strays outside
+// the view or what clips it. In a scroll view, what it cannot scroll into the part of it that
+// shows is outside (a screen too short for its buttons, rows past the bounds of a popup).
 // Layers hidden behind a later layer that fills the window are not looked at.
 class LayoutCheck {
  public:
-  enum class Kind { Cut, Contrast, Outside, Covered, Placeholder };
+  enum class Kind { Cut, Contrast, Outside, Covered, Placeholder, Overlap, Crossed, Twice };
   struct Finding {
     Kind kind = Kind::Cut;
     std::string what;    // "\"text\"", "{field text}", "@picture" or the view's kind

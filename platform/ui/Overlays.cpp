@@ -76,8 +76,13 @@ void Popover::showAtPoint(Point p, PopoverPosition position, std::shared_ptr<Vie
                                          std::max(inView->width(), inView->bounds().width),
                                          std::max(inView->height(), inView->bounds().height)));
   std::weak_ptr<Popover> weak = self;
-  blanket_->addGestureRecognizer(std::make_shared<GestureRecognizer>([weak](GestureRecognizer&) {
-    if (auto s = weak.lock()) s->dismiss();
+  blanket_->addGestureRecognizer(std::make_shared<GestureRecognizer>([weak](GestureRecognizer& g) {
+    auto s = weak.lock();
+    if (!s) return;
+    Window* window = s->window();
+    auto keepWindow = window ? window->shared_from_this() : nullptr;
+    s->dismiss();
+    if (s->tapsPassThrough && window) window->tapAt(g.locationInView(nullptr));
   }));
   inView->addSubview(blanket_);
   double w = content_->width(), h = content_->height();
@@ -216,7 +221,8 @@ std::shared_ptr<View> makeHUDView(HUDKind kind, const std::string& status) {
   double h = 24 + 36 + (status.empty() ? 0 : ts.height + 10) + 12;
   auto card =
       std::make_shared<View>(Rect((Screen::kWidth - w) / 2, (Screen::kHeight - h) / 2, w, h));
-  card->setBackgroundColor(Color::white(0, 0.8));
+  // Opaque: the screen's texts do not show through the message.
+  card->setBackgroundColor(Color::white(0.2, 1));
   card->layer.cornerRadius = 10;
   card->setUserInteractionEnabled(false);
   if (kind == HUDKind::Waiting) {

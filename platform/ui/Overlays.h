@@ -42,7 +42,8 @@ class PopupView : public View {
 enum class PopoverPosition { Up, Down };
 
 // A bubble with an arrow pointing at a point, holding a content view; a tap outside it
-// dismisses it.
+// dismisses it. A hint (tapsPassThrough) lets that tap go on to what lies under it, so the
+// tap on a field beside the hint also starts editing that field.
 class Popover : public View {
  public:
   Popover();
@@ -52,6 +53,7 @@ class Popover : public View {
   bool isShown() const { return shown_; }
   std::shared_ptr<View> contentView() const { return content_; }
   std::function<void()> didDismissHandler;
+  bool tapsPassThrough = false;
   Color contentColor = Color::white();
   void drawRect(Canvas& canvas, const Rect& rect) override;
   std::string kindName() const override { return "Popover"; }

@@ -405,9 +405,26 @@ void TableView::userDeleteRow(const IndexPath& ip) {
   ds->tableView_commitEditingStyle_forRowAtIndexPath(*this, EditingStyle::Delete, ip);
 }
 
-void TableView::scrollToRowAtIndexPath(const IndexPath& ip, bool animated) {
+void TableView::scrollToRowAtIndexPath(const IndexPath& ip, bool animated,
+                                       ScrollPosition position) {
   Rect r = rectForRowAtIndexPath(ip);
-  if (!r.isEmpty()) scrollRectToVisible(r, animated);
+  if (r.isEmpty()) return;
+  Point o = contentOffset();
+  switch (position) {
+    case ScrollPosition::None:
+      scrollRectToVisible(r, animated);
+      return;
+    case ScrollPosition::Top:
+      o.y = r.minY();
+      break;
+    case ScrollPosition::Middle:
+      o.y = r.midY() - height() / 2;
+      break;
+    case ScrollPosition::Bottom:
+      o.y = r.maxY() - height();
+      break;
+  }
+  setContentOffset(clampOffset(o), animated);
 }
 
 }  // namespace ui

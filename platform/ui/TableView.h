@@ -159,7 +159,11 @@ class TableView : public ScrollView {
   void userSelectRow(const IndexPath& ip);
   // A person swiping the row and pressing delete.
   void userDeleteRow(const IndexPath& ip);
-  void scrollToRowAtIndexPath(const IndexPath& ip, bool animated);
+  // Where a row scrolled to stands: as little scrolling as shows it (None), or at the top,
+  // middle or bottom of the list as far as the content allows.
+  enum class ScrollPosition { None, Top, Middle, Bottom };
+  void scrollToRowAtIndexPath(const IndexPath& ip, bool animated,
+                              ScrollPosition position = ScrollPosition::None);
 
   void layoutSubviews() override;
   std::string kindName() const override { return "TableView"; }

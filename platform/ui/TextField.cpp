@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/ui/Keyboard.h"
 
 namespace ui {
@@ -15,6 +17,7 @@ bool TextField::becomeFirstResponder() {
   auto d = delegate.lock();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
   if (!Control::becomeFirstResponder()) return false;
+  caret_ = text_.size();
   // The delegate hears of the editing before the keyboard rises, so that a screen can note
   // the field it has to keep clear; a delegate that ends the editing at once keeps it down.
   if (d) d->textFieldDidBeginEditing(*this);
@@ -34,25 +37,75 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
-void TextField::insertText(const std::string& s) {
+namespace {
+
+// The start of the UTF-8 character before offset i, and of the one after the character at i.
+size_t previousCharacter(const std::string& s, size_t i) {
+  if (i == 0) return 0;
+  --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+
+size_t nextCharacter(const std::string& s, size_t i) {
+  if (i >= s.size()) return s.size();
+  ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+// Replaces a range of the text when the delegate agrees; the caret follows the new text.
+bool TextField::replace(size_t location, size_t length, const std::string& with) {
   auto d = delegate.lock();
-  if (d && !d->textField_shouldChangeCharactersInRange_replacementString(*this, text_.size(), 0, s))
-    return;
-  text_ += s;
+  if (d &&
+      !d->textField_shouldChangeCharactersInRange_replacementString(*this, location, length, with))
+    return false;
+  // The delegate may have changed the text itself; the range is applied to the text as it is.
+  location = std::min(location, text_.size());
+  length = std::min(length, text_.size() - location);
+  text_.replace(location, length, with);
+  caret_ = location + with.size();
   sendActionsForControlEvents(EditingChanged);
+  return true;
+}
+
+void TextField::insertText(const std::string& s) {
+  caret_ = std::min(caret_, text_.size());
+  replace(caret_, 0, s);
 }
 
 void TextField::deleteBackward() {
-  if (text_.empty()) return;
-  // Back over one UTF-8 character.
-  size_t n = text_.size() - 1;
-  while (n > 0 && (static_cast<unsigned char>(text_[n]) & 0xC0) == 0x80) --n;
-  auto d = delegate.lock();
-  if (d &&
-      !d->textField_shouldChangeCharactersInRange_replacementString(*this, n, text_.size() - n, ""))
-    return;
-  text_.erase(n);
-  sendActionsForControlEvents(EditingChanged);
+  caret_ = std::min(caret_, text_.size());
+  if (caret_ == 0) return;
+  size_t from = previousCharacter(text_, caret_);
+  replace(from, caret_ - from, "");
+}
+
+void TextField::deleteForward() {
+  caret_ = std::min(caret_, text_.size());
+  if (caret_ == text_.size()) return;
+  replace(caret_, nextCharacter(text_, caret_) - caret_, "");
+}
+
+void TextField::moveCaret(CaretMove move) {
+  caret_ = std::min(caret_, text_.size());
+  switch (move) {
+    case CaretMove::Left:
+      caret_ = previousCharacter(text_, caret_);
+      break;
+    case CaretMove::Right:
+      caret_ = nextCharacter(text_, caret_);
+      break;
+    case CaretMove::Home:
+      caret_ = 0;
+      break;
+    case CaretMove::End:
+      caret_ = text_.size();
+      break;
+  }
+  setNeedsDisplay();
 }
 
 void TextField::pressReturn() {
@@ -115,8 +168,43 @@ void TextField::drawRect(Canvas& c, const Rect& rect) {
   std::string shown = shownText();
   c.save();
   c.clipToRect(textRect);
-  c.drawText(shown, textRect, st, draw::VerticalAlign::Center);
+  if (!isEditing()) {
+    c.drawText(shown, textRect, st, draw::VerticalAlign::Center);
+    c.restore();
+    return;
+  }
+  // While editing, a caret where the next character goes; a text wider than the field is
+  // moved left so that the caret stays in sight.
+  draw::TextStyle one = st;
+  one.lineBreak = LineBreak::Clip;
+  double full = text_.empty() ? 0 : draw::measureText(shown, one, 0).width;
+  double before = text_.empty() ? 0 : draw::measureText(shownBeforeCaret(), one, 0).width;
+  double start = textAlignment == TextAlign::Center  ? textRect.midX() - full / 2
+                 : textAlignment == TextAlign::Right ? textRect.maxX() - full
+                                                     : textRect.x;
+  double shift = std::max(0.0, start + before + 2 - textRect.maxX());
+  Rect drawn = textRect;
+  if (shift > 0 || full > textRect.width) {
+    drawn = {start - shift, textRect.y, std::max(full, textRect.width), textRect.height};
+    st.align = TextAlign::Left;
+  }
+  c.drawText(shown, drawn, st, draw::VerticalAlign::Center);
+  double x =
+      std::clamp(start - shift + before, textRect.x, std::max(textRect.x, textRect.maxX() - 2));
+  double h = std::min(textRect.height, font.size * 1.25);
+  c.setFillColor(Color::rgb(0, 122, 255));
+  c.fillRect({x, textRect.midY() - h / 2, 2, h});
   c.restore();
+}
+
+// What the field shows of the text before the caret (dots for a secret).
+std::string TextField::shownBeforeCaret() const {
+  std::string before = text_.substr(0, std::min(caret_, text_.size()));
+  if (!secureTextEntry) return before;
+  std::string shown;
+  for (unsigned char ch : before)
+    if ((ch & 0xC0) != 0x80) shown += "\u2022";
+  return shown;
 }
 
 Rect TextField::textRect() const {
@@ -155,7 +243,12 @@ std::string TextField::dumpText() const {
   } else {
     shown = text_;
   }
-  return "{" + shown + (isEditing() ? "|" : "") + "}";
+  // The caret: "|" where the next character goes (at the end for a secret).
+  if (isEditing()) {
+    size_t at = !secureTextEntry && !text_.empty() ? std::min(caret_, text_.size()) : shown.size();
+    shown.insert(at, "|");
+  }
+  return "{" + shown + "}";
 }
 
 }  // namespace ui

@@ -21,6 +21,7 @@ enum class KeyboardType {
 };
 enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class BorderStyle { None, Line, Bezel, RoundedRect };
+enum class CaretMove { Left, Right, Home, End };
 
 class TextFieldDelegate {
  public:
@@ -40,14 +41,19 @@ class TextFieldDelegate {
   virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 
-// A one-line text entry. Tapping it starts editing (it takes the keyboard focus); typed text
-// goes through the delegate one character at a time, as keys are pressed.
+// A one-line text entry. Tapping it starts editing (it takes the keyboard focus) with the caret
+// at the end; typed text goes in at the caret, through the delegate one character at a time, as
+// keys are pressed.
 class TextField : public Control {
  public:
   explicit TextField(const Rect& frame = {});
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  // New text puts the caret at its end.
+  void setText(std::string t) {
+    text_ = std::move(t);
+    caret_ = text_.size();
+  }
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
   Font font = Font::system(17);
@@ -71,9 +77,14 @@ class TextField : public Control {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
 
-  // Typing: one key press (a character or a pasted text) at the end of the text.
+  // Typing: one key press (a character or a pasted text) at the caret.
   void insertText(const std::string& s);
+  // The character before the caret (Backspace), the one after it (Delete).
   void deleteBackward();
+  void deleteForward();
+  // Where the next character goes: a byte offset into the text, on a character's start.
+  size_t caret() const { return caret_; }
+  void moveCaret(CaretMove move);
   // The return key.
   void pressReturn();
 
@@ -93,7 +104,10 @@ class TextField : public Control {
 
  private:
   bool shows(ViewMode m) const;
+  bool replace(size_t location, size_t length, const std::string& with);
+  std::string shownBeforeCaret() const;
   std::string text_;
+  size_t caret_ = 0;
   std::string placeholder_;
 };
 

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Every screen and view that `open` lists, opened in the host one after the other in the states
-# it reaches cheaply (a fresh install; a user with three seeded days; the log-out question up):
-# `layout` finds nothing on any of them beyond the allow-list beside this script, whose every
-# entry gives its reason. Arguments: the program, a home folder.
+# it reaches cheaply (a fresh install; a user with three seeded days; the log-out question up),
+# then every state of the screens that change as they are used: each tab of both report screens
+# in each period over thirty seeded days, each measurement screen before, during and after a
+# measurement (with its rating popup, and the failure overlay when the wearable sends nothing),
+# and the popups. `layout` finds nothing on any of them beyond the allow-list beside this script,
+# whose every entry gives its reason. Arguments: the program, a home folder.
 prog="$1"
 home="$2"
 allow="$(dirname "$0")/every-screen-allow.txt"
-rm -rf "$home" "$home-seeded" "$home.out" "$home-seeded.out"
+rm -rf "$home"*
 printf 'check-screens %s\nquit\n' "$allow" |
   "$prog" run --virtual-clock --no-wearable --home "$home" >"$home.out" 2>&1 || exit 1
 printf 'tap Close\ncheck-screens %s\nopen SettingsViewController\nwait 1\ntap Log out\nwait 1\nlayout\nquit\n' "$allow" |
@@ -16,13 +19,74 @@ status=0
 for out in "$home.out" "$home-seeded.out"; do
   if ! grep -q '^check-screens: 0 findings' "$out"; then
     echo "== $out"
-    grep -E '^[A-Za-z_]+: (cut|contrast|outside|covered|placeholder|could not)|^check-screens:' "$out"
+    grep -E '^[A-Za-z_.]+: (cut|contrast|outside|covered|placeholder|overlap|crossed|twice|could not)|^check-screens:' "$out"
     status=1
   fi
 done
+
+# The states: each `layout` after the commands that reach it. A state's findings are printed with
+# the taps and waits that led to it.
+states() {
+  name="$1"
+  shift
+  out="$home-$name.out"
+  "$@" >"$out" 2>&1 || { echo "== $name: the host failed"; status=1; return; }
+  if grep -E '^(nothing to tap|could not open|nothing is named)' "$out" >/dev/null; then
+    echo "== $name: a state was not reached"
+    grep -E '^(nothing to tap|could not open|nothing is named)' "$out"
+    status=1
+  fi
+  if grep -E '^layout: [1-9]' "$out" >/dev/null; then
+    echo "== $name"
+    # Each state with findings: the steps since the state before it, then its findings.
+    awk '/^(tapped|opened|nothing to tap)/ { steps = steps $0 "\n"; next }
+         /^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice): / { found = found $0 "\n"; next }
+         /^layout: / { if ($2 != "0") printf "%s%s%s\n", steps, found, $0; steps = ""; found = "" }' "$out"
+    status=1
+  fi
+}
+
+# Both report screens: each tab in each period.
+reports() {
+  for screen in MyReportVC MyReportViewController; do
+    printf 'open %s\nwait 2\n' "$screen"
+    for tab in HR ECG BP Breath Mood Steps Sleep; do
+      printf 'tap %s\n' "$tab"
+      for period in Day Week Month; do printf 'tap %s\nwait 2\nlayout\n' "$period"; done
+    done
+  done
+  printf 'quit\n'
+}
+reports | states reports "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 \
+  --seed-days 30 --home "$home-reports"
+
+# Each measurement screen on a bound wearable: before, during, after, the rating popup; then
+# the failure overlay of one that gets no result. One run each: a screen closed after its
+# result leaves the wearable to the next as on a phone.
+measure() {
+  printf 'wait 1\ntap Yes\nwait 3\n%sopen %s\nwait 1\nlayout\nwait 15\nlayout\nwait 140\nlayout\n' "$2" "$1"
+  [ -z "$2" ] && printf 'tap Done\nwait 1\nlayout\n'
+  printf 'quit\n'
+}
+for screen in BloodPressureVC HeartRateAnalysisVC BRVC MFVC ECGVC ComprehensiveMeasurementVC; do
+  measure "$screen" "" | states "$screen" "$prog" run --virtual-clock --user 1 --maker-id 1 \
+    --home "$home-$screen"
+done
+measure ECGVC 'wearable no-result on\n' | states ECGVC-failed "$prog" run --virtual-clock \
+  --user 1 --maker-id 1 --home "$home-ECGVC-failed"
+
+# Popups over the screens: a limit's value list on the guardian screen, the measure alert, and
+# the message that a measurement needs a bound wristband over the side menu.
+printf 'tap Close\nopen GuandianVC\nwait 2\ntap #6\nwait 1\nlayout\nmeasure-alert\nwait 1\nlayout\nquit\n' |
+  states popups "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
+    --home "$home-popups"
+printf 'tap Close\nmenu\nwait 1\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
+  states unbound "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
+    --home "$home-unbound"
+
 if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   echo "== the log-out question"
-  grep -E '^(cut|contrast|outside|covered|placeholder):|^layout:' "$home-seeded.out"
+  grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice):|^layout:' "$home-seeded.out"
   status=1
 fi
 exit $status

@@ -1,17 +1,21 @@
 #!/bin/sh
 # `run --window` on a display server of its own (Xvfb): the window shows what `shot` writes,
 # a click on a button taps it, a drag scrolls the timeline, a click on a timeline row opens its
-# day, typed text reaches the field being edited and Escape goes back. Skipped (status 77) with
-# the reason when Xvfb, xdotool or python3 is missing.
+# day, typed text reaches the field being edited and Escape goes back. Then on a 1280x1024
+# screen: the window fits, every screen of the side menu is reached by clicks alone, the menu
+# closes by a click beside it and by Escape, the caret keys and a paste edit a field, the date
+# wheels turn with a drag and the mouse wheel and a birth date picked is saved, clicks stay on
+# target in a resized window, and a window whose input has ended lasts until Quit is chosen.
+# Skipped (status 77) with the reason when Xvfb, xdotool, xclip or python3 is missing.
 # Arguments: the program, a scratch folder.
 prog="$1"
 work="$2"
 here=$(dirname "$0")
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool xclip python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
 done
 rm -rf "$work"
-mkdir -p "$work/fb"
+mkdir -p "$work/fb" "$work/fb2"
 out="$work/xvfb.log"
 pids=""
 finish() {
@@ -26,17 +30,22 @@ fail() {
   exit 1
 }
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x1400x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids="$!"
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+# A display of its own (SIZE, its framebuffer's folder): Xvfb picks a free number and writes it
+# to fd 3.
+display() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -fbdir "$2" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids="$pids $!"
+  i=0
+  while [ ! -s "$work/display" ]; do
+    i=$((i + 1)); [ $i -gt 100 ] && { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
+}
 unset WAYLAND_DISPLAY
+display 1024x1400 "$work/fb"
 
 send() { printf '%s\n' "$@" >&4; }
 # Waits (up to 60 s: the machine may be busy) for a line of output matching the pattern.
@@ -177,4 +186,224 @@ run 'wait 1' 'window at More info'
 grep -q '^More info at ' "$out" || fail "the click did not open the day"
 same_as_shot real-day
 stop
+
+# ---- A 1280x1024 screen ----
+display 1280x1024 "$work/fb2"
+# Whether the last answers (since the mark) hold a line like the pattern.
+mark() { seen=$(wc -l <"$out"); }
+said() { tail -n +$((seen + 1)) "$out" | grep -q "$1"; }
+# The window's pixels a point, and a point of the app's screen (in points) on the desktop
+# (the picture sits in the middle of the window).
+scale() {
+  run window
+  s=$(grep '^desktop window open, ' "$out" | tail -n 1 | sed 's/^desktop window open, \([0-9.]*\) .*/\1/')
+}
+at_point() {
+  scale
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  set -- $(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$s" -v x="$1" -v y="$2" \
+    'BEGIN { printf "%d %d", (w - 375 * s) / 2 + x * s, (h - 667 * s) / 2 + y * s }')
+  px=$((X + $1))
+  py=$((Y + $2))
+}
+# Turns the wheel over the side menu until the row with the text shows.
+reveal() {
+  i=0
+  until mark && run "window at $1" && said "^$1 at "; do
+    i=$((i + 1)); [ $i -gt 8 ] && fail "the menu does not show $1"
+    at_point 150 400
+    xdotool mousemove --sync "$px" "$py" click --repeat 5 --delay 30 5
+  done
+}
+menu_open() { mark; run 'window at Registered with'; said '^Registered with at '; }
+# Where a view is on the desktop (window at, plus the window's place).
+where() {
+  run "window at $1"
+  set -- $(grep "^$1 at " "$out" | tail -n 1 | sed 's/.* at //')
+  [ $# -eq 2 ] || fail "not on screen: $1"
+  px=$((wx + $1))
+  py=$((wy + $2))
+}
+
+start fits --virtual-clock --user 1 --maker-id 1 --seed-days 3
+# The default window fits the screen, the menu button with it.
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+  fail "the window ($WIDTH x $HEIGHT at $X,$Y) does not fit a 1280x1024 screen"
+i=0
+until mark && run 'window at Yes' && said '^Yes at '; do
+  i=$((i + 1)); [ $i -gt 30 ] && fail "the wristband did not ask to be bound"
+  run 'wait 1'
+done
+click Yes
+run 'wait 3'
+
+# Every screen of the side menu, opened and closed by clicks alone.
+click @mainMenu2
+run 'wait 1'
+menu_open || fail "the menu button did not open the menu"
+for entry in 'Blood pressure' 'My reports' 'Personal info' 'Health plan' 'WeCare' 'SOS' \
+  'Guardians' 'Settings'; do
+  reveal "$entry"
+  click "$entry"
+  mark
+  run 'wait 2' 'screen'
+  said "^== $entry\$" || fail "the click on $entry did not open its screen"
+  click @leftArrow
+  run 'wait 2'
+  menu_open || fail "the back arrow of $entry did not go back to the menu"
+done
+# A click on the content beside the menu closes it; so does Escape.
+at_point 340 333
+xdotool mousemove --sync "$px" "$py" click 1
+run 'wait 1'
+! menu_open || fail "a click beside the menu did not close it"
+click @mainMenu2
+run 'wait 1'
+menu_open || fail "the menu did not open again"
+xdotool key Escape
+run 'wait 1'
+! menu_open || fail "Escape did not close the menu"
+
+# Typing in the profile: the caret keys move where the text goes, Delete and Ctrl+V.
+click @mainMenu2
+run 'wait 1'
+reveal 'Personal info'
+click 'Personal info'
+run 'wait 2'
+click Anna
+xdotool type --delay 30 'bel'
+xdotool key Left Left
+xdotool type 'X'
+xdotool key Home Delete
+mark
+run 'screen'
+said '^{|nnabXel}$' || fail "the caret keys did not edit where the caret is"
+printf 'Pasted' | xclip -quiet -selection clipboard 2>/dev/null &
+pids="$pids $!"
+sleep 0.5
+xdotool key End ctrl+v
+mark
+run 'screen'
+said '^{nnabXelPasted|}$' || fail "Ctrl+V did not paste the clipboard's text"
+
+# The birth date: the wheels turn with a drag and the mouse wheel; then a date is picked.
+mark
+run 'screen'
+birth=$(tail -n +$((seen + 1)) "$out" | grep -E '^\{[0-9]{4}-[0-9]{2}-[0-9]{2}\}$' | head -n 1 | tr -d '{}')
+[ -n "$birth" ] || fail "no birth date on the profile"
+click "$birth"
+run 'wait 1'
+mark
+run 'screen'
+from=$(tail -n +$((seen + 1)) "$out" | sed -n 's/^<date \(.*\)>$/\1/p' | head -n 1)
+[ -n "$from" ] || fail "the date picker did not open"
+# The wheels' middle row is 158 points below the sheet's top (Confirm is 25 below it); a drag
+# three rows down the year wheel, two notches up over the month wheel.
+where Confirm
+scale
+y=$(awk -v y="$py" -v s="$s" 'BEGIN { printf "%d", y + 133 * s }')
+down=$(awk -v s="$s" 'BEGIN { printf "%d", 3 * 32 * s + 8 }')
+at_point 320 0
+xdotool mousemove --sync "$px" $((y - 40)) mousedown 1 \
+  mousemove --sync "$px" $((y - 40 + down / 3)) mousemove --sync "$px" $((y - 40 + down * 2 / 3)) \
+  mousemove --sync "$px" $((y - 40 + down)) mouseup 1
+at_point 60 0
+xdotool mousemove --sync "$px" "$y" click --repeat 2 --delay 50 4
+run 'wait 0'
+want=$(python3 -c "
+import calendar, sys
+y, m, d = map(int, sys.argv[1].split('-'))
+y -= 3
+m = (m - 3) % 12 + 1
+print('%04d-%02d-%02d' % (y, m, min(d, calendar.monthrange(y, m)[1])))" "$from")
+mark
+run 'screen'
+said "^<date $want>\$" || fail "the drag and the wheel did not turn the date from $from to $want"
+run 'pick 1980-05-17'
+click Confirm
+run 'wait 1'
+mark
+run 'screen'
+said '^{1980-05-17}$' || fail "the picked birth date is not in the field"
+at_point 187 400
+xdotool mousemove --sync "$px" "$py" click --repeat 15 --delay 30 5
+click Save
+mark
+run 'wait 2' 'server profile'
+said '^  datebirth = 1980-05-17$' && said '^  name = nnabXelPasted$' ||
+  fail "the save did not send the birth date and the name"
+
+# A resized window: the picture follows and clicks stay on target.
+xdotool windowsize --sync "$wid" 400 900
+run 'wait 0'
+scale
+[ "$s" != "${s#1.06}" ] || fail "the picture did not follow the window ($s pixels a point)"
+menu_open || { click @mainMenu2; run 'wait 1'; }
+reveal WeCare
+click WeCare
+mark
+run 'wait 2' 'screen'
+said '^== WeCare$' || fail "a click in the resized window missed"
+click @leftArrow
+run 'wait 2'
+at_point 340 333
+xdotool mousemove --sync "$px" "$py" click 1
+run 'wait 1'
+! menu_open || fail "a click beside the menu in the resized window did not close it"
+# A field by its tag, typed into.
+run 'open RegisterController' 'wait 1'
+click E-mail
+click '#2001'
+xdotool type --delay 30 'a@b.example'
+mark
+run 'screen'
+said '^{a@b.example|}$' || fail "the field clicked by its tag did not take the typing"
+stop
+
+# With its input at its end from the start (as from a desktop launcher), the window lasts
+# until Quit is chosen in it. Where to click is learnt first from the same start with input.
+start learn --virtual-clock --no-wearable --user 1 --maker-id 1
+where Close
+close="$((px - wx)) $((py - wy))"
+click Close
+where @mainMenu2
+menu="$((px - wx)) $((py - wy))"
+click @mainMenu2
+run 'wait 1'
+at_point 150 400
+wheel="$((px - wx)) $((py - wy))"
+xdotool mousemove --sync "$px" "$py" click --repeat 15 --delay 30 5
+where Quit
+quit="$((px - wx)) $((py - wy))"
+click Quit
+run 'wait 1'
+where OK
+ok="$((px - wx)) $((py - wy))"
+stop
+out="$work/ended.out"
+"$prog" run --window --no-wearable --user 1 --maker-id 1 --home "$work/ended" </dev/null >"$out" 2>&1 &
+app=$!
+pids="$pids $app"
+wid=$(xdotool search --sync --name '^zuvo-companion$' | head -n 1)
+[ -n "$wid" ] || fail "no window with the input ended"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+await 'the window stays until it is closed'
+sleep 2
+kill -0 "$app" 2>/dev/null || fail "the window did not outlast its input"
+for p in "$close" "$menu" wheel "$quit" "$ok"; do
+  set -- $p
+  if [ "$1" = wheel ]; then
+    set -- $wheel
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click --repeat 15 --delay 30 5
+  else
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+  fi
+  sleep 1
+done
+i=0
+while kill -0 "$app" 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 300 ] && fail "Quit did not end the program"
+  sleep 0.1
+done
+wait "$app" || fail "the program did not end well after Quit"
 exit 0

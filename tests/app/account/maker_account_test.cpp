@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/account/KZRAcountvc.h"
 #include "app/account/KZRKoView.h"
 #include "app/account/KZROkVIew.h"
@@ -142,6 +145,19 @@ TEST_F(MakerAccountRoad, ARefusedLinkShowsTheFailurePopupWithoutTheServersMessag
   ASSERT_TRUE(ko);
   EXPECT_EQ(ko->kzrErrorInfo, "wrong e-mail or password");
   EXPECT_FALSE(app->driver().screenContains("wrong e-mail or password"));
+  // "Close" reads clearly on its button: at least 3:1 against the button's picture.
+  auto close = std::dynamic_pointer_cast<ui::Button>(ko->viewWithTag(KZRKoView::kDismissTag));
+  ASSERT_TRUE(close);
+  draw::Image picture = close->snapshot(1.0);
+  draw::Color ground = picture.pixel(4, picture.pixelHeight() / 2);
+  auto luminance = [](const draw::Color& c) {
+    auto lin = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+  };
+  double a = luminance(close->titleColorForState(ui::Normal)), b = luminance(ground);
+  EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
   EXPECT_TRUE(app->driver().tapTag(KZRKoView::kDismissTag));
   EXPECT_FALSE(popup<KZRKoView>());
   EXPECT_EQ(top(), screen);

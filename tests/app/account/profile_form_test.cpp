@@ -7,6 +7,7 @@
 #include "app/core/AppConfig.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/UI.h"
@@ -542,6 +543,27 @@ TEST_F(ProfileForm, VerifyInputNamesTheFirstEmptyFieldThenChecksTheAddress) {
   EXPECT_EQ(ui::ProgressHUD::status(), L("error_show_emailInfo"));
   form->emailTF->setText("a@b.example");
   EXPECT_TRUE(form->verifyInput());
+}
+
+// A save the server took that the phone could not store (a full disk) says so; the phone
+// keeps the edit and stores it when it can (here at exit), so a restart shows it.
+TEST_F(ProfileForm, AnEditThePhoneCouldNotStoreSaysSoAndIsStoredLater) {
+  AccountProfiles::install(app.accountServer());
+  auto form = formWith({{"name", "Before"}});
+  form->flg = UserInfoView::kFromMenu;
+  form->userNameTF->setText("After");
+  store::setDiskFullForTesting(true);
+  form->commpletedAction(*form->completedButton);
+  env.advance(1);
+  store::setDiskFullForTesting(false);
+  EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
+  EXPECT_EQ(ui::ProgressHUD::status(), L("store_profile_not_saved"));
+  EXPECT_EQ(defaults().objectForKey(SettingsKey::PersonInfomation)["name"], "After");
+  EXPECT_FALSE(defaults().isSaved());
+  ui::Application::shared()->terminate(0);
+  EXPECT_TRUE(defaults().isSaved());
+  app.restart();
+  EXPECT_EQ(defaults().objectForKey(SettingsKey::PersonInfomation)["name"], "After");
 }
 
 }  // namespace

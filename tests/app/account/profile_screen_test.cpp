@@ -57,6 +57,18 @@ class ProfileScreen : public testing_support::EnvTest {
         std::dynamic_pointer_cast<ui::NavigationController>(menu()->presentedViewController());
     return nav ? std::dynamic_pointer_cast<UserInfoController>(nav->topViewController()) : nullptr;
   }
+  // The profile screen from the menu (its form kept in `form`), and the date picker that a tap
+  // on the birth-date field opens (the field itself is not edited).
+  std::shared_ptr<UserInfoView> form;
+  std::shared_ptr<MMDateView> birthDatePicker() {
+    auto screen = openFromMenu();
+    if (!screen) return nullptr;
+    form = screen->userinfoView;
+    app.driver().tap(form->brithdayTF);
+    env.advance(1);
+    EXPECT_FALSE(form->brithdayTF->isEditing());
+    return app.driver().find<MMDateView>();
+  }
   base::Value serverProfile() {
     return AccountProfiles::profile(app.accountServer(), FakeAccountServer::kProductionPage,
                                     AppHarness::kMakerId);
@@ -109,19 +121,37 @@ TEST_F(ProfileScreen, FetchEditSaveAndFetchAgainFromTheSideMenu) {
 }
 
 TEST_F(ProfileScreen, TheBirthDateComesFromTheDatePicker) {
-  auto screen = openFromMenu();
-  ASSERT_TRUE(screen);
-  auto form = screen->userinfoView;
-  ASSERT_TRUE(app.driver().tap(form->brithdayTF));
-  env.advance(1);
-  EXPECT_FALSE(form->brithdayTF->isEditing());
-  auto picker = app.driver().find<MMDateView>();
+  auto picker = birthDatePicker();
   ASSERT_TRUE(picker) << app.screen();
   picker->datePicker->setDate(base::fromSeconds(641347200));  // 1990-04-29 UTC
   picker->comfirmAction();
   env.advance(1);
   EXPECT_EQ(form->brithdayTF->text(), "1990-04-29");
   EXPECT_FALSE(app.driver().find<MMDateView>());
+}
+
+// As a person does it: the wheels turned to 17 May 1980, Confirm, then the save sends it.
+TEST_F(ProfileScreen, ABirthDateTurnedOnTheWheelsIsSavedAndSent) {
+  auto picker = birthDatePicker();
+  ASSERT_TRUE(picker) << app.screen();
+  auto wheels = picker->datePicker;
+  // The wheels, left to right: month, day, year; each turned by the rows between what it
+  // shows ("YYYY-MM-DD") and what is wanted.
+  auto shown = [&](size_t at) { return std::stoi(wheels->shownText().substr(at)); };
+  wheels->turnWheel(2, 1980 - shown(0));
+  wheels->turnWheel(0, 5 - shown(5));
+  wheels->turnWheel(1, 17 - shown(8));
+  EXPECT_TRUE(app.driver().screenContains("<date 1980-05-17>")) << app.screen();
+  ASSERT_TRUE(app.driver().tap(L("weCare_follower_confirm")));
+  env.advance(1);
+  EXPECT_EQ(form->brithdayTF->text(), "1980-05-17");
+  app.accountServer().clearLog();
+  ASSERT_TRUE(app.driver().tap(form->completedButton));
+  env.advance(1);
+  auto sent = app.accountServer().requestsFor("personal_info");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].field("datebirth"), "1980-05-17");
+  EXPECT_EQ(serverProfile()["datebirth"], "1980-05-17");
 }
 
 TEST_F(ProfileScreen, TheBackArrowClosesWithoutSaving) {

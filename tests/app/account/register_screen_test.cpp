@@ -164,6 +164,24 @@ TEST_F(RegisterScreen, HintsStandUntilTheFieldIsValidOnceOrThePhoneTabIsChosen) 
   EXPECT_FALSE(reg->popoverView2);
 }
 
+// The tap on a field beside a standing hint puts the hint away and starts editing the field,
+// so what is typed next lands there.
+TEST_F(RegisterScreen, TheFirstTapOnAFieldBesideAHintStartsEditingIt) {
+  AppHarness app(env, {.registered = false, .wearable = false});
+  app.launch();
+  auto reg = app.app()->registerController;
+  auto& d = app.driver();
+  d.tap(L("reg_email"));
+  d.typeInto(reg->emailTF, "abc");
+  ASSERT_TRUE(d.tap(reg->repeatEmailTF));
+  ASSERT_TRUE(reg->popoverView && reg->popoverView->isShown());
+  d.tap(reg->emailTF);  // the hint's cover takes the tap, and hands it on
+  EXPECT_FALSE(reg->popoverView->isShown());
+  EXPECT_TRUE(reg->emailTF->isEditing());
+  d.type("@b.cc");
+  EXPECT_EQ(reg->emailTF->text(), "abc@b.cc");
+}
+
 struct DialCase {
   const char* stored;
   const char* shown;

@@ -228,6 +228,7 @@ TEST_F(RegistrationRoad, ResendByPhoneSendsPrefixAndNumberApart) {
   typePhone("3331234567", "3331234567");
   pressRegister();
   ASSERT_TRUE(pin());
+  EXPECT_TRUE(pin()->resendButton->titleLabel()->isUnderlined());
   d().tap(L("reg_click_again_phone"));
   env.advance(1);
   auto sent = account().requestsFor("req_callback");
@@ -265,12 +266,15 @@ TEST_F(RegistrationRoad, AFailedRegistrationShowsTheErrorAndMayBeRepeated) {
   EXPECT_TRUE(pin());
 }
 
-TEST_F(RegistrationRoad, AnOutcomeOtherThanOneOrTwoShowsTheError) {
+// The server answered: the message says the registration was refused, not that the network
+// failed.
+TEST_F(RegistrationRoad, AnOutcomeOtherThanOneOrTwoSaysTheRegistrationWasRefused) {
   account().setSalt("not the app's salt");  // the server refuses: success "0"
   typeEmail(kMail, kMail);
   pressRegister();
   EXPECT_EQ(hud(), ui::HUDKind::Error);
-  EXPECT_EQ(ui::ProgressHUD::status(), L("net_faile"));
+  EXPECT_EQ(ui::ProgressHUD::status(), L("reg_refused"));
+  EXPECT_NE(L("reg_refused"), "reg_refused");
   EXPECT_FALSE(pin());
   EXPECT_FALSE(reg()->isRequesting());
 }

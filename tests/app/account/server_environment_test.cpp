@@ -66,6 +66,24 @@ TEST_F(ServerEnvironmentTest, TheFixedPageAndEveryAccountPageUseHttps) {
     EXPECT_EQ(page.rfind("https://", 0), 0u) << page;
 }
 
+// Each app-server base is the server's address with its port and the path "/zuvo/".
+TEST_F(ServerEnvironmentTest, EachBaseCarriesItsEnvironmentsPort) {
+  const struct {
+    const char* environment;
+    const char* port;
+  } cases[] = {{"DEVELOPMENT", ":9090"}, {"STAGING", ":8282"}, {"PRODUCTION", ":8080"}};
+  for (const auto& c : cases) {
+    std::string base = AppConfig::shared()->environmentBaseURL(c.environment);
+    size_t host = base.find("://");
+    ASSERT_NE(host, std::string::npos) << base;
+    size_t path = base.find('/', host + 3);
+    ASSERT_NE(path, std::string::npos) << base;
+    std::string authority = base.substr(host + 3, path - host - 3);
+    EXPECT_EQ(authority.substr(authority.rfind(':')), c.port) << base;
+    EXPECT_EQ(base.substr(path), "/zuvo/") << base;
+  }
+}
+
 struct DeriveCase {
   const char* name;
   const char* url;  // an environment name, a literal URL, or nullptr for none
@@ -93,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeriveCase{"development", "DEVELOPMENT", true}, DeriveCase{"staging", "STAGING", true},
         DeriveCase{"production", "PRODUCTION", false}, DeriveCase{"none", nullptr, false},
-        DeriveCase{"development in capitals", "HTTP://DEV.ZUVO-SERVER.EXAMPLE/ZUVO/", false},
-        DeriveCase{"development without slash", "http://dev.zuvo-server.example/zuvo", false}),
+        DeriveCase{"development in capitals", "HTTP://DEV.ZUVO-SERVER.EXAMPLE:9090/ZUVO/", false},
+        DeriveCase{"development without slash", "http://dev.zuvo-server.example:9090/zuvo", false},
+        DeriveCase{"development without its port", "http://dev.zuvo-server.example/zuvo/", false}),
     [](const auto& info) { return paramName(info.param.name); });
 
 }  // namespace

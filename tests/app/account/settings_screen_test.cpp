@@ -69,7 +69,7 @@ class SettingsScreen : public testing_support::EnvTest {
   std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsFourKeys) {
+TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsTheServerWearableAndCounters) {
   open(false);
   auto& defaults = store::UserDefaults::standard();
   defaults.setString(SettingsKey::IDENTIFIER, "wearable-1");
@@ -224,6 +224,13 @@ TEST_F(SettingsScreen, AboutShowsTheVersionsAndOpensEachDocument) {
   ZuvoBLETool::shareInstance()->versionCode = "23";
   base::NotificationCenter::defaultCenter().post("isBind");
   EXPECT_EQ(about->firmVewsionLabel->text(), L("firmware_str") + " : 23");
+  // Each link's title is underlined over its own width: no line of a fixed width beside it.
+  for (const auto& link : {about->userPolicyBtn, about->userLicenseBtn, about->privatePolicyBtn,
+                           about->termsServiceBtn}) {
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->titleLabel()->isUnderlined());
+    for (const auto& v : link->subviews()) EXPECT_NE(v->height(), 1) << link->currentTitle();
+  }
   for (const auto& doc : AboutZuvoController::kDocuments) {
     ASSERT_TRUE(app->driver().tap(L(doc.titleKey))) << doc.titleKey;
     EXPECT_EQ(ui::Application::shared()->openedURLs().back(),

@@ -214,9 +214,13 @@ TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheApps
   auto v = chart<BP_1_View>(7, rows);
   EXPECT_EQ(v->red_arr, (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "118"}));
   EXPECT_EQ(BP_1_View::get_week_count(""), 7);
+  // The whole names do not all fit the 44-point labels: each is shortened to its first three
+  // letters, and none is cut.
   for (const char* key : {"week_sun", "week_mon", "week_thur", "week_sat"})
-    EXPECT_TRUE(hasLabel(*v, text::localized(key))) << key;
+    EXPECT_TRUE(hasLabel(*v, text::localized(key).substr(0, 3))) << key;
   EXPECT_FALSE(hasLabel(*v, "SUN"));
+  for (const auto& l : v->axisLabelViews())
+    EXPECT_LE(l->sizeThatFits({}).width, l->width()) << l->text();
   // Only the day with a reading has a dot: none on the baseline where there is no reading.
   draw::RecordingCanvas rec({W, H});
   v->render(rec.canvas());
@@ -282,6 +286,7 @@ TEST_F(Charts, MoodAndFatigueLevelsAreCountWeightedMeans) {
                           {{"measureData", "Very tired"}, {"data", 1}, {"date", "2017-03-08"}}}};
   base::Value mood = {{{{"measureData", "Depression"}, {"data", 1}, {"date", "2017-03-06"}},
                        {{"measureData", "Low"}, {"data", 1}, {"date", "2017-03-06"}},
+                       {{"measureData", "\bLow"}, {"data", 1}, {"date", "2017-03-06"}},
                        {{"measureData", "calm"}, {"data", 2}, {"date", "2017-03-07"}}}};
   auto v = std::make_shared<HRV_View>(ui::Rect{0, 0, W, H});
   v->setNumber(7);

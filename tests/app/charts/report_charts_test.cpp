@@ -239,7 +239,7 @@ TEST_F(ChartContract, WeekChartShiftsItsScaleAndAChartWithoutDataAnswersEmpty) {
   auto week = heartChart(221, 7, nullptr);
   ASSERT_GE(week->axisLabelViews().size(), 12u);
   EXPECT_EQ(week->axisLabelViews()[7]->text(), "200");
-  EXPECT_DOUBLE_EQ(week->axisLabelViews()[7]->x(), 15);
+  EXPECT_DOUBLE_EQ(week->axisLabelViews()[7]->x(), 16);  // a point in from 15, left-aligned
   EXPECT_TRUE(week->mu_arr.empty());
   // A touch where there is no rate shows no value.
   week->touchesBegan({15 + (ui::Screen::width() - 20) / 14, 10});

@@ -116,4 +116,57 @@ TEST_F(FullDisk, TheExitWritesWhatIsHeldAndTheRecordIsSentOnceAfterTheRestart) {
   EXPECT_EQ(queuedOnDisk(), 0u);
 }
 
+// An exit while the disk stays full says what is lost with the process: the records held in
+// memory only, counted; of a measurement the server already took, only its samples.
+TEST_F(FullDisk, TheExitCountsWhatIsLostAndNotWhatWasUploaded) {
+  struct Case {
+    const char* name;
+    bool online;
+    int measurements;
+    const char* said;  // nullptr: no line about lost measurements
+  };
+  const Case cases[] = {
+      {"one_offline", false, 1, "exit: a measurement could not be written and is lost"},
+      {"two_offline", false, 2, "exit: 2 measurements could not be written and are lost"},
+      {"one_uploaded", true, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.restart();
+    env.advance(2);
+    net::Reachability::shared()->setStatus(c.online ? net::Reachability::ReachableViaWiFi
+                                                    : net::Reachability::NotReachable);
+    env.advance(1);
+    store::setDiskFullForTesting(true);
+    for (int i = 0; i < c.measurements; ++i)
+      measure(std::to_string(70 + i), "2026-12-17 08:0" + std::to_string(i) + ":00");
+    env.advance(10);
+    EXPECT_TRUE(net()->hasUnsavedMeasurements());  // the home list at least
+    const size_t before = env.logLines().size();
+    ui::Application::shared()->terminate(0);
+    std::vector<std::string> said(env.logLines().begin() + static_cast<long>(before),
+                                  env.logLines().end());
+    auto lost = std::find_if(said.begin(), said.end(), [](const std::string& line) {
+      return line.rfind("exit: a measurement", 0) == 0 ||
+             line.find(" measurements could not be written") != std::string::npos;
+    });
+    if (c.said) {
+      ASSERT_NE(lost, said.end());
+      EXPECT_EQ(lost->rfind(c.said, 0), 0u) << *lost;
+    } else {
+      EXPECT_EQ(lost, said.end()) << *lost;
+      EXPECT_EQ(MeasurementUploads::records(app.server()).size(), 1u);
+    }
+    // Its samples, kept on the phone only, are lost with it.
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        c.measurements == 1
+                            ? "exit: a file of measurement samples could not be written and is "
+                              "lost with the process"
+                            : "exit: 2 files of measurement samples could not be written and are "
+                              "lost with the process"),
+              said.end());
+    store::setDiskFullForTesting(false);
+  }
+}
+
 }  // namespace

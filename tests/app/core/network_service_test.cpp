@@ -340,14 +340,12 @@ TEST(NetworkServiceState, InitDataResetsTheSharedState) {
   ns->isBackMyTimeLine = false;
   ns->ExpandedArray = {"0", "0", "0", "0", "0"};
   ns->alertTip = "x";
-  ns->wecare_1 = 3;
   ns->Battery = "80%";
   ns->initData();
   EXPECT_FALSE(ns->isHomeVC);
   EXPECT_TRUE(ns->isBackMyTimeLine);
   EXPECT_EQ(ns->ExpandedArray, std::vector<std::string>(5, "1"));
   EXPECT_EQ(ns->alertTip, "Failure");
-  EXPECT_EQ(ns->wecare_1, 0);
   EXPECT_EQ(ns->Battery, "80%");  // not part of the reset
 }
 

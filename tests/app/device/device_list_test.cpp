@@ -10,6 +10,7 @@
 #include "app/core/CustomAlertView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/PairZuvoVC.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Keyboard.h"
@@ -179,6 +180,27 @@ TEST_F(DeviceListTest, RenameSendsTheRowsIdentityAndReloads) {
   screen->EditZuvoKzr("1", "x", "00:00:00:00:00:00");
   env.advance(1);
   EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
+}
+
+// A change of the wearable's state reloads the list, which ends a rename under way.
+TEST_F(DeviceListTest, StateNoticesReloadTheList) {
+  sim::DeviceListActions::addDevice(account(), "1", "aa:bb:cc:dd:ee:ff", "Old band");
+  auto screen = open();
+  for (const char* name : {"isBind", "BLEisConnect"}) {
+    auto cell = std::dynamic_pointer_cast<ZuvoCell>(
+        screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    app.driver().tap(cell->editButton);
+    ASSERT_TRUE(cell->nameTextField->isEnabled()) << name;
+    base::NotificationCenter::defaultCenter().post(name);
+    env.advance(1);
+    cell = std::dynamic_pointer_cast<ZuvoCell>(
+        screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->editButton->isSelected()) << name;
+    EXPECT_FALSE(cell->nameTextField->isEnabled()) << name;
+  }
+  EXPECT_TRUE(account().requestsFor("update_info_deviceid").empty());
 }
 
 TEST_F(DeviceListTest, RemoveDropsEveryEntryOfThatWearableOrReportsTheFailure) {

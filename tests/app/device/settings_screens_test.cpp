@@ -2,6 +2,7 @@
 // connect-device popup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/device/HealthPlanViewController.h"
 #include "app/device/LedSettingsVC.h"
 #include "app/device/ZuvoBLETool.h"
+#include "platform/draw/Canvas.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Overlays.h"
@@ -90,6 +92,37 @@ TEST_F(PlanScreenTest, NothingStoredShowsAndSends120) {
   EXPECT_EQ(ui::ProgressHUD::status(), L("set_health_success"));
   EXPECT_TRUE(screen->HPbuttonView->isEnabled());
   EXPECT_FALSE(screen->pickView->superview());
+}
+
+// The interval is underlined; the wheel shows 60-point rows in 30-point type.
+TEST_F(PlanScreenTest, UnderlinedIntervalAndTheWheelsRows) {
+  auto screen = open();
+  EXPECT_TRUE(screen->HPHourLabel->isUnderlined());
+  screen->HPbutton();
+  ASSERT_TRUE(screen->pickView);
+  screen->pickView->pick->pickRow(3);
+  EXPECT_TRUE(screen->HPHourLabel->isUnderlined());
+
+  struct Texts : draw::CanvasRecorder {
+    void painted(const draw::PaintRecord&) override {}
+    void drewText(const draw::TextRecord& r) override { texts.push_back(r); }
+    std::vector<draw::TextRecord> texts;
+  } seen;
+  auto& pick = *screen->pickView->pick;
+  draw::ImageContext ctx(pick.bounds().size(), 1.0);
+  ctx.canvas().setRecorder(&seen);
+  pick.render(ctx.canvas());
+  // The middle row and one whole row above and below it (the wheel is 206 points high).
+  ASSERT_EQ(seen.texts.size(), 3u);
+  std::vector<double> centres;
+  for (const auto& t : seen.texts) {
+    centres.push_back(t.ink.midY());
+    EXPECT_GT(t.ink.height, 20) << t.text;  // digits of 30-point type
+  }
+  std::sort(centres.begin(), centres.end());
+  EXPECT_NEAR(centres[1] - centres[0], 60, 1);
+  EXPECT_NEAR(centres[2] - centres[1], 60, 1);
+  EXPECT_NEAR(centres[1], pick.bounds().midY(), 6);
 }
 
 TEST_F(PlanScreenTest, OneMinuteListOpensOnItsFirstRowWhenTheStoredValueIsNotInIt) {

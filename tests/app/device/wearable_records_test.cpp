@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"steps", 1, {0xE1, 0x10}, "Steps", "4321", false},
         TimedCase{"heart_rate_high", 2, {150}, "Heart Rate", "150", true},
         TimedCase{"heart_rate_at_the_limit", 2, {120}, "Heart Rate", "120", false},
-        TimedCase{"mood_low", 5, {0}, "Mood", "Low", false},
+        // The wearable's own word for a low mood, with its leading backspace.
+        TimedCase{"mood_low", 5, {0}, "Mood", "\bLow", false},
         TimedCase{"mood_calm", 5, {1}, "Mood", "Calm", false},
         TimedCase{"mood_excitement", 5, {2}, "Mood", "Excitement", false},
         TimedCase{"fatigue_normal", 6, {0}, "Fatigue", "Normal", false},
@@ -150,14 +151,18 @@ TEST_F(RecordsTest, SecondOutOfRangeResultInTheWindowOpensNoNewWindow) {
   EXPECT_TRUE(tool->autoArray_hr.empty());
 }
 
-TEST_F(RecordsTest, StoredMoodTextWithTheControlCharacterReadsAsLow) {
+// The wearable's low mood is kept and read back as it sends it, and shown without the control
+// character.
+TEST_F(RecordsTest, StoredMoodTextKeepsTheControlCharacterAndShowsWithoutIt) {
   auto fromFile = EachModel::setDictionaryToEachModel(
       {{"measuredate", "2026-01-05 10:00:00"}, {"measuretype", "Mood"}, {"measureData", "\bLow"}});
-  EXPECT_EQ(fromFile->measureData, "Low");
+  EXPECT_EQ(fromFile->measureData, "\bLow");
   EachModel fromServer;
   fromServer.setValuesForKeysWithDictionary({{"measureData", "\bLow"}});
-  EXPECT_EQ(fromServer.measureData, "Low");
-  EXPECT_EQ(QDBaseView::localizedSting("Low"), QDBaseView::localizedSting("Depression"));
+  EXPECT_EQ(fromServer.measureData, "\bLow");
+  EXPECT_EQ(EachModel::plainMeasureData("\bLow"), "Low");
+  EXPECT_EQ(EachModel::plainMeasureData("Calm"), "Calm");
+  EXPECT_EQ(QDBaseView::localizedSting("\bLow"), QDBaseView::localizedSting("Depression"));
 }
 
 // ---- sleep ----

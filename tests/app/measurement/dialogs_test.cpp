@@ -216,18 +216,25 @@ TEST_F(CalibrationTest, ListsOpenOnTheCurrentValueOrTheDefaultRow) {
     const char *sys, *dia;
     int sysRow, diaRow;
   } cases[] = {{"130", "85", 25, 17}, {"200", "70", 20, 10}, {"70", "40", 20, 15}};
+  // The highlighted row stands in the middle of the list.
+  auto centred = [](ui::TableView& list, int row) {
+    ui::Rect r = list.rectForRowAtIndexPath({0, row});
+    return r.midY() - list.contentOffset().y == list.height() / 2;
+  };
   for (const auto& c : cases) {
     auto v = open(c.sys, c.dia);
     v->SYSBUTTON(*v->buttonYES);
     ASSERT_FALSE(v->TableView->isHidden());
     EXPECT_EQ(v->TableView->tag(), AlertView::kSystolicListTag);
     EXPECT_EQ(v->TableView->indexPathForSelectedRow()->row, c.sysRow) << c.sys;
+    EXPECT_TRUE(centred(*v->TableView, c.sysRow)) << c.sys;
     v->DIABUTTON(*v->buttonYES);  // the shared toggle closes the open list
     EXPECT_TRUE(v->TableView->isHidden());
     v->DIABUTTON(*v->buttonYES);
     ASSERT_FALSE(v->TableView->isHidden());
     EXPECT_EQ(v->TableView->tag(), AlertView::kDiastolicListTag);
     EXPECT_EQ(v->TableView->indexPathForSelectedRow()->row, c.diaRow) << c.dia;
+    EXPECT_TRUE(centred(*v->TableView, c.diaRow)) << c.dia;
     v->NOBUTTON(*v->buttonNO);
   }
 }

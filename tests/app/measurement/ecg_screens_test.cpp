@@ -215,6 +215,30 @@ TEST_F(EcgScreenTest, EcgRunDrawsTheFilteredStreamAndStoresTheVerdictWithTheRawS
   EXPECT_FALSE(home->presentedViewController());
 }
 
+// The tip ends in the ECG picture, drawn from its file in the tip's line.
+TEST_F(EcgScreenTest, TipEndsInTheEcgPicture) {
+  const struct {
+    std::string text;
+    size_t index, at;
+  } cases[] = {{"Touch", 5, 5}, {"Touch", 99, 5}, {"ab", 1, 1}, {"\u00e9x", 1, 2}};
+  for (const auto& c : cases) {
+    auto tip = ECGVC::stringWithUIImage(c.text, c.index);
+    ASSERT_EQ(tip.attachments.size(), 1u) << c.text;
+    EXPECT_EQ(tip.attachments[0].offset, c.at) << c.text;
+    EXPECT_EQ(tip.attachments[0].image.name(), "zuvo-ECG22");
+    EXPECT_TRUE(tip.attachments[0].image.hasPixels());
+    EXPECT_EQ(tip.attachments[0].size, (ui::Size{15, 15}));
+    EXPECT_EQ(tip.text.find("\u25C9"), std::string::npos);
+  }
+  auto combined = ComprehensiveMeasurementVC::stringWithUIImage("Touch", 2);
+  ASSERT_EQ(combined.attachments.size(), 1u);
+  EXPECT_EQ(combined.attachments[0].size, (ui::Size{20, 20}));
+
+  auto vc = open<ECGVC>();
+  ASSERT_TRUE(vc->tipLabel->attributedText());
+  EXPECT_EQ(vc->tipLabel->attributedText()->attachments.size(), 1u);
+}
+
 TEST_F(EcgScreenTest, VerdictBytesAndRawSampleTexts) {
   auto vc = open<ECGVC>();
   const struct {
@@ -303,6 +327,8 @@ TEST_F(EcgScreenTest, RepeatStartsAFreshRecordingAndDropsTheEarlierVerdict) {
   EXPECT_TRUE(vc->orignal_array.empty());
   for (const auto& v : instructions) EXPECT_FALSE(v->isHidden());
   EXPECT_EQ(underTheWaveform(), std::vector<std::string>{});
+  // The scrolling content reaches 200 points below the waveform's top.
+  EXPECT_EQ(vc->scrollView->contentSize().height, vc->originalView->y() + 200);
   env.advance(0.5);
   auto commands = wearable().commands();
   EXPECT_EQ(std::vector<uint8_t>(commands.begin() + static_cast<long>(before), commands.end()),

@@ -162,6 +162,7 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
                         {"Fatigue", "Very Tired", 0, "tired_label", "0"},
                         {"Mood", "Calm", 0.5f, "Mood_Calm", "50"},
                         {"Mood", "Low", 0.25f, "groud_depression", "25"},
+                        {"Mood", "\bLow", 0.25f, "groud_depression", "25"},
                         {"Mood", "Depression", 0.25f, "groud_depression", "25"},
                         {"Mood", "Excitement", 0.75f, "Mood_Excitement", "75"},
                         {"Mood", "calm", 0, "tired_label", "0"}};

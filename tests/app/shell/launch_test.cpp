@@ -245,24 +245,41 @@ TEST_F(LaunchTest, TallStatusBarMovesTheTabBarUpAndShortensTheTimeline) {
   EXPECT_EQ(home->TimelineScrollView->frame().height, h - 154);
 }
 
-TEST_F(LaunchTest, HomeSetUpStartsTheTextCountersAgainForANewAccountOnlyOnceTheirDayIsOver) {
+TEST_F(LaunchTest, HomeSetUpGivesEachAccountItsOwnTextCountersStartedAgainOnceTheirDayIsOver) {
   AppHarness app(env);
   const int64_t now = base::VirtualClock::kDefaultStart;
-  // The SOS texts' window is over; the guardian texts' window is still running, and the
-  // one of a count kept without its time (log-out removes the times) is not known to be over.
-  defaults().setString(SettingsKey::SosSendMessageCount, "2");
-  defaults().setString(SettingsKey::SendSosTime, std::to_string(now - 86400));
+  const std::string user = AppHarness::kUserId;
+  // The counts another account left (log-out keeps them), and user 1's own: its SOS texts'
+  // window is over, its guardian texts' window still running.
+  defaults().setString(SettingsKey::SosSendMessageCount, "3");
   defaults().setString(SettingsKey::GuardianSendMessageCount, "3");
-  defaults().setString(SettingsKey::SendGuardianTime, std::to_string(now - 3600));
+  defaults().setObject(SettingsKey::SmsCountsByUser,
+                       {{user,
+                         {{SettingsKey::SosSendMessageCount, "2"},
+                          {SettingsKey::SendSosTime, std::to_string(now - 86400)},
+                          {SettingsKey::GuardianSendMessageCount, "3"},
+                          {SettingsKey::SendGuardianTime, std::to_string(now - 3600)}}}});
   app.launch();
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SaveUserName), AppHarness::kRegisteredWith);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
   EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "3");
-  defaults().setString(SettingsKey::SosSendMessageCount, "2");
-  defaults().removeObjectForKey(SettingsKey::SendSosTime);
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SendGuardianTime), std::to_string(now - 3600));
+
+  // An account that sent nothing here starts from "0", with no window.
+  defaults().setString(SettingsKey::UserIDZuvo, "77");
   defaults().setString(SettingsKey::SaveUserName, "someone else");
   app.restart();
-  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "2");
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "0");
+  EXPECT_FALSE(defaults().has(SettingsKey::SendGuardianTime));
+
+  // User 1 again: its counts come back; a restart of the same account leaves them.
+  defaults().setString(SettingsKey::UserIDZuvo, user);
+  defaults().setString(SettingsKey::SaveUserName, "someone else");
+  app.restart();
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "3");
+  app.restart();
+  EXPECT_EQ(defaults().stringForKey(SettingsKey::GuardianSendMessageCount), "3");
 }
 
 }  // namespace

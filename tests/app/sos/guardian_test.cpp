@@ -142,6 +142,33 @@ TEST_F(GuardianDownloadTest, ContactFileFollowsTheServerList) {
   EXPECT_TRUE(service->readSOSDataWithfileName("ZuvoUrgentPerson").empty());
 }
 
+// Status 1 without "info" is no contacts, as on the contact list; an "info" that is not a list
+// is dropped and the file stays.
+TEST_F(GuardianDownloadTest, ContactReplyWithoutAListEndsAsTheContactListDoes) {
+  const struct {
+    const char* name;
+    base::Value reply;
+    size_t contactsAfter;
+  } cases[] = {{"no info", {{"statusCode", 1}}, 0},
+               {"null info", {{"statusCode", 1}, {"info", nullptr}}, 0},
+               {"a text for a list", {{"statusCode", 1}, {"info", "x"}}, 1}};
+  auto service = NetworkService::shareServeUtil();
+  for (const auto& c : cases) {
+    auto ann = std::make_shared<SOSUrgent>();
+    ann->setSerializationFormDictionary({{"sosUserName", "Ann"}, {"id", 1}});
+    service->writeSOSData({ann}, "ZuvoUrgentPerson");
+    ASSERT_EQ(service->readSOSDataWithfileName("ZuvoUrgentPerson").size(), 1u) << c.name;
+    base::Value reply = c.reply;
+    server().route("getSosContact.do", [reply](const net::ServerRequest&, sim::FakeAppServer&) {
+      return sim::FakeAppServer::json(reply);
+    });
+    HomePublicMethod().downloadSOSurgent();
+    env.advance(1);
+    EXPECT_EQ(service->readSOSDataWithfileName("ZuvoUrgentPerson").size(), c.contactsAfter)
+        << c.name;
+  }
+}
+
 TEST_F(GuardianDownloadTest, NoUserIdSendsNeitherRequest) {
   defaults().removeObjectForKey(SettingsKey::UserIDZuvo);
   HomePublicMethod().DownLoadGuardian();

@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                        answer(w, {{"statusCode", 1}, {"info", base::Value::array()}});
                      },
                      false, false},
+        DownloadCase{"status 1 without a list: no contacts",
+                     [](SosScreensWorld& w) {
+                       answer(w, {{"statusCode", 1}});
+                     },
+                     false, false},
+        DownloadCase{"status 1 with a null list: no contacts",
+                     [](SosScreensWorld& w) {
+                       answer(w, {{"statusCode", 1}, {"info", nullptr}});
+                     },
+                     false, false},
         DownloadCase{"status 1 with a list of no contacts",
                      [](SosScreensWorld& w) {
                        answer(w, {{"statusCode", 1}, {"info", base::Value::array({1, "x"})}});
@@ -106,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                        answer(w, {{"statusCode", 7}});
                      },
                      true, true},
-        DownloadCase{"status 1 without a list",
+        DownloadCase{"status 1 with a text for a list",
                      [](SosScreensWorld& w) {
                        answer(w, {{"statusCode", 1}, {"info", "x"}});
                      },
@@ -198,8 +208,8 @@ TEST_F(ContactListTest, AddOpensTheFormBelowThreeContactsAndNothingFromThreeOn) 
       addServerContact("P" + std::to_string(i), "333" + std::to_string(i), "");
     if (n == 2) launch();
     auto list = openList();
-    // A fourth contact on the server is not held.
-    EXPECT_EQ(list->tableArray.size(), static_cast<size_t>(std::min(n, 3)));
+    // A fourth contact on the server is listed too.
+    EXPECT_EQ(list->tableArray.size(), static_cast<size_t>(n));
     if (n > 3) {
       EXPECT_EQ(list->moreLabel->text(), SOSViewController::freeSlotText(4));
     }
@@ -280,6 +290,25 @@ TEST_F(ContactDelete, RefusedOrFailedDeleteChangesNothingAndSaysSo) {
     EXPECT_EQ(rowNames(list), (std::vector<std::string>{"Ann", "Bob"}));
     EXPECT_EQ(serverContacts().size(), 2u);
   }
+}
+
+// A contact beyond the three alerted is listed and can be deleted.
+TEST_F(ContactDelete, AFourthContactIsListedAndCanBeDeleted) {
+  addServerContact("Cy", "3333", "");
+  addServerContact("Di", "3334", "");
+  app.home()->dismissViewController(false);
+  env.advance(1);
+  list = openList();
+  ASSERT_EQ(rowNames(list), (std::vector<std::string>{"Ann", "Bob", "Cy", "Di"}));
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"Ann", "Bob", "Cy", "Di"}));
+  EXPECT_EQ(list->moreLabel->text(), SOSViewController::freeSlotText(4));
+  list->myTableView->scrollToRowAtIndexPath({0, 3}, false);
+  deleteRow(3, true);
+  auto req = sent("delSosContact.do");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].fields, (net::Fields{{"sosContactId", "4"}}));
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+  EXPECT_EQ(rowNames(list), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
 }
 
 TEST_F(ContactDelete, RowPastTheFileIsNeitherSentNorACrash) {

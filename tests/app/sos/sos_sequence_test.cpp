@@ -414,7 +414,8 @@ TEST_F(SosSequenceTest, AServerListOfTwentyThousandContactsAlertsOnlyTheFirstThr
     return net::ServerResponse{200, "application/json", reply};
   });
   startBound();
-  EXPECT_EQ(contactsInFile(), 3u);
+  // Every contact is kept, so that those beyond the three alerted can be deleted.
+  EXPECT_EQ(contactsInFile(), 20000u);
   pressSos();
   auto sms = outbox("sms");
   ASSERT_EQ(sms.size(), 3u);

@@ -172,6 +172,10 @@ TEST_F(WeCareViews, MeasurementRowsByType) {
   auto joined = KTQUserCell::make("myCell");
   joined->setCellWithInfo(measurement("Heart Rate", "2016-03-08T21:40:05", "70"));
   EXPECT_EQ(joined->dateLabel->text(), " 21:40");
+  // The wearable's low mood is shown without its control character.
+  auto mood = KTQUserCell::make("myCell");
+  mood->setCellWithInfo(measurement("Mood", "2016-03-08 21:40:05", "\bLow"));
+  EXPECT_EQ(mood->dataLabel->text(), "Low");
   // A short date shows no time; nothing crashes.
   auto cell = KTQUserCell::make("myCell");
   cell->setCellWithInfo({{"measureType", "Mood"}, {"measureDateUtcToLocalStr", "2016"}});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Text.h"
@@ -90,6 +92,84 @@ TEST(Draw, TextIsDrawnInItsRect) {
       if (img.pixel(x, y).a > 0.5) (x < 120 ? leftInk : rightInk)++;
   EXPECT_EQ(leftInk, 0);
   EXPECT_GT(rightInk, 50);
+}
+
+// An underline runs under the whole text, as wide as its ink, below the letters.
+TEST(Draw, UnderlineRunsUnderTheWholeText) {
+  auto inkRows = [](bool underline) {
+    draw::ImageContext ctx({200, 40}, 1.0);
+    draw::TextStyle st;
+    st.font = draw::Font::system(17);
+    st.align = draw::TextAlign::Center;
+    st.maxLines = 1;
+    st.underline = underline;
+    ctx.canvas().drawText("Resend", draw::Rect(0, 0, 200, 40), st, draw::VerticalAlign::Center);
+    draw::Image img = ctx.finish();
+    // Per pixel row: the first and last inked column (-1 when none).
+    std::vector<std::pair<int, int>> rows;
+    for (int y = 0; y < img.pixelHeight(); ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < img.pixelWidth(); ++x)
+        if (img.pixel(x, y).a > 0.5) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      rows.push_back({first, last});
+    }
+    return rows;
+  };
+  auto plain = inkRows(false);
+  auto underlined = inkRows(true);
+  int left = 200, right = -1, bottom = -1;
+  for (int y = 0; y < static_cast<int>(plain.size()); ++y)
+    if (plain[y].first >= 0) {
+      left = std::min(left, plain[y].first);
+      right = std::max(right, plain[y].second);
+      bottom = y;
+    }
+  ASSERT_GE(bottom, 0);
+  bool line = false;
+  for (int y = bottom + 1; y < static_cast<int>(underlined.size()); ++y)
+    line = line || (underlined[y].first >= 0 && underlined[y].first <= left + 2 &&
+                    underlined[y].second >= right - 2);
+  EXPECT_TRUE(line);
+}
+
+// A picture in a text takes its size on the line, between the letters around it.
+TEST(Draw, PictureInATextStandsOnTheLineBetweenItsNeighbours) {
+  draw::ImageContext red({15, 15}, 1.0);
+  red.canvas().setFillColor(draw::Color::rgb(255, 0, 0));
+  red.canvas().fillRect({0, 0, 15, 15});
+  draw::AttributedString text("ab");
+  text.addColor(0, 2, draw::Color::black());
+  text.insertPicture(1, red.finish(), {15, 15});
+  EXPECT_EQ(text.text, "a\uFFFCb");
+  ASSERT_EQ(text.attachments.size(), 1u);
+  EXPECT_EQ(text.attachments[0].offset, 1u);
+  EXPECT_EQ(text.runs[0].length, 5u);  // the colour covers the picture too
+  draw::TextStyle st;
+  st.font = draw::Font::system(13);
+  st.maxLines = 1;
+  double plain = draw::measureText(draw::AttributedString("ab"), st, 0).width;
+  EXPECT_NEAR(draw::measureText(text, st, 0).width, plain + 15, 1);
+
+  draw::ImageContext ctx({60, 30}, 1.0);
+  ctx.canvas().drawText(text, draw::Rect(0, 0, 60, 30), st, draw::VerticalAlign::Center);
+  draw::Image img = ctx.finish();
+  int redPixels = 0, minX = 60, maxX = -1;
+  for (int y = 0; y < img.pixelHeight(); ++y)
+    for (int x = 0; x < img.pixelWidth(); ++x) {
+      draw::Color p = img.pixel(x, y);
+      if (p.a > 0.9 && p.r > 0.9 && p.g < 0.1) {
+        ++redPixels;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+    }
+  EXPECT_NEAR(redPixels, 15 * 15, 30);
+  double a = draw::measureText(draw::AttributedString("a"), st, 0).width;
+  EXPECT_NEAR(minX, a, 1.5);
+  EXPECT_NEAR(maxX, a + 14, 1.5);
 }
 
 TEST(Draw, PlaceholderImageDrawsANeutralBox) {

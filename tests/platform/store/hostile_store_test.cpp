@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/base/Json.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Sandbox.h"
@@ -94,6 +96,64 @@ TEST_F(HostileStoreTest, OneBadByteIsReplacedAndEveryOtherKeyKept) {
   // Clearing the domain (log-out) takes the copy with it.
   store::UserDefaults::standard().removePersistentDomain();
   EXPECT_FALSE(fs::exists(store::UserDefaults::damagedCopyPath()));
+}
+
+TEST_F(HostileStoreTest, ABadByteOutsideATextKeepsEveryKeyThatReads) {
+  const base::Value settings = {{"URL", "http://x/"},
+                                {"UserIDZuvo", "101"},
+                                {"PersonInfomation", {{"name", "Ada"}, {"surname", "Rossi"}}},
+                                {"list", {1, 2}},
+                                {"registeredWith", "ada@example.com"}};
+  const std::string file = base::toJsonText(settings, 2);  // as the store writes it
+  auto at = [&](const std::string& mark) { return file.find(mark); };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lost;  // the keys whose own member is damaged
+  };
+  const Case cases[] = {
+      {"byte_before_a_key", std::string(file).insert(at("\"UserIDZuvo\""), "\xff"), {}},
+      {"byte_for_the_indent", std::string(file).replace(at("\"UserIDZuvo\"") - 1, 1, "\x80"), {}},
+      {"nul_before_a_key", std::string(file).insert(at("\"URL\""), std::string(1, '\0')), {}},
+      {"letter_before_a_key", std::string(file).insert(at("\"list\""), "x"), {}},
+      {"byte_for_a_line_end", std::string(file).replace(at("\"list\"") - 3, 1, "\xfe"), {}},
+      {"byte_after_a_value", std::string(file).insert(at(",\n  \"registeredWith"), "\x01"), {}},
+      {"quote_of_a_value_lost",
+       std::string(file).replace(at("\"101\"") + 4, 1, "x"),
+       {"UserIDZuvo"}},
+      {"cut_in_the_last_member", file.substr(0, at("ada@example")), {"registeredWith"}},
+      {"opening_brace_lost", std::string(file).replace(0, 1, "\x03"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& d = startWith(c.text);
+    for (const auto& [key, value] : settings.items()) {
+      bool lost = std::find(c.lost.begin(), c.lost.end(), key) != c.lost.end();
+      EXPECT_EQ(d.objectForKey(key), lost ? base::Value() : value) << key;
+    }
+    EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), c.text);
+    // The kept keys were written back: the next start reads them whole.
+    base::SingletonRegistry::resetAll();
+    EXPECT_EQ(store::UserDefaults::standard().dictionaryRepresentation().size(),
+              settings.size() - c.lost.size());
+  }
+  EXPECT_TRUE(env.logContains("the settings file was damaged; the 5 key(s) that read were kept"));
+
+  // Wherever a byte JSON never holds lands, every member it did not land in is kept as it was.
+  std::vector<std::pair<size_t, std::string>> lines;  // where each member's lines start: key
+  for (const auto& [key, value] : settings.items()) lines.emplace_back(at("\n  \"" + key), key);
+  std::sort(lines.begin(), lines.end());
+  for (size_t i = 0; i < file.size(); ++i) {
+    std::string text = file;
+    text[i] = '\xff';
+    auto& d = startWith(text);
+    for (size_t m = 0; m < lines.size(); ++m) {
+      const size_t end = m + 1 < lines.size() ? lines[m + 1].first : file.size();
+      if (i >= lines[m].first && i <= end) continue;  // its own member (or the line end)
+      EXPECT_EQ(d.objectForKey(lines[m].second), settings[lines[m].second])
+          << "at " << i << ": " << text;
+    }
+  }
 }
 
 TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {

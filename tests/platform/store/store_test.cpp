@@ -1,6 +1,11 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -30,6 +35,43 @@ TEST_F(StoreTest, SettingsSurviveARestartOfTheStore) {
   EXPECT_EQ(again.objectForKey("dict")["a"], 1);
   EXPECT_EQ(again.bytesForKey("raw"), (std::vector<uint8_t>{0x00, 0xff, 0x12}));
   EXPECT_TRUE(again.objectForKey("missing").is_null());
+}
+
+// A settings write that fails (a full disk) is kept in memory, said once, and written with the
+// next change or by synchronize(); each change says whether it is on disk.
+TEST_F(StoreTest, AFailedSettingsWriteIsKeptAndWrittenLater) {
+  auto& d = store::UserDefaults::standard();
+  ASSERT_TRUE(d.setString("a", "1"));
+  auto onDisk = [] {
+    auto text = store::readFile(store::UserDefaults::filePath());
+    return text ? base::Value::parse(*text, nullptr, false) : base::Value();
+  };
+  store::setDiskFullForTesting(true);
+  EXPECT_FALSE(d.setString("b", "2"));
+  EXPECT_FALSE(d.removeObjectForKey("a"));
+  EXPECT_FALSE(d.synchronize());
+  store::setDiskFullForTesting(false);
+  EXPECT_FALSE(d.isSaved());
+  EXPECT_EQ(d.stringForKey("b"), "2");
+  EXPECT_FALSE(d.has("a"));
+  EXPECT_EQ(onDisk(), (base::Value{{"a", "1"}}));
+  EXPECT_EQ(std::count_if(env.logLines().begin(), env.logLines().end(),
+                          [](const std::string& line) {
+                            return line.find("the changes are kept in memory") != std::string::npos;
+                          }),
+            1);
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_TRUE(d.isSaved());
+  EXPECT_EQ(onDisk(), (base::Value{{"b", "2"}}));
+
+  // Or with the next change.
+  store::setDiskFullForTesting(true);
+  d.setString("c", "3");
+  store::setDiskFullForTesting(false);
+  EXPECT_TRUE(d.setString("d", "4"));
+  base::SingletonRegistry::resetAll();
+  EXPECT_EQ(store::UserDefaults::standard().dictionaryRepresentation(),
+            (base::Value{{"b", "2"}, {"c", "3"}, {"d", "4"}}));
 }
 
 TEST_F(StoreTest, RemovingTheDomainKeepsNothing) {
@@ -77,6 +119,19 @@ TEST_F(StoreTest, AFailedAppendLeavesTheFileAsItWas) {
   auto missing = store::Sandbox::documents() / "missing.log";
   EXPECT_FALSE(store::appendToFile(missing, "x\n"));
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(StoreTest, AReplacedFileIsFlushedInItsFolderAndAFailedFlushIsReported) {
+  auto path = store::Sandbox::documents() / "f.json";
+  ASSERT_TRUE(store::writeFileAtomically(path, "old"));
+  // The rename is not durable until the folder is flushed: a write whose folder flush failed
+  // is not reported as done, so its caller keeps the data and writes it again.
+  store::failNextDirectorySyncForTesting();
+  EXPECT_FALSE(store::writeFileAtomically(path, "new"));
+  EXPECT_TRUE(env.logContains("f.json was replaced but its folder could not be synced"));
+  EXPECT_EQ(store::readFile(path).value(), "new");
+  EXPECT_TRUE(store::writeFileAtomically(path, "newer"));
+  EXPECT_EQ(store::readFile(path).value(), "newer");
 }
 
 TEST(FileNames, OutsideNamesAreChecked) {
@@ -129,6 +184,32 @@ TEST_F(StoreTest, DefaultHomeIsTheUsersXdgDataFolder) {
     ASSERT_EQ(stat(dir.c_str(), &st), 0) << dir;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
   }
+}
+
+// One process uses a home at a time: a home whose lock another holder has is refused, and the
+// lock file a crash left behind, held by nobody, never blocks.
+TEST_F(StoreTest, AHomeLockedByAnotherProcessIsRefusedAndAStaleLockFileIsNot) {
+  const auto home = env.home();
+  const auto lock = home / store::Sandbox::kLockFile;
+  ASSERT_TRUE(std::filesystem::exists(lock));  // taken at the start of this test's home
+  ASSERT_FALSE(store::Sandbox::setHome(home / "elsewhere"));  // lets it go; its file stays
+  // Another holder (its own open file, as another process has).
+  int other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const auto writing = home / "Documents" / "1-HomeFile.tmp-a1B2c3";  // the holder's write
+  std::ofstream(writing) << "[";
+  auto problem = store::Sandbox::setHome(home);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->kind, store::HomeProblem::Kind::inUse);
+  EXPECT_EQ(problem->reason, "is in use by another zuvo-companion process");
+  EXPECT_TRUE(std::filesystem::exists(writing));  // the refused start touched nothing
+  ::close(other);
+  EXPECT_FALSE(store::Sandbox::setHome(home));
+  // Now this process holds it: another holder is refused.
+  other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
 }
 
 }  // namespace

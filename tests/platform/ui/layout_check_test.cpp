@@ -31,6 +31,11 @@ class LayoutCheckTest : public ::testing::Test {
     for (const auto& f : LayoutCheck::run(*root)) keys.push_back(f.key());
     return keys;
   }
+  std::vector<std::string> sortedFound() {
+    auto keys = found();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
   std::shared_ptr<View> root;
   std::shared_ptr<View> screen;
 };
@@ -210,6 +215,189 @@ TEST_F(LayoutCheckTest, GreyPlaceholderPictureIsFoundUnlessCovered) {
   auto front = std::make_shared<View>(root->bounds());
   front->setBackgroundColor(Color::white());
   root->addSubview(front);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+// A view that draws what it is given (a chart's scale, a caption, a grid).
+class Drawing : public View {
+ public:
+  Drawing(const Rect& r, std::function<void(draw::Canvas&)> paint)
+      : View(r), paint_(std::move(paint)) {}
+  void drawRect(draw::Canvas& c, const Rect&) override { paint_(c); }
+
+ private:
+  std::function<void(draw::Canvas&)> paint_;
+};
+
+void drawLabel(draw::Canvas& c, const std::string& text, Point at, double size = 12) {
+  c.drawText(text, at, Font::system(size), Color::rgb(60, 60, 60));
+}
+
+// A picture filled with one colour, drawn under a name.
+Image solid(const std::string& name, Size size = {40, 20}) {
+  draw::ImageContext ctx(size, 1);
+  ctx.canvas().setFillColor(Color::rgb(200, 30, 30));
+  ctx.canvas().fillRect({0, 0, size.width, size.height});
+  return ctx.finish().withName(name);
+}
+
+TEST_F(LayoutCheckTest, TextAViewDrawsItselfIsCheckedLikeALabel) {
+  // A chart's scale: "75" drawn half past the left side of the chart, "60" inside it.
+  auto chart = std::make_shared<Drawing>(Rect{20, 100, 280, 150}, [](draw::Canvas& c) {
+    drawLabel(c, "75", {-8, 10});
+    drawLabel(c, "60", {4, 40});
+    drawLabel(c, "23:00", {250, 130});  // past the right side
+  });
+  screen->addSubview(chart);
+  auto keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"cut: \"23:00\"", "cut: \"75\""}));
+  // Cut as well where the chart clips it: what shows is half a figure.
+  chart->setClipsToBounds(true);
+  keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"cut: \"23:00\"", "cut: \"75\""}));
+}
+
+TEST_F(LayoutCheckTest, TextsWhoseInkOverlapsAreFound) {
+  auto title = label({20, 100, 120, 24}, "HEART RATE");
+  const double end = 20 + title->sizeThatFits({}).width;  // where the title's text ends
+  auto at = std::make_shared<double>(60);                 // where the caption starts
+  auto caption = std::make_shared<Drawing>(Rect{0, 100, 320, 24}, [at](draw::Canvas& c) {
+    drawLabel(c, "Average (bpm)", {*at, 4});
+    drawLabel(c, "300", {260, 4});
+    drawLabel(c, *at < 100 ? "09:30" : "", {270, 6});  // a timestamp over the "300"
+  });
+  screen->addSubview(caption);
+  auto keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"overlap: \"300\" and \"09:30\"",
+                                            "overlap: \"HEART RATE\" and \"Average (bpm)\""}))
+      << testing::PrintToString(keys);
+  // Running into the title, less than a thin space from it, is as bad.
+  *at = end + 0.5;
+  EXPECT_EQ(found(), (std::vector<std::string>{"overlap: \"HEART RATE\" and \"Average (bpm)\""}));
+  *at = end + 8;  // a word's space beside the title, and no timestamp
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, ATextWhoseInkTouchesTheOneBelowIsAnOverlap) {
+  auto date = label({100, 300, 150, 21}, "2026-12-17 12:02:06", 13);
+  auto inkOf = [](const Label& l) {
+    auto fit = draw::fitText(draw::AttributedString(l.text()), l.drawnStyle(),
+                             {0, 0, l.width(), l.height()}, draw::VerticalAlign::Center);
+    return Rect{l.x() + fit.ink.x, l.y() + fit.ink.y, fit.ink.width, fit.ink.height};
+  };
+  const double bottom = inkOf(*date).maxY();
+  auto top = label({100, 330, 40, 21}, "300", 13);
+  const double offset = inkOf(*top).y - top->y();  // from the label's top to its ink
+  top->setY(bottom + 0.5 - offset);                // half a point below the date's figures
+  EXPECT_EQ(found(), std::vector<std::string>{"overlap: \"2026-12-17 12:02:06\" and \"300\""});
+  top->setY(bottom + 3 - offset);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, AMessageOnASeeThroughCardOverTheScreenIsAnOverlap) {
+  label({20, 200, 200, 24}, "Heart rate");
+  // A message in a layer of its own, on a card that lets the screen show through.
+  auto layer = std::make_shared<View>(root->bounds());
+  auto card = std::make_shared<View>(Rect{10, 180, 240, 70});
+  card->setBackgroundColor(Color::white(0, 0.8));
+  layer->addSubview(card);
+  auto message = std::make_shared<Label>(Rect{10, 16, 220, 24});
+  message->setText("Please bind it first");
+  message->setTextColor(Color::white());
+  card->addSubview(message);
+  root->addSubview(layer);
+  EXPECT_EQ(found(),
+            std::vector<std::string>{"overlap: \"Heart rate\" and \"Please bind it first\""});
+  card->setBackgroundColor(Color::white(0.2, 1));
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, AGridLineAcrossATextIsFound) {
+  auto chart = std::make_shared<Drawing>(Rect{20, 100, 280, 150}, [](draw::Canvas& c) {
+    drawLabel(c, "60", {4, 40});
+    drawLabel(c, "90", {4, 80});
+    c.setStrokeColor(Color::rgb(200, 200, 200));
+    c.setLineWidth(1);
+    c.strokeLine({0, 47}, {280, 47});     // through the middle of "60"
+    c.strokeLine({30, 100}, {280, 100});  // under "90", clear of it
+    c.setFillColor(Color::rgb(200, 200, 200));
+    c.fillRect({10, 0, 0.5, 150});  // an axis drawn as a thin bar, across both
+  });
+  screen->addSubview(chart);
+  auto keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"crossed: \"60\"", "crossed: \"90\""}));
+}
+
+TEST_F(LayoutCheckTest, APictureDrawnTwiceOrOverATextIsFound) {
+  auto logo = std::make_shared<ImageView>(Rect{100, 30, 120, 30});
+  logo->setImage(solid("wecare2-03"));
+  screen->addSubview(logo);
+  auto again = std::make_shared<ImageView>(Rect{104, 34, 120, 30});
+  again->setImage(solid("wecare2-03"));
+  screen->addSubview(again);
+  label({20, 200, 200, 24}, "Quick measurements");
+  auto banner = std::make_shared<ImageView>(Rect{10, 190, 100, 30});
+  banner->setImage(solid("banner"));
+  screen->addSubview(banner);
+  auto keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"overlap: @banner over \"Quick measurements\"",
+                                            "twice: @wecare2-03"}))
+      << testing::PrintToString(keys);
+  // Drawn where the first lies, and under the text: nothing to see.
+  again->setFrame(logo->frame());
+  banner->removeFromSuperview();
+  screen->insertSubview(banner, 0);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, WhatAScrollViewCannotScrollToIsOutside) {
+  // A result screen that scrolls only as far as its content size says: the buttons below it
+  // are cut by the bottom of the window.
+  auto page = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+  page->setContentSize({320, 500});
+  auto repeat = std::make_shared<Button>(Rect{20, 510, 130, 40});
+  repeat->setTitle("Repeat");
+  repeat->setBackgroundColor(Color::rgb(16, 175, 35));
+  page->addSubview(repeat);
+  screen->addSubview(page);
+  EXPECT_EQ(found(), std::vector<std::string>{"outside: [Repeat]"});
+  page->setContentSize({320, 570});
+  EXPECT_EQ(found(), std::vector<std::string>{});
+  page->removeFromSuperview();
+
+  // A list of values in a popup that clips it: the rows past the popup's bottom never show.
+  auto popup = std::make_shared<View>(Rect{40, 100, 240, 150});
+  popup->setBackgroundColor(Color::white());
+  popup->setClipsToBounds(true);
+  auto list = std::make_shared<ScrollView>(Rect{0, 30, 240, 200});
+  list->setContentSize({240, 200});
+  for (int i = 0; i < 5; ++i) {
+    auto row = std::make_shared<Label>(Rect{10, 40.0 * i, 200, 40});
+    row->setText(std::to_string(60 + 10 * i));
+    list->addSubview(row);
+  }
+  popup->addSubview(list);
+  screen->addSubview(popup);
+  auto keys = sortedFound();
+  EXPECT_EQ(keys, (std::vector<std::string>{"outside: \"100\"", "outside: \"90\""}))
+      << testing::PrintToString(keys);
+  list->setFrame({0, 30, 240, 120});  // within the popup, scrolling to the last row
+  EXPECT_EQ(found(), std::vector<std::string>{});
+  popup->removeFromSuperview();
+
+  // A panel docked over the bottom of a page: the page's last line never comes out from under
+  // it unless the page scrolls that far.
+  auto home = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+  home->setContentSize({320, 480});
+  auto banner = std::make_shared<Label>(Rect{10, 385, 300, 30});  // its lower half under it
+  banner->setText("Bands, chargers and more");
+  home->addSubview(banner);
+  screen->addSubview(home);
+  auto panel = std::make_shared<View>(Rect{0, 400, 320, 80});
+  panel->setBackgroundColor(Color::rgb(240, 240, 240));
+  screen->addSubview(panel);
+  EXPECT_EQ(found(), std::vector<std::string>{"outside: \"Bands, chargers and more\""});
+  home->setContentSize({320, 560});
   EXPECT_EQ(found(), std::vector<std::string>{});
 }
 

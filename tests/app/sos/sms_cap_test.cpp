@@ -1,0 +1,111 @@
+// The SOS texts' cap of three a day as a person meets it: it belongs to the account that sent
+// the texts (a restart, or the same account's log-out and log-in, keeps its count; another
+// account has its own), and it holds on a full disk, where a count could not be saved.
+#include <gtest/gtest.h>
+
+#include "app/account/SettingsViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/app/sos/SosWorld.h"
+
+namespace sos_test {
+namespace {
+
+class SmsCapTest : public SosWorld {
+ protected:
+  void SetUp() override {
+    SosWorld::SetUp();
+    for (const char* user : {"1", "2"}) {
+      sim::SosEndpoints::addContact(server(), user, "Ann", "3331234567", "ann@example.com", "+39");
+      sim::SosEndpoints::addContact(server(), user, "Bo", "791234567", "bo@example.com", "+41");
+    }
+  }
+  void TearDown() override { store::setDiskFullForTesting(false); }
+  // An SOS from the wearable, then a pause: each tries one text per contact.
+  void sos() {
+    app.tool()->ZuvoSOS();
+    env.advance(20);
+  }
+  size_t texts() const { return gateway->sent().size(); }
+  void logOut() {
+    auto settings = std::make_shared<SettingsViewController>();
+    app.app()->sideMenuViewController->presentViewController(
+        ui::NavigationController::make(settings), false);
+    env.runUntilIdle();
+    ASSERT_TRUE(app.driver().tap(L("set_exit")));
+    env.runUntilIdle();
+    ASSERT_TRUE(settings->dialog);
+    settings->customViewDidDismiss(*settings->dialog, 1);
+    env.runUntilIdle();
+  }
+  void logIn(const std::string& user) {
+    testing_support::AppHarness::registerUser(user, user);
+    defaults().setString(SettingsKey::registeredWith, "user" + user + "@zuvo.example");
+    base::NotificationCenter::defaultCenter().post("loginHomePage");
+    env.advance(2);
+  }
+};
+
+TEST_F(SmsCapTest, TheCountBelongsToTheAccountThatSentTheTexts) {
+  startBound();
+  sos();
+  sos();
+  ASSERT_EQ(texts(), 3u);  // 2 + 1: the cap is reached
+  app.restart();
+  env.advance(2);
+  sos();
+  EXPECT_EQ(texts(), 3u);
+
+  // Another account has its own three.
+  logOut();
+  logIn("2");
+  sos();
+  sos();
+  EXPECT_EQ(texts(), 6u);
+
+  // The first account again, after a log-out and log-in: its count is still there.
+  logOut();
+  logIn("1");
+  sos();
+  EXPECT_EQ(texts(), 6u);
+  app.restart();
+  env.advance(2);
+  sos();
+  EXPECT_EQ(texts(), 6u);
+
+  // A day after its window started, the first account's count starts again.
+  env.advance(86400);
+  sos();
+  EXPECT_EQ(texts(), 8u);
+}
+
+TEST_F(SmsCapTest, OnAFullDiskATextGoesOnlyOnceItsCountIsSaved) {
+  startBound();
+  store::setDiskFullForTesting(true);
+  for (int press = 0; press < 3; ++press) sos();
+  // A count held in memory only would be forgotten by a restart: no text goes without it.
+  EXPECT_EQ(texts(), 0u);
+  EXPECT_TRUE(env.logContains("SMS cap: the count of texts could not be saved"));
+  auto told = notices();
+  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& n) {
+    return n.rfind(L("sos_notice_sms_refused"), 0) == 0;
+  }));
+
+  app.restart();  // the disk still full
+  env.advance(2);
+  for (int press = 0; press < 3; ++press) sos();
+  EXPECT_LE(texts(), 3u);
+
+  store::setDiskFullForTesting(false);
+  for (int press = 0; press < 3; ++press) sos();
+  EXPECT_EQ(texts(), 3u);
+  app.restart();
+  env.advance(2);
+  sos();
+  EXPECT_EQ(texts(), 3u);
+}
+
+}  // namespace
+}  // namespace sos_test

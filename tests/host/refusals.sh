@@ -1,0 +1,138 @@
+#!/bin/sh
+# What the program refuses, each with the line that says why and the exit status: options
+# and modes on the command line, a demo folder that cannot be written, a demo picture that
+# cannot be written; then, in one session, commands given nonsense. An idle hour on the
+# virtual clock folds its repeated log line into one with the count.
+# Arguments: the program, a scratch folder.
+prog="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work" || exit 1
+failed=0
+fail() {
+  echo "FAILED: $1"
+  failed=1
+}
+
+# The command line: STATUS | ARGUMENTS | a line of the output (grep -F).
+n=0
+while IFS='|' read -r status args says; do
+  case "$status" in '' | '#'*) continue ;; esac
+  n=$((n + 1))
+  home=""
+  case "$args" in run*) home="--home $work/home-$n" ;; esac
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  printf 'quit\n' | "$prog" $args $home >"$work/case-$n.out" 2>&1
+  got=$?
+  [ "$got" -eq "$status" ] || fail "'$args' ended with $got, not $status"
+  grep -qF -- "$says" "$work/case-$n.out" || { fail "'$args' did not say: $says"; cat "$work/case-$n.out"; }
+  # A refusal is one line and a usage line, and starts nothing.
+  if [ "$status" -eq 2 ]; then
+    [ "$(wc -l <"$work/case-$n.out")" -le 2 ] || fail "'$args' said more than why"
+    [ ! -e "$work/home-$n" ] || fail "'$args' made its home folder"
+  fi
+done <<'EOF'
+2|bogus|zuvo-companion: unknown mode bogus (the modes are demo and run)
+2||zuvo-companion: a mode is needed (the modes are demo and run)
+0|--version|zuvo-companion 1.
+2|run --user abc|--user: takes a whole number from 1 to 2147483647, not abc
+2|run --user 0|--user: takes a whole number from 1 to 2147483647, not 0
+2|run --user -1|--user: takes a whole number from 1 to 2147483647, not -1
+2|run --maker-id abc|--maker-id: takes a whole number from 1 to 2147483647, not abc
+2|run --seed-days 0|--seed-days: takes a whole number from 1 to 366, not 0
+2|run --radio foo|--radio: takes sim or bluez, not foo
+2|run --contact Ann|--contact: takes NAME,PHONE,EMAIL, not Ann
+2|run --adapter hci0|--adapter has no effect without --radio bluez
+2|run --scale 2|--scale has no effect without --window
+2|run --window --scale 9|--scale: takes a number of pixels a point from 0.25 to 4
+2|run --window --scale 1,5|--scale: takes a number of pixels a point from 0.25 to 4
+0|run --help|--user N
+0|run --help|--seed-days N
+0|run --help|--scale NUMBER
+2|demo --out /proc/zuvo-demo|zuvo-companion: the demo cannot write into /proc/zuvo-demo
+EOF
+
+# A display that cannot be opened: one line, status 2, nothing started (the sanitizer builds'
+# count of suppressed library leaks aside).
+env -u WAYLAND_DISPLAY DISPLAY=:65000 LSAN_OPTIONS=print_suppressions=0 \
+  "$prog" run --window --home "$work/nodisplay-home" >"$work/nodisplay.out" 2>&1
+got=$?
+[ "$got" -eq 2 ] || fail "a display that cannot be opened ended with $got"
+[ "$(wc -l <"$work/nodisplay.out")" -eq 1 ] && grep -q 'cannot open the display DISPLAY=:65000' "$work/nodisplay.out" ||
+  { fail "a display that cannot be opened is not one line saying so"; cat "$work/nodisplay.out"; }
+[ ! -e "$work/nodisplay-home" ] || fail "a display that cannot be opened made its home folder"
+
+# A demo picture that cannot be written (its file is a full disk): the demo fails.
+mkdir -p "$work/demo" && ln -s /dev/full "$work/demo/01-first-start-bind-question.png"
+"$prog" demo --out "$work/demo" >"$work/demo.out" 2>&1
+got=$?
+[ "$got" -ne 0 ] || fail "the demo ended well with a picture not written"
+grep -q '^demo failed: 1 screenshot(s) could not be written' "$work/demo.out" ||
+  fail "the demo did not say it failed"
+! grep -q '^demo finished' "$work/demo.out" || fail "the demo said it finished"
+
+# Commands: COMMAND | a line of its answer (grep -F; "!" before it: a line not said; nothing:
+# not looked at).
+session="$work/session"
+grep -v '^#' <<'EOF' >"$session.table"
+wait 1e9|wait: 1e9 seconds is more than a day (86400)
+wait -1|wait: time does not go back (-1 seconds)
+wait abc|wait: abc is not a number of seconds
+wait nan|wait: nan is not a number of seconds
+wait 1 2|usage: wait SECONDS (0 to 86400)
+wearable battery abc|battery level is a whole number from 0 to 100, not abc
+wearable battery 101|battery level is a whole number from 0 to 100, not 101
+sms-gateway maybe|usage: sms-gateway ok|fail|refuse
+wearable timed 9 1|usage: wearable timed KIND VALUE [VALUE2]
+wearable timed 8 120|usage: wearable timed KIND VALUE [VALUE2]
+wearable bogus|  wearable timed KIND VALUE [VALUE2]
+tap #abc|nothing to tap: #abc
+shot /nonexistent-folder/x.png|cannot write /nonexistent-folder/x.png: no folder /nonexistent-folder
+shot /dev/full|cannot write /dev/full
+server|  server hold PATH [FIELD=VALUE]
+server bogus|  server add-user ID NAME PHONE EMAIL
+window at #2001|no desktop window (run --window)
+tap E-mail|tapped E-mail
+tap #2001|tapped #2001
+type a@b.example|typed
+tap #2002|tapped #2002
+type a@b.example|typed
+tap Send me a PIN|tapped Send me a PIN
+wait 1|
+outbox|!(the outbox is empty)
+pick 1980-05-17|pick: no picker on screen
+open MMDateView|opened MMDateView
+pick 1980-13-01|pick: the date wheel takes a date YYYY-MM-DD, not 1980-13-01
+pick 1981-02-29|pick: the date wheel takes a date YYYY-MM-DD, not 1981-02-29
+pick 1980-05-17|picked 1980-05-17
+EOF
+cut -d'|' -f1 "$session.table" >"$session.in"
+printf 'quit\n' >>"$session.in"
+"$prog" run --virtual-clock --home "$work/session-home" <"$session.in" >"$session.out" 2>&1 ||
+  fail "the session did not end well"
+while IFS='|' read -r command says; do
+  case "$says" in
+    '') ;;
+    '!'*) ! grep -qF -- "${says#!}" "$session.out" || fail "'$command' said: ${says#!}" ;;
+    *) grep -qF -- "$says" "$session.out" || fail "'$command' did not say: $says" ;;
+  esac
+done <"$session.table"
+grep -q 'PIN is ' "$session.out" || fail "outbox did not list the PIN mail"
+
+# A list wheel (the health plan's interval, with the wristband bound) turned by its value.
+printf 'wait 6\ntap Yes\nwait 3\nopen HealthPlanViewController\nwait 1\ntap 120 min\nwait 1\npick 7\npick 60\nscreen\nquit\n' |
+  "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$work/plan-home" >"$work/plan.out" 2>&1 ||
+  fail "the health plan session did not end well"
+grep -q '^pick: no row 7 on wheel 1$' "$work/plan.out" || fail "pick took a row the wheel has not"
+grep -q '^picked 60$' "$work/plan.out" && grep -q '^<picker 60>$' "$work/plan.out" ||
+  fail "pick did not turn the list wheel"
+
+# An idle hour: the line logged every few seconds is printed once, then once with its count.
+printf 'wait 3600\nquit\n' | "$prog" run --virtual-clock --user 1 --maker-id 1 \
+  --home "$work/idle-home" >"$work/idle.out" 2>&1 || fail "the idle hour did not end well"
+grep -Eq '^app log │ \([0-9]{3} more times\) ' "$work/idle.out" ||
+  fail "no folded line after an idle hour"
+[ "$(grep -c '^app log' "$work/idle.out")" -lt 30 ] || fail "an idle hour printed too many lines"
+
+[ "$failed" -eq 0 ] || { cat "$session.out"; exit 1; }
+exit 0
