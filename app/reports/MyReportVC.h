@@ -90,9 +90,8 @@ class MyReportVC : public ui::ViewController,
   std::shared_ptr<ui::ImageView> first_imageView, second_imageView, third_imageView, four_imageView;
   std::shared_ptr<ECG_View> Ecg_View;
   // Blood-pressure page.
-  std::shared_ptr<ui::Label> date_label_2, SBP_label, DBP_label;
+  std::shared_ptr<ui::Label> date_label_2;
   std::shared_ptr<BP_1_View> bp_1_view;
-  std::shared_ptr<LocationView> locaView;
   // Breath-rate page.
   std::shared_ptr<ui::Label> date_label_3, PER_label;
   std::shared_ptr<BR_View> br_View;

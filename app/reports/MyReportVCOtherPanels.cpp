@@ -83,15 +83,7 @@ void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, i
   thirdView->addSubview(bp_1_view);
   if (dataSource.is_object()) {
     // The reading is shown only when it is a pair; otherwise the labels and the plot stay.
-    if (auto pair =
-            ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
-      SBP_label->setText(pair->first);
-      DBP_label->setText(pair->second);
-      locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
-      locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
-    }
-    date_label_2->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    bp_1_view->setDataSource(ReportPanelText::member(dataSource, "info"));
+    fillBloodPressure(dataSource, *date_label_2, *bp_1_view);
   } else {
     locaView->setDBP(0);
     locaView->setSBP(0);

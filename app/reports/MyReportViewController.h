@@ -99,9 +99,7 @@ class MyReportViewController : public DismissViewController,
       second_label, third_label, four_label;
   std::shared_ptr<ui::ImageView> first_imageView, second_imageView, third_imageView, four_imageView;
   std::shared_ptr<ECG_View> Ecg_View;
-  std::shared_ptr<ui::Label> SBP_label, DBP_label;
   std::shared_ptr<BP_1_View> bp_1_view;
-  std::shared_ptr<LocationView> locaView;
   std::shared_ptr<ui::Label> PER_label;
   std::shared_ptr<BR_View> br_View;
   std::shared_ptr<ui::Label> fatigue_label, mood_label, tired_label, general_label;

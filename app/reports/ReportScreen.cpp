@@ -2,7 +2,9 @@
 // a period from its cache, the statistics reply handler, the share panel and the help page.
 #include "app/reports/ReportScreen.h"
 
+#include "app/charts/BP_1_View.h"
 #include "app/charts/HelpVC.h"
+#include "app/charts/LocationView.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -13,6 +15,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/Localization.h"
 #include "platform/text/TimeZone.h"
 #include "platform/ui/NavigationController.h"
 
@@ -272,6 +275,47 @@ void ReportScreen::periodHandler(int measure, int period) {
     queueRedraw(measure, period, reply, number);
   }();
   shareImage = getImageFromView(replyPage(measure));
+}
+
+// ---- What the pages' fills share ----
+
+bool ReportScreen::fillHeartRate(const base::Value& dataSource, ui::Label& dateLabel) {
+  const char* const kNeutral = "--";
+  const std::string unit = text::localized("Myreport_Hr_info_bpm");
+  const bool success = ReportPanelText::statusOne(dataSource),
+             rows = success && ReportPanelText::hasRows(dataSource);
+  if (rows) {
+    bpmlabel->setText(ReportPanelText::shown(dataSource, "avgHr") + " " + unit);
+    maxlabel->setText(ReportPanelText::shown(dataSource, "maxHr"));
+    minlabel->setText(ReportPanelText::shown(dataSource, "minHr"));
+    dateLabel.setText(ReportPanelText::shown(dataSource, "measuredate"));
+  } else if (success) {
+    bpmlabel->setText(std::string(kNeutral) + " " + unit);
+    maxlabel->setText(kNeutral);
+    minlabel->setText(kNeutral);
+    const std::string date = ReportPanelText::shown(dataSource, "measuredate");
+    dateLabel.setText(date.empty() ? ReportPanelText::nowText() : date);
+  } else {
+    bpmlabel->setText("00 " + unit);
+    maxlabel->setText("00");
+    minlabel->setText("00");
+    dateLabel.setText(ReportPanelText::nowText());
+  }
+  return rows;
+}
+
+void ReportScreen::fillBloodPressure(const base::Value& dataSource, ui::Label& dateLabel,
+                                     BP_1_View& chart) {
+  if (!dataSource.is_object()) return;
+  if (auto pair =
+          ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
+    SBP_label->setText(pair->first);
+    DBP_label->setText(pair->second);
+    locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
+    locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
+  }
+  dateLabel.setText(ReportPanelText::shown(dataSource, "measuredate"));
+  chart.setDataSource(ReportPanelText::member(dataSource, "info"));
 }
 
 // ---- Sharing and help ----

@@ -115,6 +115,18 @@ class ReportScreen : public MyReportShareViewDelegate {
   base::Timer myTimer;
   // The heart-rate page's figures, which the help page shows.
   std::shared_ptr<ui::Label> maxlabel, minlabel, bpmlabel;
+  // The blood-pressure page's reading and zone plot.
+  std::shared_ptr<ui::Label> SBP_label, DBP_label;
+  std::shared_ptr<LocationView> locaView;
+
+  // ---- What the pages' fills share ----
+  // Writes a heart-rate reply's figures and date: a successful reply with rows shows its
+  // figures, a successful one without rows no figures, anything else the zero defaults. True
+  // when the reply's rows go to the chart.
+  bool fillHeartRate(const base::Value& dataSource, ui::Label& dateLabel);
+  // Writes a blood-pressure reply (whatever its status) into the page: only a reading that is a
+  // pair changes the labels and the zone plot; the date and the rows of the chart follow.
+  void fillBloodPressure(const base::Value& dataSource, ui::Label& dateLabel, BP_1_View& chart);
 
   // ---- Sharing and help ----
   // The page snapshot that sharing sends.
