@@ -163,6 +163,10 @@ class MyReportVC : public ui::ViewController,
 
  private:
   std::shared_ptr<MyReportVC> self();
+  // A label of the pages: clear, in the system font of the size.
+  static std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
+                                          const ui::Color& color, ui::TextAlign align,
+                                          const std::shared_ptr<ui::View>& parent);
   void bringActionRowForward();
   // Brings the measure's page forward and hides the others.
   void showPage(int measure);

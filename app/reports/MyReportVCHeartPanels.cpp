@@ -18,16 +18,17 @@ const ui::Color kTextGrey = ui::Color::fromHex("6f7072");
 const ui::Color kValueRed = ui::Color::fromHex("e20019");
 const char* const kNeutral = "--";
 
-std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
-                                 const ui::Color& color, ui::TextAlign align,
-                                 const std::shared_ptr<ui::View>& parent) {
+}  // namespace
+
+std::shared_ptr<ui::Label> MyReportVC::label(const ui::Rect& r, const std::string& text,
+                                             double font, const ui::Color& color,
+                                             ui::TextAlign align,
+                                             const std::shared_ptr<ui::View>& parent) {
   auto l = std::make_shared<ui::Label>();
   QDBaseView::sharedInstance()->createLabel(l, r, color, ui::Color::clear(), ui::Font::system(font),
                                             align, text, parent);
   return l;
 }
-
-}  // namespace
 
 void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();

@@ -40,15 +40,6 @@ std::string L(const std::string& key) {
   return text::localized(key);
 }
 
-std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
-                                 const ui::Color& color, ui::TextAlign align,
-                                 const std::shared_ptr<ui::View>& parent) {
-  auto l = std::make_shared<ui::Label>();
-  QDBaseView::sharedInstance()->createLabel(l, r, color, ui::Color::clear(), ui::Font::system(font),
-                                            align, text, parent);
-  return l;
-}
-
 }  // namespace
 
 // ---- blood pressure ----
