@@ -179,8 +179,12 @@ TEST_F(DamagedQueue, EveryWholeRecordIsSentOnceAndTheDamagedFileIsKept) {
     auto fileCopy = store::readFile(file().string() + ".damaged");
     auto journalCopy = store::readFile(journal().string() + ".damaged");
     EXPECT_EQ(fileCopy.has_value() || journalCopy.has_value(), c.copy);
-    if (fileCopy) EXPECT_EQ(*fileCopy, damagedFile);
-    if (journalCopy) EXPECT_EQ(*journalCopy, damagedJournal);
+    if (fileCopy) {
+      EXPECT_EQ(*fileCopy, damagedFile);
+    }
+    if (journalCopy) {
+      EXPECT_EQ(*journalCopy, damagedJournal);
+    }
   }
 }
 
