@@ -9,11 +9,14 @@
 // as the queue writes them). Then each line is a record added (its compact JSON), "#sent" and a
 // JSON list of records the server took (one queued record equal to each leaves the queue), or
 // "#folded" and the name of a file about to replace the queue file. Once the journal outgrows
-// the file, at a start that finds one, and when the queue is empty, the queue is folded: the
-// journal gets the "#folded" line of the new file, the file is replaced atomically, then the
-// journal is removed. A start that finds the file a "#folded" line names takes only the lines
-// after it, so a fold cut short takes nothing twice, also when the new file has the old bytes.
-// A journal without its file is left over from an emptied queue and is dropped.
+// the file, and at a start that finds one, the queue is folded: the journal gets the "#folded"
+// line of the new file, the file is replaced atomically, then the journal is removed. A start
+// that finds the file a "#folded" line names takes only the lines after it, so a fold cut short
+// takes nothing twice; a fold that would write the file's own bytes again (its journal adds
+// nothing that stays) completes the journal and removes it, nothing else. When the queue is empty
+// the file goes, then its journal: a journal without its file is left over and is dropped. A
+// journal whose first line names no file as it stands (edited or damaged outside the app)
+// keeps its records: they may be sent twice, never lost.
 //
 // Files are outside input: LF and CRLF line ends are read; a line or element that is not a
 // record (an object of texts holding "cmd", "value" and a decimal "time") is left out
