@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
 #include "platform/base/Json.h"
@@ -60,7 +59,9 @@ std::string journalLine(const std::string& element) {
   return line;
 }
 
+// A journal line for records the server took: this mark, then the compact JSON list of them.
 constexpr std::string_view kSentMark = "#sent ";
+// The journal line written before a fold replaces the file: this mark, then the new file's id.
 constexpr std::string_view kFoldedMark = "#folded ";
 // A journal is folded into the file once it is larger than the file and than this.
 constexpr size_t kFoldMinBytes = size_t{256} << 10;
