@@ -201,4 +201,20 @@ TEST_F(DamagedQueue, ACopyIsNeverOverwritten) {
   EXPECT_TRUE(env.logContains("the queue file is damaged; the 1 whole record(s) in it are kept"));
 }
 
+TEST_F(DamagedQueue, ADamagedFileIsNotReplacedBeforeItsCopyIsKept) {
+  const std::string damaged = "[{\"cmd\":\"Heart Rate\",\"time\":\"1000\",\"value\":\"61\"},{\"cm";
+  put(file(), damaged);
+  OfflineUploadQueue q([this] { return file(); });
+  store::setDiskFullForTesting(true);
+  q.append({rec(2)});
+  store::setDiskFullForTesting(false);
+  EXPECT_EQ(store::readFile(file()).value(), damaged);
+  EXPECT_FALSE(std::filesystem::exists(file().string() + ".damaged"));
+  EXPECT_TRUE(q.unsaved());
+  EXPECT_TRUE(q.retrySave());
+  EXPECT_EQ(store::readFile(file().string() + ".damaged").value(), damaged);
+  EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(file())),
+            Value::array({{{"cmd", "Heart Rate"}, {"time", "1000"}, {"value", "61"}}, rec(2)}));
+}
+
 }  // namespace
