@@ -630,13 +630,16 @@ void OfflineUploadQueue::reload() {
 
 size_t OfflineUploadQueue::unsavedRecordCount() {
   if (!unsaved()) return 0;
-  if (!changedInMemory_) return entries_.size() - savedCount_;
-  // Records left memory that the disk still has (sent ones): each record is looked up there.
+  // Each record memory holds is looked up among what the file and its journal hold.
   std::unordered_map<std::string, int> onDisk;
-  if (loadedPath_)
-    for (const auto& r : storedRecords(*loadedPath_)) ++onDisk[elementText(r)];
+  if (loadedPath_) {
+    const Stored stored = readStored(*loadedPath_);
+    for (const auto& e : stored.entries.all())
+      if (e.live) ++onDisk[e.text];
+  }
   size_t missing = 0;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries_.all()) {
+    if (!e.live) continue;
     auto it = onDisk.find(e.text);
     if (it != onDisk.end() && it->second > 0)
       --it->second;
