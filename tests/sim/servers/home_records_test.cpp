@@ -48,6 +48,18 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
       EXPECT_LE(sys, 160);
     }
   }
+  // A month of blood pressures is a resting adult's: a diastolic of 60 to 90 mmHg with the
+  // systolic 30 to 60 above it.
+  for (const auto& r : HomeRecords::generate(30, now)) {
+    if (r["measuretype"] != "Blood Pressure") continue;
+    const std::string v = r["measureData"];
+    SCOPED_TRACE(v);
+    const int sys = std::stoi(v), dia = std::stoi(v.substr(v.find('/') + 1));
+    EXPECT_GE(dia, 60);
+    EXPECT_LE(dia, 90);
+    EXPECT_GE(sys - dia, 30);
+    EXPECT_LE(sys - dia, 60);
+  }
   EXPECT_EQ(kinds, (std::set<std::string>{"Blood Pressure", "Heart Rate", "Breath Rate", "Mood",
                                           "Fatigue", "ECG", "Steps", "Sleep", "SLEEP LIGHT",
                                           "SLEEP DEEP", "TURN OVER"}));
