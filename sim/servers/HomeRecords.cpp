@@ -249,7 +249,13 @@ size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int d
     if (type == "Steps") stepDays.insert(date.substr(0, 10));
     if (isSleepKind(type)) sleepDates.push_back(date);
   }
-  auto generated = generate(days, now);
+  // Each user has days of their own: the draw is seeded with the user's number (1 for user 1),
+  // or a sum of the characters of an id that is no number.
+  char* end = nullptr;
+  uint32_t draw = static_cast<uint32_t>(std::strtoul(userId.c_str(), &end, 10));
+  if (userId.empty() || *end != '\0')
+    for (unsigned char ch : userId) draw = draw * 31 + ch;
+  auto generated = generate(days, now, draw);
   // The span of each generated night, from its summary: [wake - length - 1 h, wake + 1 h].
   std::vector<std::pair<std::string, std::string>> dropped;
   for (const auto& r : generated) {

@@ -71,6 +71,29 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
   EXPECT_TRUE(HomeRecords::generate(0, now).empty());
 }
 
+// Two people have days of their own: seeding two users gives them different nights and readings.
+TEST(HomeRecordsSeed, TwoUsersGetDifferentDays) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  const auto now = env.clock().now();
+  HomeRecords::seed(server, "1", 3, now);
+  HomeRecords::seed(server, "2", 3, now);
+  auto readings = [&](const std::string& user) {
+    std::vector<std::string> out;
+    for (const auto& r : HomeRecords::records(server, user))
+      out.push_back(r["measuretype"].get<std::string>() + " " +
+                    r["measuredate"].get<std::string>() + " " +
+                    r["measureData"].get<std::string>());
+    return out;
+  };
+  const auto first = readings("1"), second = readings("2");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  // User 1's days are those of the default draw.
+  EXPECT_EQ(first.size(), HomeRecords::generate(3, now).size());
+}
+
 // One wearable counts one night and one day's steps: seeding a month after three days, or after
 // the app uploaded a night and steps, adds no second night and no second step count of a day.
 TEST(HomeRecordsSeed, OneNightAndOneStepCountADay) {
