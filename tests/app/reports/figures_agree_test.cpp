@@ -221,6 +221,11 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
     reportNight.insert(reportNight.end(), n.begin(), n.end());
   }
   EXPECT_EQ(reportNight, detailNight);
+  // One format for one figure: each line reads as on the day detail ("2 times", not "02").
+  const std::shared_ptr<ui::Label> reportLines[] = {r->Duration_label, r->Deep_sleep_label,
+                                                    r->Light_sleep_label, r->Wakeups_label};
+  for (size_t k = 0; k < 4; ++k)
+    EXPECT_EQ(reportLines[k]->text(), sleepDetail->sleepValueLabels[k]->text()) << k;
 }
 
 }  // namespace
