@@ -137,7 +137,15 @@ Registrar detailScene(
         return;
       }
       d.say("The user opens the detail of this morning's blood pressure.");
-      openDetail(record(EachModel::kBloodPressure, "125/85", today(ctx, "08:30:00")));
+      // Today's first reading on the home's timeline, so the detail shows a stored reading;
+      // a sample one when the timeline has none.
+      EachModelPtr morning = record(EachModel::kBloodPressure, "125/85", today(ctx, "08:30:00"));
+      const std::string thisDay = today(ctx, "").substr(0, 10);
+      for (const auto& r : NetworkService::shareServeUtil()->HomeData)
+        if (r && r->measuretype == EachModel::kBloodPressure &&
+            r->measuredate.compare(0, 10, thisDay) == 0)
+          morning = r;  // newest first: the last one of the day is the earliest
+      openDetail(morning);
       d.wait(1);
       d.shot("blood-pressure");
       d.say("More info opens the help page of blood pressure; its arrow goes back.");

@@ -9,6 +9,7 @@
 #include "app/core/BaseNavigationController.h"
 #include "app/core/MMDateView.h"
 #include "app/core/RightBatteryView.h"
+#include "app/device/ZuvoBLETool.h"
 #include "app/measurement/BRVC.h"
 #include "app/measurement/BloodPressureVC.h"
 #include "app/measurement/ComprehensiveMeasurementVC.h"
@@ -17,6 +18,7 @@
 #include "app/measurement/ECGVC.h"
 #include "app/measurement/HeartRateAnalysisVC.h"
 #include "app/measurement/MFVC.h"
+#include "app/measurement/MeasurementBaseVC.h"
 #include "app/measurement/StartsView.h"
 #include "app/shell/ZuvoLeftViewController.h"
 #include "host/HostCommands.h"
@@ -37,6 +39,12 @@ struct Openable {
 std::map<std::string, Openable>& openables() {
   static std::map<std::string, Openable> m;
   return m;
+}
+
+// The names of the measurement screens, which need a connected wearable.
+std::set<std::string>& measurementScreens() {
+  static std::set<std::string> names;
+  return names;
 }
 
 std::shared_ptr<ui::Window> keyWindow() {
@@ -162,6 +170,10 @@ Registrar checkScreensCmd(
           if (!nav) nav = front->navigationController();
           if (nav) top = nav->topViewController();
         }
+        if (measurementScreens().count(name) && !ZuvoBLETool::shareInstance()->isConnected) {
+          *ctx.out << name << ": skipped, no wearable is connected\n";
+          continue;
+        }
         std::shared_ptr<ui::View> shownView;
         if (!openNamed(ctx, o, &shownView)) {
           *ctx.out << name << ": could not open\n";
@@ -192,13 +204,39 @@ ScreenMaker plainScreen() {
   return [](HostContext&) { return std::make_shared<T>(); };
 }
 
-ScreenRegistrar bpScreen("BloodPressureVC", plainScreen<BloodPressureVC>());
-ScreenRegistrar hrScreen("HeartRateAnalysisVC", plainScreen<HeartRateAnalysisVC>());
-ScreenRegistrar brScreen("BRVC", plainScreen<BRVC>());
-ScreenRegistrar mfScreen("MFVC", plainScreen<MFVC>());
-ScreenRegistrar ecgScreen("ECGVC", plainScreen<ECGVC>());
-ScreenRegistrar combinedScreen("ComprehensiveMeasurementVC",
-                               plainScreen<ComprehensiveMeasurementVC>());
+// A measurement screen opens as the side menu opens it: the root of a navigation stack of its
+// own, presented, so that its close button and the rating close it. A measurement screen still
+// in front is left first, as a person leaves it before the side menu offers the next one: its
+// leaving step stops the wearable, and a stop that came after the next screen's start command
+// would end that measurement without a result. Without a connected wearable it is not opened:
+// the app offers it only with one and closes it at once when the connection is gone.
+template <class T>
+struct MeasurementScreen {
+  explicit MeasurementScreen(const std::string& className)
+      : registrar(className, [](HostContext& ctx) -> std::shared_ptr<ui::ViewController> {
+          if (!ZuvoBLETool::shareInstance()->isConnected) {
+            *ctx.out << "a measurement screen needs a connected wearable\n";
+            return nullptr;
+          }
+          auto window = keyWindow();
+          auto front = window ? window->frontController() : nullptr;
+          if (std::dynamic_pointer_cast<MeasurementBaseVC>(front)) {
+            front->dismissViewController(false);
+            ctx.loop->runUntilIdle();
+          }
+          return ui::NavigationController::make(std::make_shared<T>());
+        }) {
+    measurementScreens().insert(className);
+  }
+  ScreenRegistrar registrar;
+};
+
+MeasurementScreen<BloodPressureVC> bpScreen("BloodPressureVC");
+MeasurementScreen<HeartRateAnalysisVC> hrScreen("HeartRateAnalysisVC");
+MeasurementScreen<BRVC> brScreen("BRVC");
+MeasurementScreen<MFVC> mfScreen("MFVC");
+MeasurementScreen<ECGVC> ecgScreen("ECGVC");
+MeasurementScreen<ComprehensiveMeasurementVC> combinedScreen("ComprehensiveMeasurementVC");
 ScreenRegistrar leftScreen("ZuvoLeftViewController", plainScreen<ZuvoLeftViewController>());
 // Around a screen the app shows as the root of a navigation controller (the day detail has a
 // bar of its own and is presented alone).

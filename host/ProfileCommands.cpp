@@ -50,7 +50,9 @@ void printProfile(std::ostream& out, const base::Value& profile) {
           << "\n";
 }
 
-// The profile the fake account server keeps for the session's maker account at start.
+// The profile the fake account server keeps for the session's maker account at start: an
+// Italian user with her own address and number ("country" is a zero-based row of the country
+// list, Italy 15; "intPhonePrefix" a one-based row of the dialling codes, +39 is 16).
 base::Value sampleProfile() {
   return {{"name", "Ada"},
           {"surname", "Rossi"},
@@ -59,14 +61,14 @@ base::Value sampleProfile() {
           {"um_weight", L("info_kg")},
           {"height", "170"},
           {"um_height", L("info_cm")},
-          {"country", "13"},
+          {"country", "15"},
           {"race", "white"},
           {"gender", L("user_gender_female")},
           {"orientation", "0"},
           {"hand", L("user_hand_right")},
-          {"email", "anna@zuvo.example"},
-          {"intPhonePrefix", "14"},
-          {"phoneNumber", "3331234567"},
+          {"email", "user1@zuvo.example"},
+          {"intPhonePrefix", "16"},
+          {"phoneNumber", "3351234567"},
           {"bloodGroup", "A+"},
           {"bloodPressureMax", "124"},
           {"bloodPressureMin", "80"}};

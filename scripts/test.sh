@@ -27,6 +27,8 @@ for f in "$BUILD_DIR"/fuzz/*_fuzz; do
   case "$name" in
     packet_handlers_fuzz | json_replies_fuzz) runs=800 max_len=1024 ;;
     stored_files_fuzz | advertisement_fuzz) runs=1500 max_len=2048 ;;
+    # Each input writes the queue's files and folds them, flushed to disk.
+    queue_files_fuzz) runs=1500 max_len=2048 ;;
     # Later inputs carry many records each, and each record is stored on its own.
     ble_receive_fuzz) runs=8000 max_len=512 ;;
     *) runs=30000 max_len=512 ;;
@@ -50,11 +52,12 @@ done
 rm -rf "$logs"
 [ "$failed" -eq 0 ] || exit 1
 
-# g++: every file of the libraries, the host and the tests is checked (no code is generated,
-# nothing is linked).
+# g++: every file of the libraries, the host, the tests and the benchmarks is checked (no code
+# is generated, nothing is linked).
 GCC_DIR=build/gcc-check
 CC=gcc CXX=g++ cmake -S . -B "$GCC_DIR" -G Ninja -DCMAKE_BUILD_TYPE= -DZUVO_WERROR=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only.sh" >/dev/null
+  -DZUVO_BENCH=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only.sh" \
+  >/dev/null
 mapfile -t objects < <(ninja -C "$GCC_DIR" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
 ninja -C "$GCC_DIR" -j"$(nproc)" --quiet "${objects[@]}"
 echo "g++ checked every source (${#objects[@]} compilations): no warning"

@@ -64,9 +64,11 @@ void BP_1_View::fillPairs() {
 }
 
 double BP_1_View::yOf(const std::string& text) const {
+  // On the scale of the labels: 0 on the baseline, the top figure 10 points below the view's
+  // top, where its label is centred.
   const double base = height() - 30;
   const float scale = static_cast<float>(intValue(text)) / floatValue(yArray.front());
-  return base - static_cast<double>(scale) * base;
+  return base - static_cast<double>(scale) * (height() - 40);
 }
 
 void BP_1_View::addScaleLabels() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
 #include "platform/base/Json.h"
@@ -53,17 +52,212 @@ uint64_t digestOf(std::string_view s) {
   return h;
 }
 
-// One journal line: the record's compact JSON text.
+// One journal line: the compact JSON text of a record kept as its element text.
 std::string journalLine(const std::string& element) {
   std::string line = base::toJsonText(base::Value::parse(element, nullptr, false));
   line += '\n';
   return line;
 }
 
+// A journal line for records the server took: this mark, then the compact JSON list of them.
+constexpr std::string_view kSentMark = "#sent ";
+// The journal line written before a fold replaces the file: this mark, then the new file's id.
+constexpr std::string_view kFoldedMark = "#folded ";
+// A journal is folded into the file once it is larger than the file and than this.
+constexpr size_t kFoldMinBytes = size_t{256} << 10;
+// The longest record a damaged file is searched for (records are a few hundred bytes).
+constexpr size_t kMaxSalvagedRecordBytes = size_t{64} << 10;
+
+std::function<void(std::string_view)>& foldStepHook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+void foldStep(std::string_view step) {
+  if (foldStepHook()) foldStepHook()(step);
+}
+
+bool isJsonSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+size_t skipSpace(std::string_view s, size_t at) {
+  while (at < s.size() && isJsonSpace(s[at])) ++at;
+  return at;
+}
+
+// The end of the JSON value that starts at s[at], following only brackets and texts (the
+// parser checks the rest); npos when it does not end.
+size_t valueEnd(std::string_view s, size_t at) {
+  char first = s[at];
+  if (first != '{' && first != '[' && first != '"') {
+    while (at < s.size() && !isJsonSpace(s[at]) && s[at] != ',' && s[at] != ']' && s[at] != '}')
+      ++at;
+    return at;
+  }
+  int depth = 0;
+  bool inText = false, escaped = false;
+  for (size_t i = at; i < s.size(); ++i) {
+    char c = s[i];
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inText = false;
+        if (depth == 0) return i + 1;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inText = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The end of the object of texts that starts at s[at] ('{'), or npos when none ends there
+// within kMaxSalvagedRecordBytes (a nested container, or a line end inside a text).
+size_t flatObjectEnd(std::string_view s, size_t at) {
+  bool inText = false, escaped = false;
+  size_t last = std::min(s.size(), at + kMaxSalvagedRecordBytes);
+  for (size_t i = at + 1; i < last; ++i) {
+    char c = s[i];
+    if (inText) {
+      if (static_cast<unsigned char>(c) < 0x20) return std::string_view::npos;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inText = false;
+      continue;
+    }
+    if (c == '"') inText = true;
+    if (c == '{' || c == '[') return std::string_view::npos;
+    if (c == '}') return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<base::Value> parseValue(std::string_view text) {
+  return base::parseJson(text, "offline queue");
+}
+
+// Every whole record in damaged text, in order: each object of texts that parses as one.
+template <class Take>
+void salvageRecords(std::string_view s, Take take) {
+  for (size_t at = s.find('{'); at != std::string_view::npos;) {
+    size_t end = flatObjectEnd(s, at);
+    if (end != std::string_view::npos) {
+      auto v = parseValue(s.substr(at, end - at));
+      if (v && OfflineUploadQueue::isRecord(*v)) {
+        take(*v);
+        at = s.find('{', end);
+        continue;
+      }
+    }
+    at = s.find('{', at + 1);
+  }
+}
+
+// The elements of a JSON list, each handed to take as it is parsed (a long queue is never held
+// as one large value); false when the text is not one whole list.
+template <class Take>
+bool readList(std::string_view s, Take take) {
+  size_t at = skipSpace(s, 0);
+  if (at >= s.size() || s[at] != '[') return false;
+  at = skipSpace(s, at + 1);
+  if (at < s.size() && s[at] == ']') return skipSpace(s, at + 1) == s.size();
+  while (at < s.size()) {
+    size_t end = valueEnd(s, at);
+    if (end == std::string_view::npos) return false;
+    auto v = parseValue(s.substr(at, end - at));
+    if (!v) return false;
+    take(*v);
+    at = skipSpace(s, end);
+    if (at >= s.size()) return false;
+    if (s[at] == ']') return skipSpace(s, at + 1) == s.size();
+    if (s[at] != ',') return false;
+    at = skipSpace(s, at + 1);
+  }
+  return false;
+}
+
+bool isDecimal(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Keeps text beside path as "<name>.damaged", or "<name>.damaged-N" when that one holds other
+// bytes: a copy is never overwritten. True when the text is kept.
+bool keepCopy(const std::filesystem::path& path, const std::string& text) {
+  for (int n = 1;; ++n) {
+    std::filesystem::path copy =
+        path.string() + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(copy, ec) && !ec) {
+      bool ok = store::writeFileAtomically(copy, text);
+      if (ok)
+        base::log("offline queue: ", path.filename().string(), " as it was is kept in ",
+                  copy.filename().string());
+      return ok;
+    }
+    if (auto held = store::readFile(copy); held && *held == text) return true;
+    if (ec || n >= 1000) return false;
+  }
+}
+
 }  // namespace
 
 OfflineUploadQueue::OfflineUploadQueue(PathFn filePath, PathFn strayPath)
     : filePath_(std::move(filePath)), strayPath_(std::move(strayPath)) {}
+
+void OfflineUploadQueue::setFoldStepHookForTesting(std::function<void(std::string_view)> hook) {
+  foldStepHook() = std::move(hook);
+}
+
+// ---- The records in memory ----
+
+void OfflineUploadQueue::EntryList::add(Entry e) {
+  index_.emplace(digestOf(e.text), static_cast<uint32_t>(entries_.size()));
+  entries_.push_back(std::move(e));
+  ++live_;
+}
+
+bool OfflineUploadQueue::EntryList::removeOne(const std::string& text) {
+  auto [from, to] = index_.equal_range(digestOf(text));
+  auto found = to;
+  for (auto it = from; it != to; ++it)
+    if (entries_[it->second].text == text && (found == to || it->second < found->second))
+      found = it;
+  if (found == to) return false;
+  Entry& e = entries_[found->second];
+  e.live = false;
+  std::string().swap(e.text);
+  index_.erase(found);
+  --live_;
+  // Gaps are dropped once they are the larger part, so the cost stays that of the removals.
+  if (entries_.size() - live_ > std::max<size_t>(live_, 64)) compact();
+  return true;
+}
+
+void OfflineUploadQueue::EntryList::compact() {
+  std::erase_if(entries_, [](const Entry& e) { return !e.live; });
+  index_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    index_.emplace(digestOf(entries_[i].text), static_cast<uint32_t>(i));
+}
+
+void OfflineUploadQueue::EntryList::clear() {
+  std::vector<Entry>().swap(entries_);
+  index_ = {};
+  live_ = 0;
+}
+
+// ---- Files ----
 
 bool OfflineUploadQueue::FileStamp::operator==(const FileStamp& o) const {
   return exists == o.exists && inode == o.inode && size == o.size &&
@@ -82,6 +276,16 @@ OfflineUploadQueue::FileStamp OfflineUploadQueue::stampOf(
   return s;
 }
 
+OfflineUploadQueue::FileStamp OfflineUploadQueue::journalStampOf(
+    const std::optional<std::filesystem::path>& file) {
+  return file ? stampOf(journalPath(*file)) : FileStamp();
+}
+
+void OfflineUploadQueue::stampFiles() {
+  loadedStamp_ = stampOf(loadedPath_);
+  journalStamp_ = journalStampOf(loadedPath_);
+}
+
 OfflineUploadQueue::Entry OfflineUploadQueue::entryOf(const Record& record) {
   return Entry{elementText(record), timeOf(record)};
 }
@@ -89,6 +293,181 @@ OfflineUploadQueue::Entry OfflineUploadQueue::entryOf(const Record& record) {
 std::filesystem::path OfflineUploadQueue::journalPath(const std::filesystem::path& file) {
   return file.string() + kJournalSuffix;
 }
+
+bool OfflineUploadQueue::isRecord(const Record& value) {
+  if (!value.is_object()) return false;
+  for (const auto& member : value)
+    if (!member.is_string()) return false;
+  auto time = value.find("time");
+  return value.contains("cmd") && value.contains("value") && time != value.end() &&
+         isDecimal(time->get<std::string>());
+}
+
+std::string OfflineUploadQueue::fileIdOf(const std::string& text) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestOf(text)));
+  return std::to_string(text.size()) + " " + digest;
+}
+
+std::string OfflineUploadQueue::fileTextOf(const EntryList& entries) {
+  size_t total = 4;
+  for (const auto& e : entries.all()) total += e.text.size() + 2;
+  std::string text;
+  text.reserve(total);
+  text += "[\n";
+  bool first = true;
+  for (const auto& e : entries.all()) {
+    if (!e.live) continue;
+    if (!first) text += ",\n";
+    first = false;
+    text += e.text;
+  }
+  text += "\n]";
+  return text;
+}
+
+void OfflineUploadQueue::readFileInto(const std::string& text, Stored& out) {
+  out.fileExists = true;
+  out.fileBytes = text.size();
+  size_t others = 0;
+  auto takeElement = [&](const base::Value& v) {
+    if (isRecord(v))
+      out.entries.add(entryOf(v));
+    else
+      ++others;
+  };
+  out.fileIsList = readList(text, takeElement);
+  if (!out.fileIsList) {
+    // Cut short, a bad byte, emptied: every whole record it still holds is kept.
+    out.entries.clear();
+    others = 0;
+    salvageRecords(text, [&](const base::Value& v) { out.entries.add(entryOf(v)); });
+    base::log("offline queue: the queue file is damaged; the ", out.entries.size(),
+              " whole record(s) in it are kept");
+    out.damagedFile = text;
+  } else if (others > 0) {
+    base::log("offline queue: ", others, " element(s) of the queue file are not records;",
+              " they are left out");
+    out.damagedFile = text;
+  }
+  std::string canonical = fileTextOf(out.entries);
+  out.fileId = fileIdOf(canonical);
+  out.fileCanonical = out.fileIsList && others == 0 && canonical == text;
+}
+
+void OfflineUploadQueue::readJournalInto(const std::string& text, const std::string& byteId,
+                                         Stored& out) {
+  out.journalExists = true;
+  out.journalBytes = text.size();
+  if (!out.fileExists) {
+    // The file goes before its journal when the queue is emptied: this one is left over.
+    base::log("offline queue: a journal without its queue file is left over; it is dropped");
+    return;
+  }
+  // The lines, LF or CRLF ended; the last one has no line end when a kill cut it short.
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    bool open = end == std::string::npos;
+    std::string_view line(text.data() + at, (open ? text.size() : end) - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    out.journalOpenEnd = open;
+    at = open ? text.size() : end + 1;
+  }
+  auto names = [&](std::string_view id) { return id == out.fileId || id == byteId; };
+  // Changes start after the last "#folded" line that names the file as it stands (a fold
+  // that was cut short after the file was replaced), else after the first line.
+  size_t from = 0;
+  bool follows = false;
+  if (!lines.empty() && lines[0].starts_with(kJournalMark)) {
+    from = 1;
+    follows = names(lines[0].substr(kJournalMark.size()));
+  } else {
+    base::log("offline queue: the journal's first line is not readable; its records are kept");
+    out.damagedJournal = text;
+  }
+  for (size_t i = lines.size(); i-- > from;) {
+    if (lines[i].starts_with(kFoldedMark) && names(lines[i].substr(kFoldedMark.size()))) {
+      from = i + 1;
+      follows = true;
+      break;
+    }
+  }
+  if (!follows && from == 1)
+    base::log("offline queue: the journal does not follow the queue file as it stands (changed",
+              " outside the app); its records are kept");
+  out.journalTaken = true;
+  // A change of the queue: a record added, records sent, a fold's mark; false for anything else.
+  auto apply = [&](std::string_view line) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line.starts_with(kFoldedMark))
+      return true;
+    if (line.starts_with(kSentMark)) {
+      auto sent = parseValue(line.substr(kSentMark.size()));
+      if (!sent || !sent->is_array()) return false;
+      for (const auto& r : *sent)
+        if (isRecord(r)) out.entries.removeOne(elementText(r));
+      return true;
+    }
+    auto v = line.starts_with("#") ? std::nullopt : parseValue(line);
+    if (!v || !isRecord(*v)) return false;
+    out.entries.add(entryOf(*v));
+    return true;
+  };
+  size_t dropped = 0;
+  for (size_t i = from; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (apply(line)) continue;
+    if (i + 1 == lines.size() && out.journalOpenEnd) {
+      // Only the last write can stop part way, and it was not reported as stored.
+      base::log("offline queue: the journal's last line was cut short; it is dropped");
+      continue;
+    }
+    if (!line.starts_with("#")) {
+      // Lines run together by a bad byte: the whole records in them are kept.
+      size_t before = out.entries.size();
+      salvageRecords(line, [&](const base::Value& r) { out.entries.add(entryOf(r)); });
+      if (out.entries.size() > before)
+        base::log("offline queue: a damaged line of the journal held ", out.entries.size() - before,
+                  " whole record(s); they are kept");
+    }
+    ++dropped;
+  }
+  if (dropped > 0) {
+    base::log("offline queue: ", dropped, " line(s) of the journal are not records; they are",
+              " left out");
+    out.damagedJournal = text;
+  }
+}
+
+OfflineUploadQueue::Stored OfflineUploadQueue::readStored(const std::filesystem::path& file) {
+  Stored out;
+  out.fileId = kNoFile;
+  std::string byteId = kNoFile;
+  if (auto text = store::readFile(file)) {
+    readFileInto(*text, out);
+    byteId = fileIdOf(*text);
+  }
+  if (auto journal = store::readFile(journalPath(file))) readJournalInto(*journal, byteId, out);
+  return out;
+}
+
+bool OfflineUploadQueue::keepDamagedCopies(const std::filesystem::path& file, Stored& stored) {
+  if (stored.damagedFile && keepCopy(file, *stored.damagedFile)) stored.damagedFile.reset();
+  if (stored.damagedJournal && keepCopy(journalPath(file), *stored.damagedJournal))
+    stored.damagedJournal.reset();
+  return !stored.damagedFile && !stored.damagedJournal;
+}
+
+OfflineUploadQueue::Records OfflineUploadQueue::storedRecords(const std::filesystem::path& file) {
+  Records out;
+  Stored stored = readStored(file);
+  for (const auto& e : stored.entries.all())
+    if (e.live) out.push_back(base::Value::parse(e.text, nullptr, false));
+  return out;
+}
+
+// ---- The queue ----
 
 bool OfflineUploadQueue::hasFile() {
   syncWithFile();
@@ -99,7 +478,8 @@ OfflineUploadQueue::Records OfflineUploadQueue::records() {
   syncWithFile();
   Records out;
   out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(base::Value::parse(e.text, nullptr, false));
+  for (const auto& e : entries_.all())
+    if (e.live) out.push_back(base::Value::parse(e.text, nullptr, false));
   return out;
 }
 
@@ -109,10 +489,13 @@ size_t OfflineUploadQueue::size() {
 }
 
 std::vector<size_t> OfflineUploadQueue::timeOrder() const {
-  std::vector<size_t> order(entries_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
+  const auto& all = entries_.all();
+  std::vector<size_t> order;
+  order.reserve(entries_.size());
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].live) order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
-                   [this](size_t a, size_t b) { return entries_[a].time < entries_[b].time; });
+                   [&all](size_t a, size_t b) { return all[a].time < all[b].time; });
   return order;
 }
 
@@ -123,104 +506,13 @@ OfflineUploadQueue::Records OfflineUploadQueue::oldest(size_t count) {
   Records out;
   out.reserve(std::min(count, order.size()));
   for (size_t i = 0; i < order.size() && out.size() < count; ++i) {
-    const std::string& text = entries_[order[i]].text;
+    const std::string& text = entries_.all()[order[i]].text;
     if (auto it = skip.find(text); it != skip.end() && it->second > 0) {
       --it->second;
       continue;
     }
     out.push_back(base::Value::parse(text, nullptr, false));
   }
-  return out;
-}
-
-bool OfflineUploadQueue::parseEntries(const std::string& text, std::vector<Entry>& out) {
-  if (base::jsonDepth(text) > base::kMaxJsonDepth) {
-    base::log("offline queue: the queue file nests too deeply; it is ignored");
-    return false;
-  }
-  // Each element is taken as it is parsed and left out of the parsed tree, so a long queue is
-  // never held as one large value.
-  bool topIsArray = false;
-  std::vector<Entry> found;
-  using Event = base::Value::parse_event_t;
-  auto take = [&](int depth, Event event, base::Value& parsed) {
-    if (depth == 0) {
-      if (event == Event::array_start) topIsArray = true;
-      return true;
-    }
-    if (depth == 1 && topIsArray &&
-        (event == Event::object_end || event == Event::array_end || event == Event::value)) {
-      found.push_back(entryOf(parsed));
-      return false;
-    }
-    return true;
-  };
-  base::Value v = base::Value::parse(text, take, /*allow_exceptions=*/false);
-  if (v.is_discarded() || !topIsArray) {
-    base::log("offline queue: the queue file does not hold a list; it is ignored");
-    return false;
-  }
-  out = std::move(found);
-  return true;
-}
-
-std::string OfflineUploadQueue::fileIdOf(const std::string& text) {
-  char digest[17];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestOf(text)));
-  return std::to_string(text.size()) + " " + digest;
-}
-
-OfflineUploadQueue::Stored OfflineUploadQueue::readStored(const std::filesystem::path& file) {
-  Stored out;
-  out.fileId = kNoFile;
-  if (auto text = store::readFile(file)) {
-    out.fileId = fileIdOf(*text);
-    out.fileIsList = parseEntries(*text, out.entries);
-  }
-  auto journal = store::readFile(journalPath(file));
-  if (!journal) return out;
-  // A journal is written whole with its first line, so a first line that does not name this
-  // file means the file was replaced after it (or it is not a journal at all).
-  size_t end = journal->find('\n');
-  std::string_view head(journal->data(), end == std::string::npos ? journal->size() : end);
-  if (end == std::string::npos || head.substr(0, kJournalMark.size()) != kJournalMark) {
-    base::log("offline queue: the journal beside the queue file is not readable; it is dropped");
-    out.journalLeftOver = true;
-    return out;
-  }
-  if (head.substr(kJournalMark.size()) != out.fileId) {
-    base::log(
-        "offline queue: the journal was written before the queue file was last replaced;"
-        " it is dropped");
-    out.journalLeftOver = true;
-    return out;
-  }
-  out.journalFollows = true;
-  for (size_t at = end + 1; at < journal->size();) {
-    size_t next = journal->find('\n', at);
-    if (next == std::string::npos) {
-      // Only the last write can stop part way, and it was not reported as stored.
-      base::log("offline queue: the journal's last record was cut short; it is dropped");
-      break;
-    }
-    std::string_view line(journal->data() + at, next - at);
-    at = next + 1;
-    base::Value record;
-    if (base::jsonDepth(line) <= base::kMaxJsonDepth)
-      record = base::Value::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (line.empty() || record.is_discarded()) {
-      base::log("offline queue: a line of the journal is not a record; it is dropped");
-      continue;
-    }
-    out.entries.push_back(entryOf(record));
-  }
-  return out;
-}
-
-OfflineUploadQueue::Records OfflineUploadQueue::storedRecords(const std::filesystem::path& file) {
-  Records out;
-  for (const auto& e : readStored(file).entries)
-    out.push_back(base::Value::parse(e.text, nullptr, false));
   return out;
 }
 
@@ -251,21 +543,33 @@ void OfflineUploadQueue::loadFromFile(const std::optional<std::filesystem::path>
     inFlightCount_ = 0;
   }
   entries_.clear();
-  changedInMemory_ = false;
+  pending_.clear();
   foldDue_ = false;
-  fileIsList_ = false;
+  fileIsList_ = fileCanonical_ = false;
   fileId_ = kNoFile;
-  journalFollows_ = false;
+  fileBytes_ = 0;
+  journalOnDisk_ = journalOpenEnd_ = false;
+  journalBytes_ = 0;
+  damagedFile_.reset();
+  damagedJournal_.reset();
   strayTaken_.reset();
   if (p) {
     Stored stored = readStored(*p);
+    keepDamagedCopies(*p, stored);
     entries_ = std::move(stored.entries);
     fileIsList_ = stored.fileIsList;
+    fileCanonical_ = stored.fileCanonical;
     fileId_ = std::move(stored.fileId);
-    journalFollows_ = stored.journalFollows;
-    // A start folds the journal in; a journal left over is removed.
-    foldDue_ = journalFollows_;
-    if (stored.journalLeftOver) {
+    fileBytes_ = stored.fileBytes;
+    damagedFile_ = std::move(stored.damagedFile);
+    damagedJournal_ = std::move(stored.damagedJournal);
+    journalOnDisk_ = stored.journalTaken;
+    journalOpenEnd_ = stored.journalOpenEnd;
+    journalBytes_ = stored.journalBytes;
+    // A start folds the journal in, and writes a file that was not whole as the queue writes
+    // it; a journal left over is removed.
+    foldDue_ = journalOnDisk_ || (stored.fileExists && !fileCanonical_);
+    if (stored.journalExists && !stored.journalTaken) {
       std::error_code ec;
       std::filesystem::remove(journalPath(*p), ec);
     }
@@ -287,18 +591,22 @@ bool OfflineUploadQueue::adoptStrayRecords(const std::optional<std::filesystem::
     return false;
   }
   Stored moved = readStored(*stray);
-  if (!moved.fileIsList) return false;  // left where it is
+  // Its damaged parts are kept beside it before it goes; without a copy it is left where it is.
+  if (!keepDamagedCopies(*stray, moved)) return false;
   // A move cut short after the write left its records here already: they are not taken twice.
   std::unordered_map<std::string, int> present;
-  for (const auto& e : entries_) ++present[e.text];
+  for (const auto& e : entries_.all())
+    if (e.live) ++present[e.text];
   size_t taken = 0;
-  for (auto& e : moved.entries) {
+  for (const auto& e : moved.entries.all()) {
+    if (!e.live) continue;
     auto it = present.find(e.text);
     if (it != present.end() && it->second > 0) {
       --it->second;
       continue;
     }
-    entries_.push_back(std::move(e));
+    pending_ += journalLine(e.text);
+    entries_.add(Entry{e.text, e.time});
     ++taken;
   }
   strayTaken_ = stray;
@@ -322,13 +630,16 @@ void OfflineUploadQueue::reload() {
 
 size_t OfflineUploadQueue::unsavedRecordCount() {
   if (!unsaved()) return 0;
-  if (!changedInMemory_) return entries_.size() - savedCount_;
-  // Records left memory that the disk still has (sent ones): each record is looked up there.
+  // Each record memory holds is looked up among what the file and its journal hold.
   std::unordered_map<std::string, int> onDisk;
-  if (loadedPath_)
-    for (const auto& r : storedRecords(*loadedPath_)) ++onDisk[elementText(r)];
+  if (loadedPath_) {
+    const Stored stored = readStored(*loadedPath_);
+    for (const auto& e : stored.entries.all())
+      if (e.live) ++onDisk[e.text];
+  }
   size_t missing = 0;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries_.all()) {
+    if (!e.live) continue;
     auto it = onDisk.find(e.text);
     if (it != onDisk.end() && it->second > 0)
       --it->second;
@@ -360,9 +671,8 @@ size_t OfflineUploadQueue::savedSize() {
 
 void OfflineUploadQueue::clearMemory() {
   entries_.clear();
-  entries_.shrink_to_fit();
+  pending_.clear();
   loaded_ = false;
-  changedInMemory_ = false;
   foldDue_ = false;
   savedCount_ = 0;
   strayTaken_.reset();
@@ -381,61 +691,95 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
   return out;
 }
 
-OfflineUploadQueue::FileStamp OfflineUploadQueue::journalStampOf(
-    const std::optional<std::filesystem::path>& file) {
-  return file ? stampOf(journalPath(*file)) : FileStamp();
-}
-
-void OfflineUploadQueue::stampFiles() {
-  loadedStamp_ = stampOf(loadedPath_);
-  journalStamp_ = journalStampOf(loadedPath_);
-}
-
 bool OfflineUploadQueue::writeWhole(const std::filesystem::path& file) {
-  bool ok;
-  std::string id = kNoFile;
+  // Damaged files are kept beside the queue before it replaces them.
+  if (damagedFile_ || damagedJournal_) {
+    Stored copies;
+    copies.damagedFile = std::move(damagedFile_);
+    copies.damagedJournal = std::move(damagedJournal_);
+    bool kept = keepDamagedCopies(file, copies);
+    damagedFile_ = std::move(copies.damagedFile);
+    damagedJournal_ = std::move(copies.damagedJournal);
+    if (!kept) {
+      stampFiles();
+      return false;
+    }
+  }
+  auto journal = journalPath(file);
+  std::error_code ec;
+  bool ok = true;
   if (entries_.empty()) {
-    std::error_code ec;
+    // The file goes first: a journal without its file is dropped at the next start.
+    if (journalOnDisk_) {
+      if (!pending_.empty() && appendToJournal(file, pending_)) pending_.clear();
+      foldStep("journal completed");
+    }
     std::filesystem::remove(file, ec);
     ok = !ec;
-  } else {
-    size_t total = 4;
-    for (const auto& e : entries_) total += e.text.size() + 2;
-    std::string text;
-    text.reserve(total);
-    text += "[\n";
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (i) text += ",\n";
-      text += entries_[i].text;
+    if (ok) {
+      fileId_ = kNoFile;
+      fileIsList_ = fileCanonical_ = false;
+      fileBytes_ = 0;
+      foldStep("file replaced");
     }
-    text += "\n]";
-    ok = store::writeFileAtomically(file, text);
-    if (ok) id = fileIdOf(text);
+  } else {
+    std::string text = fileTextOf(entries_);
+    std::string id = fileIdOf(text);
+    bool sameFile = fileCanonical_ && id == fileId_;
+    if (journalOnDisk_) {
+      // The journal is completed first, and names the file that replaces the queue file: a
+      // kill after the replacement takes none of its lines again.
+      std::string lines = pending_;
+      if (!sameFile) {
+        lines += kFoldedMark;
+        lines += id;
+        lines += '\n';
+      }
+      ok = lines.empty() || appendToJournal(file, lines);
+      if (ok) {
+        pending_.clear();
+        savedCount_ = entries_.size();
+        foldStep("journal completed");
+      }
+    }
+    if (ok && !sameFile) {
+      ok = store::writeFileAtomically(file, text);
+      if (ok) {
+        fileId_ = std::move(id);
+        fileIsList_ = fileCanonical_ = true;
+        fileBytes_ = text.size();
+        foldStep("file replaced");
+      }
+    }
   }
   if (ok) {
-    fileId_ = std::move(id);
-    fileIsList_ = !entries_.empty();
-    // The journal's records are in the file now. Were this cut short, the journal would no
-    // longer name the file as it stands and be dropped at the next start.
-    std::error_code ec;
-    if (std::filesystem::remove(journalPath(file), ec); ec)
-      base::log("offline queue: the folded journal could not be removed; it is dropped later");
-    journalFollows_ = false;
+    pending_.clear();
     savedCount_ = entries_.size();
-    changedInMemory_ = false;
     foldDue_ = false;
+    if (journalOnDisk_) {
+      if (std::filesystem::remove(journal, ec); ec) {
+        // It ends with the "#folded" line of the file as it stands: later lines follow it.
+        base::log("offline queue: the folded journal could not be removed; it is kept");
+      } else {
+        journalOnDisk_ = journalOpenEnd_ = false;
+        journalBytes_ = 0;
+      }
+    }
   }
   stampFiles();
   return ok;
 }
 
-bool OfflineUploadQueue::appendToJournal(const std::filesystem::path& file) {
-  std::string lines;
-  for (size_t i = savedCount_; i < entries_.size(); ++i) lines += journalLine(entries_[i].text);
+bool OfflineUploadQueue::appendToJournal(const std::filesystem::path& file,
+                                         const std::string& lines) {
   auto journal = journalPath(file);
   bool ok;
-  if (journalFollows_) {
-    ok = store::appendToFile(journal, lines);
+  size_t written;
+  if (journalOnDisk_) {
+    // A line cut short by a kill is ended first, so the next one reads on its own.
+    std::string data = journalOpenEnd_ ? "\n" + lines : lines;
+    ok = store::appendToFile(journal, data);
+    written = data.size();
   } else {
     // A new journal is written whole with its first line (over any journal left over).
     std::string text;
@@ -445,27 +789,39 @@ bool OfflineUploadQueue::appendToJournal(const std::filesystem::path& file) {
     text += '\n';
     text += lines;
     ok = store::writeFileAtomically(journal, text);
+    written = text.size();
+    journalBytes_ = 0;
   }
   if (ok) {
-    journalFollows_ = true;
-    savedCount_ = entries_.size();
-  } else {
-    // Whatever the journal holds now, the next write replaces the file instead.
-    foldDue_ = true;
+    journalOnDisk_ = true;
+    journalOpenEnd_ = false;
+    journalBytes_ += written;
   }
   stampFiles();
   return ok;
 }
 
 void OfflineUploadQueue::save() {
-  if (!changedInMemory_ && !foldDue_ && savedCount_ >= entries_.size()) return;
+  if (pending_.empty() && !foldDue_) return;
   bool ok = false;
   if (loadedPath_) {
-    // The records are written to the files they were read from: those of their own user.
-    bool whole = changedInMemory_ || foldDue_ || !fileIsList_ || entries_.empty();
-    ok = whole ? writeWhole(*loadedPath_) : appendToJournal(*loadedPath_);
+    // The records are written to the files they were read from: those of their own user. A
+    // journal follows only a file that holds the queue as a whole list.
+    bool whole = foldDue_ || !fileIsList_ || entries_.empty();
+    if (!whole) {
+      ok = appendToJournal(*loadedPath_, pending_);
+      if (ok) {
+        pending_.clear();
+        savedCount_ = entries_.size();
+        // A journal larger than the file is folded in, so reading it never costs more than
+        // the file and its changes stay in proportion to the queue.
+        if (journalBytes_ > std::max(kFoldMinBytes, fileBytes_)) writeWhole(*loadedPath_);
+      }
+    } else {
+      ok = writeWhole(*loadedPath_);
+    }
   }
-  if (!ok)
+  if (!ok && !pending_.empty())
     base::log("offline queue: the queue file could not be written; its ", entries_.size(),
               " record(s) are kept in memory until it can");
 }
@@ -473,7 +829,14 @@ void OfflineUploadQueue::save() {
 void OfflineUploadQueue::append(const Records& more) {
   if (more.empty()) return;
   takeInChanges();
-  for (const auto& r : more) entries_.push_back(entryOf(r));
+  std::string lines;
+  for (const auto& r : more) {
+    Entry e = entryOf(r);
+    lines += base::toJsonText(r);
+    lines += '\n';
+    entries_.add(std::move(e));
+  }
+  pending_ += lines;
   save();
   finishAdoption();
 }
@@ -496,20 +859,19 @@ void OfflineUploadQueue::endInFlight(const Records& records) {
 
 void OfflineUploadQueue::removeSent(const Records& sent) {
   takeInChanges();
-  std::unordered_map<std::string, int> pending;
-  for (const auto& r : sent) ++pending[elementText(r)];
-  std::vector<Entry> kept;
-  kept.reserve(entries_.size());
-  for (auto& e : entries_) {
-    auto it = pending.find(e.text);
-    if (it != pending.end() && it->second > 0) {
-      --it->second;
-      continue;
-    }
-    kept.push_back(std::move(e));
+  // One "#sent" line for the records this removes (a record no longer queued is not named).
+  std::string line(kSentMark);
+  line += '[';
+  size_t removed = 0;
+  for (const auto& r : sent) {
+    if (!entries_.removeOne(elementText(r))) continue;
+    if (removed++) line += ',';
+    line += base::toJsonText(r);
   }
-  if (kept.size() != entries_.size()) changedInMemory_ = true;
-  entries_.swap(kept);
+  if (removed > 0) {
+    line += "]\n";
+    pending_ += line;
+  }
   save();
   finishAdoption();
 }

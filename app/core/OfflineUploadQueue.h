@@ -3,18 +3,33 @@
 // The offline upload queue: measurement upload records waiting for the app server, kept in
 // memory and in a per-user JSON file (a pretty-printed array), the form read at start and sent.
 //
-// Adding records costs the same whatever the queue's length: they go to a journal beside the
-// file ("<file>.journal", one record a line, flushed to disk per write) as long as the file
-// exists. The journal's first line names the file's bytes it follows (length and digest). Every
-// other change, a start that finds a journal, and the write after a failed append replace the
-// file atomically with the whole queue and then remove the journal; a journal that does not
-// name the file as it stands (a crash between those two steps, or the file replaced from
-// outside) is dropped, so no record is taken twice. A last line cut short by a crash is dropped.
+// Changes cost what they change, whatever the queue's length: they go to a journal beside the
+// file ("<file>.journal", one line a change, flushed to disk per write) as long as the file
+// exists. Its first line names the file it follows (the length and digest of the file's records
+// as the queue writes them). Then each line is a record added (its compact JSON), "#sent" and a
+// JSON list of records the server took (one queued record equal to each leaves the queue), or
+// "#folded" and the name of a file about to replace the queue file. Once the journal outgrows
+// the file, and at a start that finds one, the queue is folded: the journal gets the "#folded"
+// line of the new file, the file is replaced atomically, then the journal is removed. A start
+// that finds the file a "#folded" line names takes only the lines after it, so a fold cut short
+// takes nothing twice; a fold that would write the file's own bytes again (its journal adds
+// nothing that stays) completes the journal and removes it, nothing else. When the queue is empty
+// the file goes, then its journal: a journal without its file is left over and is dropped. A
+// journal whose first line names no file as it stands (edited or damaged outside the app)
+// keeps its records: they may be sent twice, never lost.
+//
+// Files are outside input: LF and CRLF line ends are read; a line or element that is not a
+// record (an object of texts holding "cmd", "value" and a decimal "time") is left out
+// with a log line, never sent; a file cut short or with a bad byte gives every whole record it
+// holds. A file or journal that held something unreadable is kept beside it as
+// "<name>.damaged" (or "<name>.damaged-2", ... when that one holds other bytes) before the
+// queue replaces it. A last journal line cut short by a kill is dropped.
 //
 // In memory each record is kept as its JSON text inside the file (with its "time" as a sort
 // key), not as a parsed value: a queue of 50,000 records takes a few megabytes, and a send
-// parses only the batch it posts. The files are read again only when they were changed from
-// outside (another writer, another user's file, log-out).
+// parses only the batch it posts. An index by text finds a sent record without a scan. The
+// files are read again only when they were changed from outside (another writer, another
+// user's file, log-out).
 
 #include <sys/types.h>
 
@@ -24,6 +39,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,7 +71,8 @@ class OfflineUploadQueue {
   // Appends to the queue and to its journal (or writes the file when there is none yet).
   void append(const Records& more);
   // A send of `sent` succeeded: removes one queued record equal to each sent one, so records
-  // queued while it was in flight stay. Deletes the file when nothing is left.
+  // queued while it was in flight stay; the journal gets one "#sent" line for them. Deletes
+  // the file when nothing is left.
   void removeSent(const Records& sent);
   // Forgets the queue in memory (the files stay).
   void clearMemory();
@@ -64,7 +81,7 @@ class OfflineUploadQueue {
 
   // True while memory differs from the disk (a write failed, as on a full disk); the next
   // change writes what is missing, and retrySave() tries it at once.
-  bool unsaved() const { return changedInMemory_ || savedCount_ < entries_.size(); }
+  bool unsaved() const { return !pending_.empty(); }
   bool retrySave();
   // How many records memory holds that the disk does not: what a process ending now loses.
   size_t unsavedRecordCount();
@@ -86,16 +103,43 @@ class OfflineUploadQueue {
   static Records sortingData(const Records& records);
   // The JSON text of one record as an element of the pretty-printed array.
   static std::string elementText(const Record& record);
+  // An upload record: an object whose members are texts, with "cmd", "value" and a "time" of
+  // decimal digits.
+  static bool isRecord(const Record& value);
   // The journal beside a queue file.
   static std::filesystem::path journalPath(const std::filesystem::path& file);
-  // The records stored for a queue file, as a start reads them: the file's followed by those of
-  // its journal when it follows the file as it stands.
+  // The records stored for a queue file, as a start reads them (the file's, then the changes of
+  // its journal), leaving the files as they are.
   static Records storedRecords(const std::filesystem::path& file);
+  // Called at each step of a fold after which a kill leaves the files as they then are:
+  // "journal completed" (before the file is replaced) and "file replaced" (before the journal
+  // is removed). Tests copy the files there.
+  static void setFoldStepHookForTesting(std::function<void(std::string_view step)> hook);
 
  private:
   struct Entry {
     std::string text;  // elementText of the record
     int64_t time = 0;  // its "time" as an integer, 0 when it has none
+    bool live = true;  // false once removed (until the list is compacted)
+  };
+  // The records in queue order, with an index by text so that a removal finds its record
+  // without a scan. Removed entries stay as gaps until they outnumber the live ones.
+  class EntryList {
+   public:
+    void add(Entry e);
+    // Removes the first live entry with this text; false when there is none.
+    bool removeOne(const std::string& text);
+    size_t size() const { return live_; }
+    bool empty() const { return live_ == 0; }
+    void clear();
+    // Every entry, removed ones included (skip those with !live).
+    const std::vector<Entry>& all() const { return entries_; }
+
+   private:
+    void compact();
+    std::vector<Entry> entries_;
+    std::unordered_multimap<uint64_t, uint32_t> index_;  // digest of a live text -> position
+    size_t live_ = 0;
   };
   struct FileStamp {
     bool exists = false;
@@ -104,21 +148,32 @@ class OfflineUploadQueue {
     timespec mtime{};
     bool operator==(const FileStamp& o) const;
   };
+  // What is stored for a queue file: its records, then the changes of its journal.
+  struct Stored {
+    EntryList entries;
+    bool fileExists = false;
+    bool fileIsList = false;     // the file read whole as a list (records or not)
+    bool fileCanonical = false;  // the file holds its records as the queue writes them
+    std::string fileId;          // length and digest of the records as the queue writes them
+    size_t fileBytes = 0;
+    bool journalExists = false;
+    bool journalTaken = false;    // its changes were applied
+    bool journalOpenEnd = false;  // its last line has no line end
+    size_t journalBytes = 0;
+    // The files' texts when they held something unreadable, to be kept before a rewrite.
+    std::optional<std::string> damagedFile, damagedJournal;
+  };
   static FileStamp stampOf(const std::optional<std::filesystem::path>& p);
   static FileStamp journalStampOf(const std::optional<std::filesystem::path>& file);
   static Entry entryOf(const Record& record);
-  // The records of a queue file's text; false when it is not a readable list.
-  static bool parseEntries(const std::string& text, std::vector<Entry>& out);
-  // What is stored for a queue file: its records, then the journal's when it follows the file.
-  struct Stored {
-    std::vector<Entry> entries;
-    bool fileIsList = false;       // the file exists and holds a list
-    std::string fileId;            // the file's length and digest, or kNoFile
-    bool journalFollows = false;   // the journal exists and follows the file as it stands
-    bool journalLeftOver = false;  // a journal that follows nothing stored now
-  };
   static Stored readStored(const std::filesystem::path& file);
+  static void readFileInto(const std::string& text, Stored& out);
+  static void readJournalInto(const std::string& text, const std::string& byteId, Stored& out);
+  // The file text for the records, as the queue writes it.
+  static std::string fileTextOf(const EntryList& entries);
   static std::string fileIdOf(const std::string& text);
+  // Keeps the damaged texts of stored files beside them; false when a copy could not be made.
+  static bool keepDamagedCopies(const std::filesystem::path& file, Stored& stored);
   std::vector<size_t> timeOrder() const;
   // Takes in outside changes of the files and records queued without a user id; true when a
   // write is due (a journal to fold in, records taken in).
@@ -128,11 +183,11 @@ class OfflineUploadQueue {
   bool adoptStrayRecords(const std::optional<std::filesystem::path>& own);
   // Removes the records-without-a-user-id file once its records are on disk here.
   void finishAdoption();
-  // Writes what memory holds that the disk does not: new records to the journal, or the whole
-  // queue when anything else changed.
+  // Writes what memory holds that the disk does not: the pending lines to the journal, or the
+  // whole queue when a fold is due or no file can be followed.
   void save();
   bool writeWhole(const std::filesystem::path& file);
-  bool appendToJournal(const std::filesystem::path& file);
+  bool appendToJournal(const std::filesystem::path& file, const std::string& lines);
   void stampFiles();
 
   PathFn filePath_;
@@ -141,16 +196,21 @@ class OfflineUploadQueue {
   FileStamp loadedStamp_;
   FileStamp journalStamp_;
   bool loaded_ = false;
-  // The disk holds the first savedCount_ records of entries_ (the file's, then the journal's)
-  // unless changedInMemory_: then memory lost records the disk still has.
+  EntryList entries_;
+  // Journal lines memory holds that the disk does not (a write failed), and how many records
+  // the disk holds.
+  std::string pending_;
   size_t savedCount_ = 0;
-  bool changedInMemory_ = false;
-  bool foldDue_ = false;         // the next write replaces the file (the journal is folded in)
-  bool fileIsList_ = false;      // the file exists and holds a list, so a journal can follow it
-  std::string fileId_;           // the file's length and digest as last read or written
-  bool journalFollows_ = false;  // the journal on disk follows the file; appends go on it
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, int> inFlight_;  // element text -> records posted alone
+  bool foldDue_ = false;        // the next write replaces the file (the journal is folded in)
+  bool fileIsList_ = false;     // the file exists and holds a list, so a journal can follow it
+  bool fileCanonical_ = false;  // ... and holds its records as the queue writes them
+  std::string fileId_;          // the file's records' length and digest
+  size_t fileBytes_ = 0;
+  bool journalOnDisk_ = false;   // a journal is on disk; appends go on it
+  bool journalOpenEnd_ = false;  // its last line has no line end yet
+  size_t journalBytes_ = 0;
+  std::optional<std::string> damagedFile_, damagedJournal_;  // copies still to be kept
+  std::unordered_map<std::string, int> inFlight_;            // element text -> records posted alone
   size_t inFlightCount_ = 0;
   // The records-without-a-user-id file whose records were taken in, and how many were new.
   std::optional<std::filesystem::path> strayTaken_;

@@ -121,7 +121,7 @@ class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
   // The value lines of the steps panel.
   struct StepsFigures {
     std::string metric, metricUnit;      // "762" "step_m", or "3.8" "step_km"
-    std::string imperial, imperialUnit;  // "2499" "step_ft", or "2.4" "step_miles"
+    std::string imperial, imperialUnit;  // "2500" "step_ft", or "2.4" "step_miles"
     std::string calories, caloriesUnit;  // "41" "kcal_str"
   };
   static StepsFigures stepsFigures(const std::string& steps);

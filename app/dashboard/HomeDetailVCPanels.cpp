@@ -6,6 +6,7 @@
 
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
+#include "app/core/StepDistance.h"
 #include "app/dashboard/GaugeView.h"
 #include "app/dashboard/HomeDetailVC.h"
 #include "platform/base/Log.h"
@@ -30,12 +31,6 @@ std::string countText(int64_t v) {
   return v == 0 ? "0" : std::to_string(v);
 }
 
-std::string oneDecimal(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
 std::string twoDigits(int64_t v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2lld", static_cast<long long>(v));
@@ -47,26 +42,12 @@ std::string twoDigits(int64_t v) {
 HomeDetailVC::StepsFigures HomeDetailVC::stepsFigures(const std::string& s) {
   StepsFigures out;
   const float f = GaugeView::floatValue(s);
-  // The metres go through a "%f" text and back, as single precision.
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%f", static_cast<double>(f) * 0.762);
-  const float m = std::strtof(buf, nullptr);
   const bool dashes = s == "--";
-  if (m < 1000) {
-    out.metricUnit = "step_m";
-    out.imperialUnit = "step_ft";
-    if (dashes) {
-      out.metric = out.imperial = "--";
-    } else {
-      out.metric = countText(truncated(m));
-      out.imperial = countText(truncated(static_cast<double>(m) * 3.280839895013123));
-    }
-  } else {
-    out.metric = oneDecimal(static_cast<double>(m / 1000));
-    out.metricUnit = "step_km";
-    out.imperial = oneDecimal(static_cast<double>(m) * 0.000621371192237);
-    out.imperialUnit = "step_miles";
-  }
+  const StepDistance d = StepDistance::of(static_cast<double>(f));
+  out.metric = dashes ? "--" : d.metric;
+  out.metricUnit = d.metricUnit;
+  out.imperial = dashes ? "--" : d.imperial;
+  out.imperialUnit = d.imperialUnit;
   const int64_t c = truncated(static_cast<double>(f) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
   // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
   out.calories = dashes ? "--" : countText(c);

@@ -9,6 +9,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/StepDistance.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/text/Localization.h"
@@ -273,20 +274,8 @@ std::string MyTimelineView::sleepWordKey(int minutes) {
 }
 
 MyTimelineView::Distance MyTimelineView::distanceOf(const std::string& steps) {
-  float m = static_cast<float>(leadingNumber(steps) * 0.762);
-  char a[32], b[32];
-  if (m >= 1000) {
-    std::snprintf(a, sizeof a, "%.1f", m / 1000);
-    std::snprintf(b, sizeof b, "%.1f", m * 0.000621371192237);
-    return {a, "step_km", b, "step_miles"};
-  }
-  if (m > 0) {
-    // Whole metres and feet; a distance under one metre shows 0, not an empty number.
-    std::snprintf(a, sizeof a, "%d", static_cast<int>(m));
-    std::snprintf(b, sizeof b, "%d", static_cast<int>(m * 3.280839895013123));
-    return {a, "step_m", b, "step_ft"};
-  }
-  return {"0", "step_m", "0", "step_ft"};
+  const StepDistance d = StepDistance::of(leadingNumber(steps));
+  return {d.metric, d.metricUnit, d.imperial, d.imperialUnit};
 }
 
 std::string MyTimelineView::ModelDateToNewDate(const std::string& date) {

@@ -44,12 +44,6 @@ double unit() {
   return ui::Screen::width() / 375;
 }
 
-std::string formatted(const char* pattern, double v) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
-
 // Sets the picture of a mood or fatigue level; every level picture is named here.
 void setLevelIcon(ui::ImageView& view, const char* icon) {
   static const char* const kLevelIcons[] = {"wuxiao", "qingxin", "tired",     "verytired",
@@ -399,22 +393,12 @@ void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& 
 MyReportViewController::StepFigures MyReportViewController::stepFigures(
     const std::string& stepsText) {
   StepFigures out;
-  const float steps = static_cast<float>(ReportPanelText::floatOf(stepsText));
-  const std::string metres = formatted("%.0f", static_cast<double>(steps) * 0.762);
-  const float D = static_cast<float>(ReportPanelText::floatOf(metres));
-  if (D < 1000) {
-    out.distance1 = metres;
-    out.unit1 = "step_m";
-    out.distance2 = formatted("%.0f", static_cast<double>(D) * 3.280839895013123);
-    out.unit2 = "step_ft";
-  } else {
-    out.distance1 = formatted("%.1f", static_cast<double>(D / 1000));
-    out.unit1 = "step_km";
-    out.distance2 = formatted("%.1f", static_cast<double>(D) * 0.000621371192237);
-    out.unit2 = "step_miles";
-  }
-  // The calories as the first report screen shows them for the same total (kcal).
+  // The distance and calories as the first report screen shows them for the same total.
   const ReportPanelText::StepLines lines = ReportPanelText::stepLines(stepsText);
+  out.distance1 = lines.distance1;
+  out.unit1 = lines.unit1;
+  out.distance2 = lines.distance2;
+  out.unit2 = lines.unit2;
   out.calories = lines.calories;
   out.calorieUnit = lines.calorieUnit;
   return out;

@@ -10,6 +10,7 @@
 #include "app/core/EachModel.h"
 #include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
+#include "app/core/StepDistance.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -205,19 +206,11 @@ ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsTe
   out.steps = stepsText;
   // A total that is no finite number counts as 0 steps.
   const float S = static_cast<float>(floatOf(stepsText));
-  const std::string metresText = format("%.1f", static_cast<double>(S) * 0.762);
-  const float M = static_cast<float>(floatOf(metresText));
-  if (M < 1000) {
-    out.distance1 = std::to_string(truncated(static_cast<double>(M)));
-    out.unit1 = "step_m";
-    out.distance2 = std::to_string(truncated(static_cast<double>(M) * 3.280839895013123));
-    out.unit2 = "step_ft";
-  } else {
-    out.distance1 = format("%.1f", static_cast<double>(M / 1000));
-    out.unit1 = "step_km";
-    out.distance2 = format("%.1f", static_cast<double>(M) * 0.000621371192237);
-    out.unit2 = "step_miles";
-  }
+  const StepDistance d = StepDistance::of(static_cast<double>(S));
+  out.distance1 = d.metric;
+  out.unit1 = d.metricUnit;
+  out.distance2 = d.imperial;
+  out.unit2 = d.imperialUnit;
   // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
   const int64_t C = truncated(static_cast<double>(S) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
   out.calories = std::to_string(C);

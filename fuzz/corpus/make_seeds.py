@@ -95,3 +95,24 @@ files = [
 ]
 for pick, text in enumerate(files):
     write("stored_files_fuzz", f"file{pick}", bytes([pick]) + text.encode())
+
+# The offline queue's file and journal: a flags byte (1 no file, 2 no journal, 4 the journal's
+# lines after the first line the queue writes), the file's length, the file, the journal.
+def queue_files(flags, file, journal):
+    file = file.encode() if isinstance(file, str) else file
+    journal = journal.encode() if isinstance(journal, str) else journal
+    return bytes([flags]) + struct.pack("<H", len(file)) + file + journal
+
+
+queue = json.dumps([record, dict(record, time="1797501660000")], indent=2)
+line = json.dumps(dict(record, time="1797501720000"), separators=(",", ":")) + "\n"
+sent = "#sent " + json.dumps([record], separators=(",", ":")) + "\n"
+for name, seed in {
+    "journal": queue_files(4, queue, line + sent),
+    "file_cut": queue_files(0, queue[: len(queue) // 2], "#queue-journal 1 0\n" + line),
+    "crlf": queue_files(4, queue.replace("\n", "\r\n"),
+                        (line + "null\n[1,2,{}]\n" + sent).replace("\n", "\r\n")),
+    "bad_byte": queue_files(2, queue.replace('"cmd"', '\xff"cmd"', 1).encode("latin-1"), ""),
+    "folded": queue_files(4, queue, sent + "#folded 3 0123456789abcdef\n" + line),
+}.items():
+    write("queue_files_fuzz", name, seed)

@@ -301,7 +301,9 @@ Size Canvas::drawText(const AttributedString& text, const Rect& r, const TextSty
   }
   if (!text.attachments.empty()) {
     auto rects = attachmentRects(layout, text, at);
+    drawingTextPictures_ = true;
     for (size_t i = 0; i < rects.size(); ++i) drawImage(text.attachments[i].image, rects[i]);
+    drawingTextPictures_ = false;
   }
   g_object_unref(layout);
   return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE),
@@ -372,7 +374,9 @@ void Canvas::drawImage(const Image& image, const Rect& r) {
   }
   Size s = image.size();
   if (s.width <= 0 || s.height <= 0) return;
-  if (recorder_) recorder_->drewImage({image, deviceRect(r), deviceClip(), state_.back().source});
+  if (recorder_)
+    recorder_->drewImage(
+        {image, deviceRect(r), deviceClip(), state_.back().source, drawingTextPictures_});
   image.paint(cr_, r, state_.back().alpha);
 }
 

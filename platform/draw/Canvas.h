@@ -49,6 +49,7 @@ struct ImageRecord {
   Rect rect;
   Rect clip;
   const void* source = nullptr;
+  bool inText = false;  // a picture standing in a line of text, part of that text
 };
 
 // Told of every path a canvas fills or strokes, and of the texts and pictures it draws.
@@ -187,6 +188,7 @@ class Canvas {
 
   cairo_t* cr_;
   CanvasRecorder* recorder_ = nullptr;
+  bool drawingTextPictures_ = false;
   bool drawsText_ = true;
   std::vector<State> state_{State{}};
 };

@@ -489,6 +489,7 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
            "at " + fmt(pa.r.rect) + " and " + fmt(pb.r.rect));
     }
     for (const auto& s : texts) {
+      if (pa.r.inText) break;  // drawn by the text itself, in its own line
       if (nodes[s.node].layer != pa.at.layer || rec.textOrder[s.rec].seq > pa.at.seq) continue;
       Rect over = pics[i].area.intersection(s.area);
       if (over.width <= kSlack || over.height <= kSlack || !inkedIn(pa.r, over)) continue;

@@ -25,6 +25,16 @@ base::Value record(const std::string& type, const std::string& date, const std::
   return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
 }
 
+// A blood pressure "systolic/diastolic": the diastolic drawn first, the systolic a pulse
+// pressure above it.
+template <class Pick>
+std::string pressures(Pick& pick, int diastolicLow, int diastolicHigh, int pulseLow,
+                      int pulseHigh) {
+  const int diastolic = pick(diastolicLow, diastolicHigh);
+  const int systolic = diastolic + pick(pulseLow, pulseHigh);
+  return std::to_string(systolic) + "/" + std::to_string(diastolic);
+}
+
 std::string hhmm(int minutes) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
@@ -168,8 +178,9 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     }
     w.at(day, wake, 0, "Sleep", hhmm(wake - bed) + ":00");
 
-    w.at(day, 8 * 60 + pick(0, 40), pick(0, 59), "Blood Pressure",
-         std::to_string(pick(110, 132)) + "/" + std::to_string(pick(70, 86)));
+    // A resting adult's pressures: systolic 34 to 50 mmHg above a diastolic of 70 to 86, a
+    // little higher in the evening.
+    w.at(day, 8 * 60 + pick(0, 40), pick(0, 59), "Blood Pressure", pressures(pick, 70, 86, 34, 50));
     w.at(day, 8 * 60 + 45 + pick(0, 10), pick(0, 59), "Heart Rate", std::to_string(pick(58, 74)));
     w.at(day, 9 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(12, 17)));
     w.at(day, 10 * 60 + pick(0, 50), pick(0, 59), "Mood", kMoods[pick(0, 3)]);
@@ -178,7 +189,7 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     w.at(day, 15 * 60 + pick(0, 50), pick(0, 59), "Fatigue", kFatigue[pick(0, 3)]);
     w.at(day, 17 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(13, 19)));
     w.at(day, 19 * 60 + pick(0, 50), pick(0, 59), "Blood Pressure",
-         std::to_string(pick(114, 138)) + "/" + std::to_string(pick(72, 90)));
+         pressures(pick, 72, 88, 36, 52));
     w.at(day, 21 * 60 + pick(0, 30), pick(0, 59), "Heart Rate", std::to_string(pick(60, 78)));
     // Steps: the day's count so far, every two hours from 08:00.
     int steps = 0;
@@ -238,7 +249,13 @@ size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int d
     if (type == "Steps") stepDays.insert(date.substr(0, 10));
     if (isSleepKind(type)) sleepDates.push_back(date);
   }
-  auto generated = generate(days, now);
+  // Each user has days of their own: the draw is seeded with the user's number (1 for user 1),
+  // or a sum of the characters of an id that is no number.
+  char* end = nullptr;
+  uint32_t draw = static_cast<uint32_t>(std::strtoul(userId.c_str(), &end, 10));
+  if (userId.empty() || *end != '\0')
+    for (unsigned char ch : userId) draw = draw * 31 + ch;
+  auto generated = generate(days, now, draw);
   // The span of each generated night, from its summary: [wake - length - 1 h, wake + 1 h].
   std::vector<std::pair<std::string, std::string>> dropped;
   for (const auto& r : generated) {

@@ -31,8 +31,9 @@ class HomeRecords {
   // each {"measuretype", "measuredate" ("yyyy-MM-dd HH:mm:ss", local), "measureData"}, oldest
   // first. The same arguments give the same records.
   static std::vector<base::Value> generate(int days, base::TimePoint now, uint32_t seed = 1);
-  // Adds generate(days, now) to the user's stored records, leaving out what would repeat a
-  // stored record, a second night or a second step count of a day; returns how many were added.
+  // Adds generate(days, now, a seed of the user's own) to the user's stored records, leaving out
+  // what would repeat a stored record, a second night or a second step count of a day; returns
+  // how many were added. Two users get different days.
   static size_t seed(FakeAppServer& server, const std::string& userId, int days,
                      base::TimePoint now);
   // Adds records in the form generate() gives.

@@ -256,6 +256,11 @@ int SimulatedWearable::randomIn(int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng_);
 }
 
+std::pair<int, int> SimulatedWearable::randomBloodPressure() {
+  const int diastolic = randomIn(62, 88);
+  return {diastolic + randomIn(32, 52), diastolic};
+}
+
 void SimulatedWearable::handleFrame(const ble::Uuid& ch, uint8_t command, const Bytes& payload) {
   switch (command) {
     case kPhoneIdentity:
@@ -369,9 +374,8 @@ void SimulatedWearable::startResult(const ble::Uuid& ch, uint8_t command) {
         Bytes p = timeBytes();
         switch (command) {
           case kBloodPressure: {
-            int sys = randomIn(90, 160);
-            int dia = std::min(randomIn(55, 100), sys - 25);
-            if (nextBp_) std::tie(sys, dia) = *nextBp_;
+            const auto drawn = randomBloodPressure();
+            auto [sys, dia] = nextBp_.value_or(drawn);
             p.push_back(static_cast<uint8_t>(sys));
             p.push_back(static_cast<uint8_t>(dia));
             send(ch, kBpResult, p);

@@ -223,6 +223,9 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   void stopMeasurements();
   Bytes timeBytes() const;
   int randomIn(int lo, int hi);
+  // A resting adult's blood pressure, systolic first: diastolic 62 to 88 mmHg, systolic 32 to
+  // 52 above it.
+  std::pair<int, int> randomBloodPressure();
 
   WearableConfig config_;
   ble::Uuid id_;

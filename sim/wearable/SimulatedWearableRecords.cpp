@@ -124,8 +124,8 @@ void SimulatedWearable::sendTimedRound() {
   if (!isConnected()) return;
   sendTimed(kTimedHeartRate, static_cast<uint32_t>(randomIn(58, 96)));
   sendTimed(kTimedBreathRate, static_cast<uint32_t>(randomIn(12, 20)));
-  int systolic = randomIn(105, 140);
-  sendTimedBloodPressure(systolic, std::min(randomIn(65, 90), systolic - 25));
+  const auto [systolic, diastolic] = randomBloodPressure();
+  sendTimedBloodPressure(systolic, diastolic);
   sendTimed(kTimedMood, static_cast<uint32_t>(randomIn(0, 2)));
   sendTimed(kTimedFatigue, static_cast<uint32_t>(randomIn(0, 2)));
   stepsToday_ += static_cast<uint32_t>(randomIn(200, 1500));

@@ -25,16 +25,21 @@ for out in "$home.out" "$home-seeded.out"; do
 done
 
 # The states: each `layout` after the commands that reach it. A state's findings are printed with
-# the taps and waits that led to it.
+# the taps and waits that led to it. A failing state leaves a mark file: states runs at the end of
+# a pipe, in a subshell of its own.
+failed() {
+  status=1
+  : >"$home.failed"
+}
 states() {
   name="$1"
   shift
   out="$home-$name.out"
-  "$@" >"$out" 2>&1 || { echo "== $name: the host failed"; status=1; return; }
+  "$@" >"$out" 2>&1 || { echo "== $name: the host failed"; failed; return; }
   if grep -E '^(nothing to tap|could not open|nothing is named)' "$out" >/dev/null; then
     echo "== $name: a state was not reached"
     grep -E '^(nothing to tap|could not open|nothing is named)' "$out"
-    status=1
+    failed
   fi
   if grep -E '^layout: [1-9]' "$out" >/dev/null; then
     echo "== $name"
@@ -42,7 +47,7 @@ states() {
     awk '/^(tapped|opened|nothing to tap)/ { steps = steps $0 "\n"; next }
          /^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice): / { found = found $0 "\n"; next }
          /^layout: / { if ($2 != "0") printf "%s%s%s\n", steps, found, $0; steps = ""; found = "" }' "$out"
-    status=1
+    failed
   fi
 }
 
@@ -89,4 +94,5 @@ if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice):|^layout:' "$home-seeded.out"
   status=1
 fi
+[ -e "$home.failed" ] && status=1
 exit $status

@@ -270,21 +270,21 @@ run 'wait 1'
 reveal 'Personal info'
 click 'Personal info'
 run 'wait 2'
-click Anna
+click Ada
 xdotool type --delay 30 'bel'
 xdotool key Left Left
 xdotool type 'X'
 xdotool key Home Delete
 mark
 run 'screen'
-said '^{|nnabXel}$' || fail "the caret keys did not edit where the caret is"
+said '^{|dabXel}$' || fail "the caret keys did not edit where the caret is"
 printf 'Pasted' | xclip -quiet -selection clipboard 2>/dev/null &
 pids="$pids $!"
 sleep 0.5
 xdotool key End ctrl+v
 mark
 run 'screen'
-said '^{nnabXelPasted|}$' || fail "Ctrl+V did not paste the clipboard's text"
+said '^{dabXelPasted|}$' || fail "Ctrl+V did not paste the clipboard's text"
 
 # The birth date: the wheels turn with a drag and the mouse wheel; then a date is picked.
 mark
@@ -330,7 +330,7 @@ xdotool mousemove --sync "$px" "$py" click --repeat 15 --delay 30 5
 click Save
 mark
 run 'wait 2' 'server profile'
-said '^  datebirth = 1980-05-17$' && said '^  name = nnabXelPasted$' ||
+said '^  datebirth = 1980-05-17$' && said '^  name = dabXelPasted$' ||
   fail "the save did not send the birth date and the name"
 
 # A resized window: the picture follows and clicks stay on target.

@@ -204,7 +204,26 @@ TEST_F(Charts, BloodPressurePairsPutTheHigherValueInRed) {
   v->touchesBegan({v->slotCenter(7), 0});
   EXPECT_EQ(v->red_label->text(), "90");
   EXPECT_EQ(v->blue_label->text(), "90");
-  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 30) - 15, 1e-5);  // single precision
+  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 40) - 15, 1e-5);  // single precision
+}
+
+// A reading is drawn at the height its scale gives it: each scale figure's label is centred on
+// the height of that figure, so 124 mmHg is not read as 131 against the labels.
+TEST_F(Charts, BloodPressureReadingsLieOnTheirScale) {
+  auto v = chart<BP_1_View>(24, base::Value::array({dayRow("measureData", "124/84", 12)}));
+  draw::RecordingCanvas rec({W, H});
+  v->render(rec.canvas());
+  size_t scale = 0;
+  for (const auto& sub : v->subviews()) {
+    auto l = std::dynamic_pointer_cast<ui::Label>(sub);
+    if (!l) continue;
+    for (const char* figure : {"200", "150", "100", "50", "0"}) {
+      if (l->text() != figure || l->x() > 1) continue;
+      ++scale;
+      EXPECT_NEAR(l->y() + l->height() / 2, v->yOf(figure), 1e-3) << figure;
+    }
+  }
+  EXPECT_EQ(scale, 5u);
 }
 
 TEST_F(Charts, BloodPressureWeekLeavesOutUnreadableDatesAndNamesTheDaysInTheAppsLanguage) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "app/core/OfflineUploadQueue.h"
 #include "platform/store/AtomicFile.h"
@@ -142,9 +143,17 @@ TEST_F(OfflineQueueFile, AppendsGoToTheJournalAndAStartFoldsThemIntoTheFile) {
   EXPECT_EQ(Value(again.records()), all);
   EXPECT_EQ(store::readFile(path()).value(), all.dump(2));
   EXPECT_FALSE(std::filesystem::exists(journal()));
-  // Records sent from the journal leave the queue like any other.
+  // Records sent leave the queue by one line of the journal, from the journal or the file; the
+  // file is left as it was.
+  std::string folded = bytesOf(path());
   q.removeSent({rec("4"), rec("1")});
   EXPECT_EQ(fileValue(), Value::array({rec("2"), rec("3")}));
+  EXPECT_EQ(bytesOf(path()), folded);
+  lines = bytesOf(journal());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+            "#sent [" + rec("4").dump() + "," + rec("1").dump() + "]\n");
+  EXPECT_EQ(afterRestart(), Value::array({rec("2"), rec("3")}));
   EXPECT_FALSE(std::filesystem::exists(journal()));
 }
 
@@ -168,19 +177,20 @@ TEST_F(OfflineQueueFile, AKillAtAnyByteOfAnAppendLosesNothingStoredAndTakesNothi
     EXPECT_EQ(storedNow(), Value::array({rec("1")}));
   }
   EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
-  // Killed while a line was appended: the part of it is dropped.
+  // Killed while a line was appended: the part of it is dropped; the record whole but for its
+  // line end is kept.
   for (size_t k = before.size(); k <= after.size(); ++k) {
     SCOPED_TRACE("append up to byte " + std::to_string(k));
     put(journal(), after.substr(0, k));
-    EXPECT_EQ(storedNow(), k == after.size() ? all : stored);
+    EXPECT_EQ(storedNow(), k + 1 >= after.size() ? all : stored);
   }
-  EXPECT_TRUE(env.logContains("the journal's last record was cut short; it is dropped"));
+  EXPECT_TRUE(env.logContains("the journal's last line was cut short; it is dropped"));
   // After a start, the next append is read back whole: one byte of the line, all but its end.
   for (size_t k : {before.size() + 1, after.size() - 1, after.size()}) {
     SCOPED_TRACE("start after an append up to byte " + std::to_string(k));
     put(path(), file);
     put(journal(), after.substr(0, k));
-    Value expected = k == after.size() ? all : stored;
+    Value expected = k + 1 >= after.size() ? all : stored;
     OfflineUploadQueue restarted(pathFn());
     EXPECT_EQ(Value(restarted.records()), expected);
     restarted.append({rec("9")});
@@ -192,56 +202,107 @@ TEST_F(OfflineQueueFile, AKillAtAnyByteOfAnAppendLosesNothingStoredAndTakesNothi
 TEST_F(OfflineQueueFile, AKillAtAnyByteOfAFoldLosesNothingAndTakesNothingTwice) {
   struct Case {
     const char* name;
-    OfflineUploadQueue::Records sent;  // taken by the server: the fold removes them
+    OfflineUploadQueue::Records sent;  // taken by the server before the fold
     Value folded;
   };
   const Case cases[] = {
       {"fold", {}, Value::array({rec("1"), rec("2"), rec("3")})},
-      {"removal of sent records", {rec("2")}, Value::array({rec("1"), rec("3")})},
-      {"removal of all the journal's records", {rec("2"), rec("3")}, Value::array({rec("1")})},
-      {"removal of everything", {rec("1"), rec("2"), rec("3")}, Value()},
+      {"fold after a send from the file", {rec("1")}, Value::array({rec("2"), rec("3")})},
+      {"fold after a send of a record", {rec("2")}, Value::array({rec("1"), rec("3")})},
+      // The new file has the bytes of the old one.
+      {"fold after a send of the journal's records",
+       {rec("2"), rec("3")},
+       Value::array({rec("1")})},
+      {"removal of everything", {rec("1"), rec("2"), rec("3")}, Value::array()},
   };
-  const Value stored = Value::array({rec("1"), rec("2"), rec("3")});
+  // The files as a kill at each step of a fold leaves them.
+  std::map<std::string, std::pair<std::optional<std::string>, std::optional<std::string>>> at;
+  OfflineUploadQueue::setFoldStepHookForTesting([&](std::string_view step) {
+    at[std::string(step)] = {store::readFile(path()), store::readFile(journal())};
+  });
+  auto putBoth = [&](const auto& files) {
+    putOrRemove(path(), files.first);
+    putOrRemove(journal(), files.second);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    at.clear();
     std::filesystem::remove(path());
     std::filesystem::remove(journal());
     OfflineUploadQueue q(pathFn());
     q.append({rec("1")});
     q.append({rec("2")});
     q.append({rec("3")});
-    const std::string oldFile = bytesOf(path()), oldJournal = bytesOf(journal());
-    if (c.sent.empty())
+    // Killed while the server's reply was taken: the "#sent" line whole or not at all.
+    const std::string journalBefore = bytesOf(journal());
+    q.removeSent(c.sent);
+    if (!c.sent.empty() && std::filesystem::exists(journal())) {
+      const std::string journalAfter = bytesOf(journal());
+      ASSERT_EQ(journalAfter.rfind(journalBefore, 0), 0u);
+      for (size_t k = journalBefore.size(); k <= journalAfter.size(); ++k) {
+        SCOPED_TRACE("\"#sent\" line up to byte " + std::to_string(k));
+        put(journal(), journalAfter.substr(0, k));
+        EXPECT_EQ(storedNow(), k + 1 >= journalAfter.size()
+                                   ? c.folded
+                                   : Value::array({rec("1"), rec("2"), rec("3")}));
+      }
+      put(journal(), journalAfter);
+    }
+    if (c.folded.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(path()));
+    } else {
       ASSERT_TRUE(q.fold());
-    else
-      q.removeSent(c.sent);
+    }
     EXPECT_FALSE(std::filesystem::exists(journal()));
+    EXPECT_EQ(storedNow(), c.folded);
     const std::optional<std::string> newFile = store::readFile(path());
-    EXPECT_EQ(fileValue(), c.folded);
+    ASSERT_TRUE(at.count("journal completed"));
 
-    // Killed while the new file was written: the old file and the journal hold the queue.
+    // Killed while the new file was written: the old file and the completed journal.
     const std::string written = newFile.value_or("");
-    put(path(), oldFile);
-    put(journal(), oldJournal);
     for (size_t k = 0; k <= written.size(); ++k) {
       SCOPED_TRACE("new file up to byte " + std::to_string(k));
+      putBoth(at["journal completed"]);
       put(path().string() + ".tmp-Ab12Cd", written.substr(0, k));
-      EXPECT_EQ(storedNow(), stored);
+      EXPECT_EQ(storedNow(), c.folded);
     }
-    EXPECT_EQ(afterRestart(), stored);
+    EXPECT_EQ(afterRestart(), c.folded);
     std::filesystem::remove(path().string() + ".tmp-Ab12Cd");
-    // Killed after the new file took the old one's place, before the journal was removed: its
-    // records are in the file (or were sent) and are not taken again. A new file the same as
-    // the old one is the state before the fold: the sent records are simply sent again.
-    const Value folded = c.folded.is_null() ? Value::array() : c.folded;
-    putOrRemove(path(), newFile);
-    put(journal(), oldJournal);
-    EXPECT_EQ(afterRestart(), newFile == oldFile ? stored : folded);
+    // Killed after the new file took the old one's place (when it had other bytes), before the
+    // journal was removed: the journal's lines are in the file, or were sent, and are not taken
+    // again, also when the new file has the same bytes as the old one.
+    putBoth(at.count("file replaced") ? at["file replaced"] : at["journal completed"]);
+    EXPECT_EQ(afterRestart(), c.folded);
     EXPECT_FALSE(std::filesystem::exists(journal()));
     // Without the journal, the new file alone.
     putOrRemove(path(), newFile);
-    EXPECT_EQ(afterRestart(), folded);
+    EXPECT_EQ(afterRestart(), c.folded);
   }
+  OfflineUploadQueue::setFoldStepHookForTesting({});
+}
+
+TEST_F(OfflineQueueFile, AJournalLargerThanTheFileIsFoldedIn) {
+  int folds = 0;
+  OfflineUploadQueue::setFoldStepHookForTesting([&](std::string_view step) {
+    if (step == "file replaced") ++folds;
+  });
+  OfflineUploadQueue q(pathFn());
+  Value all = Value::array();
+  for (int batch = 0; batch < 40; ++batch) {
+    OfflineUploadQueue::Records more;
+    for (int i = 0; i < 100; ++i) more.push_back(rec(std::to_string(batch * 100 + i)));
+    q.append(more);
+    for (const auto& r : more) all.push_back(r);
+    if (batch % 4 == 3) {
+      q.removeSent({more[0], more[1]});
+      all.erase(all.end() - 100, all.end() - 98);
+    }
+  }
+  OfflineUploadQueue::setFoldStepHookForTesting({});
+  EXPECT_GE(folds, 1);
+  EXPECT_LE(std::filesystem::file_size(journal()), std::filesystem::file_size(path()));
+  EXPECT_EQ(storedNow(), all);
+  EXPECT_EQ(afterRestart(), all);
 }
 
 TEST_F(OfflineQueueFile, AFailedAppendLeavesTheJournalWholeAndTheNextChangeWritesAll) {
@@ -286,12 +347,20 @@ TEST_F(OfflineQueueFile, RecordsHeldInMemoryAreWrittenToTheirOwnUsersFilesOnly) 
   EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(fileOf("7"))).size(), 3u);
 }
 
-TEST_F(OfflineQueueFile, AJournalThatIsNotOneIsDroppedWithALogLine) {
+TEST_F(OfflineQueueFile, AJournalWithoutItsFirstLineKeepsItsRecordsAndNothingElse) {
   OfflineUploadQueue q(pathFn());
   q.append({rec("1")});
-  put(journal(), "{\"cmd\":\"Heart Rate\"}\n");
-  EXPECT_EQ(afterRestart(), Value::array({rec("1")}));
-  EXPECT_TRUE(env.logContains("the journal beside the queue file is not readable; it is dropped"));
+  const std::string lines = "{\"cmd\":\"Heart Rate\"}\n" + rec("2").dump() + "\n";
+  put(journal(), lines);
+  EXPECT_EQ(afterRestart(), Value::array({rec("1"), rec("2")}));
+  EXPECT_TRUE(env.logContains("the journal's first line is not readable; its records are kept"));
+  EXPECT_TRUE(env.logContains("1 line(s) of the journal are not records; they are left out"));
+  EXPECT_FALSE(std::filesystem::exists(journal()));
+  EXPECT_EQ(store::readFile(journal().string() + ".damaged"), lines);
+  // Without its file, a journal is left over from an emptied queue.
+  std::filesystem::remove(path());
+  put(journal(), lines);
+  EXPECT_EQ(afterRestart(), Value::array());
   EXPECT_FALSE(std::filesystem::exists(journal()));
 }
 

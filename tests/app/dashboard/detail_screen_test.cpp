@@ -177,7 +177,7 @@ struct StepsCase {
 TEST(StepsFigures, DistanceAndCaloriesOfAStepCount) {
   // About 0.041 kcal a step: the calories are kilocalories at every size, never divided again.
   const StepsCase cases[] = {
-      {"1000", "762", "step_m", "2499", "step_ft", "41", "kcal_str"},
+      {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
       {"5000", "3.8", "step_km", "2.4", "step_miles", "205", "kcal_str"},
       {"30000", "22.9", "step_km", "14.2", "step_miles", "1230", "kcal_str"},
       {"0", "0", "step_m", "0", "step_ft", "0", "kcal_str"},

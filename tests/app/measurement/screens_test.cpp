@@ -619,4 +619,36 @@ TEST_F(ScreenTest, SideMenuAndHomeShortcutsOpenTheScreens) {
   }
 }
 
+// A person measures one thing after another from the side menu, leaving each screen through
+// Done and the rating: each screen's stop reaches the wearable before the next screen's start,
+// so every measurement gets its result and every record is stored.
+TEST_F(ScreenTest, MeasurementsOneAfterAnotherFromTheSideMenuEachGetTheirResult) {
+  wearable().setNextBloodPressure(124, 79);
+  wearable().setNextHeartRate(68);
+  wearable().setNextMoodAndFatigue(2, 1);
+  auto menu = app.app()->sideMenuViewController;
+  size_t before = wearable().commands().size();
+  for (const char* row : {"Measurement_BPStr", "Measurement_HR", "Measurement_mf"}) {
+    if (!menu->isLeftMenuVisible()) {
+      ASSERT_TRUE(app.driver().tap("@mainMenu2")) << screen();
+      env.advance(1);
+    }
+    ASSERT_TRUE(app.driver().tap(L(row))) << screen();
+    env.advance(41);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+        menu->leftMenuViewController()->presentedViewController());
+    ASSERT_TRUE(nav) << row;
+    auto vc = std::dynamic_pointer_cast<MeasurementBaseVC>(nav->topViewController());
+    ASSERT_TRUE(vc) << row;
+    EXPECT_EQ(vc->countDownLbl->text(), L("Measurement_OK")) << row << "\n" << screen();
+    rate(*vc, 4, true);
+    EXPECT_FALSE(menu->leftMenuViewController()->presentedViewController()) << row;
+  }
+  EXPECT_EQ(commandsSinceOpen(before),
+            (std::vector<uint8_t>{0x0C, 0x03, 0x0F, 0x02, 0x0F, 0x06, 0x0F}));
+  std::vector<std::string> values;
+  for (const auto& r : stored()) values.push_back(r.value("value", ""));
+  EXPECT_EQ(values, (std::vector<std::string>{"124/79", "68", "Excitement", "Tired"}));
+}
+
 }  // namespace

@@ -169,14 +169,21 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   EXPECT_EQ(detailNight[0] * 60 + detailNight[1],
             detailNight[2] * 60 + detailNight[3] + detailNight[4] * 60 + detailNight[5]);
 
-  // Steps: the tile's count, the detail's count and calories.
+  // Steps: the tile's count and distance, the detail's count, distance and calories.
   const std::string tileSteps = tiles->step->text();
+  const std::string tileMetric = tiles->distance->text(),
+                    tileImperial = tiles->distance_detail->text();
   auto stepsDetail = openTile(7);
   ASSERT_TRUE(stepsDetail);
   ASSERT_EQ(stepsDetail->stepsValueLabels.size(), 4u);
   EXPECT_EQ(numbersIn(stepsDetail->stepsValueLabels[0]->text()), numbersIn(tileSteps));
   EXPECT_EQ(tileSteps, "812");  // the wearable's count of the day, no second counter
   const std::string detailCalories = stepsDetail->stepsValueLabels[3]->text();
+  // 812 steps of 0.762 m (2.5 ft) are 618 whole metres and 2030 ft on every screen.
+  EXPECT_EQ(stepsDetail->stepsValueLabels[1]->text(), "618 " + L("step_m"));
+  EXPECT_EQ(stepsDetail->stepsValueLabels[2]->text(), "2030 " + L("step_ft"));
+  EXPECT_EQ(tileMetric, stepsDetail->stepsValueLabels[1]->text());
+  EXPECT_EQ(tileImperial, stepsDetail->stepsValueLabels[2]->text());
 
   // The report's day page of that day.
   auto r = reportDay(MyReportVC::BP);
@@ -203,6 +210,8 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   r = reportDay(MyReportVC::STEP);
   EXPECT_EQ(numbersIn(r->step_label->text()), numbersIn(tileSteps));
   EXPECT_EQ(r->calories_calories->text(), detailCalories);
+  EXPECT_EQ(r->distance_steps1->text(), tileMetric);
+  EXPECT_EQ(r->distance_steps2->text(), tileImperial);
 
   r = reportDay(MyReportVC::SLEEP);
   std::vector<long long> reportNight;
@@ -212,6 +221,11 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
     reportNight.insert(reportNight.end(), n.begin(), n.end());
   }
   EXPECT_EQ(reportNight, detailNight);
+  // One format for one figure: each line reads as on the day detail ("2 times", not "02").
+  const std::shared_ptr<ui::Label> reportLines[] = {r->Duration_label, r->Deep_sleep_label,
+                                                    r->Light_sleep_label, r->Wakeups_label};
+  for (size_t k = 0; k < 4; ++k)
+    EXPECT_EQ(reportLines[k]->text(), sleepDetail->sleepValueLabels[k]->text()) << k;
 }
 
 }  // namespace

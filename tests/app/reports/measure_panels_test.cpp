@@ -202,9 +202,10 @@ TEST_F(MeasurePanels, StepsGiveDistanceAndCalories) {
   const Case cases[] = {
       {0, "0 " + m, "0 " + ft, "0 " + kcal},
       {1, "0 " + m, "2 " + ft, "0 " + kcal},
-      {718, "547 " + m, "1794 " + ft, "29 " + kcal},
-      {1000, "762 " + m, "2499 " + ft, "41 " + kcal},
-      {1312, "999 " + m, "3279 " + ft, "53 " + kcal},
+      // 2.5 ft a step: whole feet without a rounding error of the metres.
+      {718, "547 " + m, "1795 " + ft, "29 " + kcal},
+      {1000, "762 " + m, "2500 " + ft, "41 " + kcal},
+      {1312, "999 " + m, "3280 " + ft, "53 " + kcal},
       {1313, "1.0 " + km, "0.6 " + mi, "53 " + kcal},
       {24380, "18.6 " + km, "11.5 " + mi, "999 " + kcal},
       {"24381", "18.6 " + km, "11.5 " + mi, "1000 " + kcal},

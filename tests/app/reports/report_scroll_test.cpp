@@ -16,6 +16,8 @@
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
 #include "app/core/NetworkService.h"
+#include "app/dashboard/HomeDetailVC.h"
+#include "app/dashboard/MyTimelineView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/MyReportViewController.h"
 #include "app/reports/ReportPanelText.h"
@@ -54,13 +56,29 @@ std::shared_ptr<Report> openScrollReport(AppHarness& app, testing_support::TestE
   return report;
 }
 
-TEST(ScrollReportSteps, CaloriesReadAsOnTheFirstReportScreen) {
-  for (const char* total : {"0", "1000", "1312", "24369", "24380", "24381", "33475", "abc"}) {
+TEST(ScrollReportSteps, DistanceAndCaloriesReadAsOnTheOtherScreens) {
+  for (const char* total : {"0", "1", "718", "999", "1000", "1312", "1313", "24369", "24380",
+                            "24381", "33475", "abc"}) {
     SCOPED_TRACE(total);
     const auto here = Report::stepFigures(total);
     const auto first = ReportPanelText::stepLines(total);
     EXPECT_EQ(here.calories, first.calories);
     EXPECT_EQ(here.calorieUnit, first.calorieUnit);
+    // The distance as the first report screen, the day detail and the home tile show it.
+    const auto detail = HomeDetailVC::stepsFigures(total);
+    const auto tile = MyTimelineView::distanceOf(total);
+    for (const auto& [number, unit] :
+         {std::pair{first.distance1, std::string(first.unit1)},
+          std::pair{detail.metric, detail.metricUnit}, std::pair{tile.metric, tile.metricUnit}}) {
+      EXPECT_EQ(here.distance1, number);
+      EXPECT_EQ(here.unit1, unit);
+    }
+    for (const auto& [number, unit] : {std::pair{first.distance2, std::string(first.unit2)},
+                                       std::pair{detail.imperial, detail.imperialUnit},
+                                       std::pair{tile.imperial, tile.imperialUnit}}) {
+      EXPECT_EQ(here.distance2, number);
+      EXPECT_EQ(here.unit2, unit);
+    }
   }
 }
 
@@ -248,7 +266,8 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   const Steps steps[] = {
       // Kilocalories at every size, as the first report screen shows them (53.8 gives 53).
       {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
-      {"1312", "1.0", "step_km", "0.6", "step_miles", "53", "kcal_str"},
+      // 999.744 m: whole metres and feet, as on the other screens.
+      {"1312", "999", "step_m", "3280", "step_ft", "53", "kcal_str"},
       {"10000", "7.6", "step_km", "4.7", "step_miles", "410", "kcal_str"},
       {"24369", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
       {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},

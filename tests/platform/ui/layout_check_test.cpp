@@ -348,6 +348,13 @@ TEST_F(LayoutCheckTest, APictureDrawnTwiceOrOverATextIsFound) {
   banner->removeFromSuperview();
   screen->insertSubview(banner, 0);
   EXPECT_EQ(found(), std::vector<std::string>{});
+
+  // A picture standing in a line of text is part of that text, not drawn over it.
+  auto tip = label({20, 260, 280, 40}, "");
+  draw::AttributedString line("Touch the ring  with a fingertip");
+  line.insertPicture(15, solid("ring"), {15, 15});
+  tip->setAttributedText(line);
+  EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
 TEST_F(LayoutCheckTest, WhatAScrollViewCannotScrollToIsOutside) {

@@ -48,6 +48,18 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
       EXPECT_LE(sys, 160);
     }
   }
+  // A month of blood pressures is a resting adult's: a diastolic of 60 to 90 mmHg with the
+  // systolic 30 to 60 above it.
+  for (const auto& r : HomeRecords::generate(30, now)) {
+    if (r["measuretype"] != "Blood Pressure") continue;
+    const std::string v = r["measureData"];
+    SCOPED_TRACE(v);
+    const int sys = std::stoi(v), dia = std::stoi(v.substr(v.find('/') + 1));
+    EXPECT_GE(dia, 60);
+    EXPECT_LE(dia, 90);
+    EXPECT_GE(sys - dia, 30);
+    EXPECT_LE(sys - dia, 60);
+  }
   EXPECT_EQ(kinds, (std::set<std::string>{"Blood Pressure", "Heart Rate", "Breath Rate", "Mood",
                                           "Fatigue", "ECG", "Steps", "Sleep", "SLEEP LIGHT",
                                           "SLEEP DEEP", "TURN OVER"}));
@@ -57,6 +69,29 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
     return a["measuredate"] < b["measuredate"];
   }));
   EXPECT_TRUE(HomeRecords::generate(0, now).empty());
+}
+
+// Two people have days of their own: seeding two users gives them different nights and readings.
+TEST(HomeRecordsSeed, TwoUsersGetDifferentDays) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  const auto now = env.clock().now();
+  HomeRecords::seed(server, "1", 3, now);
+  HomeRecords::seed(server, "2", 3, now);
+  auto readings = [&](const std::string& user) {
+    std::vector<std::string> out;
+    for (const auto& r : HomeRecords::records(server, user))
+      out.push_back(r["measuretype"].get<std::string>() + " " +
+                    r["measuredate"].get<std::string>() + " " +
+                    r["measureData"].get<std::string>());
+    return out;
+  };
+  const auto first = readings("1"), second = readings("2");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  // User 1's days are those of the default draw.
+  EXPECT_EQ(first.size(), HomeRecords::generate(3, now).size());
 }
 
 // One wearable counts one night and one day's steps: seeding a month after three days, or after

@@ -2,6 +2,10 @@
 // its rounds of timed measurements, and the night of sleep in bursts.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app/core/EachModel.h"
+#include "app/core/NetworkService.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/ZuvoBLETool.h"
 #include "sim/wearable/WearableProtocol.h"
@@ -68,6 +72,29 @@ TEST_F(WearableRecordsTest, TimedRoundsFollowTheIntervalAndSleepComesInBursts) {
 
   w.setInRange(false);
   EXPECT_FALSE(w.sendTimed(2, 70));
+}
+
+// What a round measures is what a resting adult's wearable reads: the blood pressure a
+// diastolic of 60 to 90 mmHg with the systolic 30 to 60 above it.
+TEST_F(WearableRecordsTest, TimedRoundsGiveAnAdultsBloodPressure) {
+  write(0x17, {1});
+  h.tool()->isBind = true;
+  env.advance(40 * 60);
+  size_t pressures = 0;
+  for (const auto& r : NetworkService::shareServeUtil()->HomeData) {
+    if (r->measuretype != EachModel::kBloodPressure) continue;
+    ++pressures;
+    SCOPED_TRACE(r->measureData);
+    const auto slash = r->measureData.find('/');
+    ASSERT_NE(slash, std::string::npos);
+    const int systolic = std::stoi(r->measureData),
+              diastolic = std::stoi(r->measureData.substr(slash + 1));
+    EXPECT_GE(diastolic, 60);
+    EXPECT_LE(diastolic, 90);
+    EXPECT_GE(systolic - diastolic, 30);
+    EXPECT_LE(systolic - diastolic, 60);
+  }
+  EXPECT_EQ(pressures, 40u);
 }
 
 }  // namespace

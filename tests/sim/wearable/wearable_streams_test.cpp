@@ -61,6 +61,28 @@ TEST_F(WearableStreamsTest, PulseWaveAloneStreamsTheGeneratorAndGivesHeartRateAn
   EXPECT_EQ(QDBaseView::packetByte(bp, 10), 78);
 }
 
+// Unscripted, each measurement reads a resting adult's blood pressure: a diastolic of 60 to
+// 90 mmHg with the systolic 30 to 60 above it.
+TEST_F(WearableStreamsTest, BloodPressureResultsAreAnAdultsPressures) {
+  auto tool = h.tool();
+  for (int k = 0; k < 40; ++k) {
+    h.clearPosted();
+    tool->requestBloodPressureMethod();
+    env.advance(35);
+    ASSERT_EQ(h.count("blood_pressure_result"), 1u);
+    const std::string bp = h.last("blood_pressure_result").get<std::string>();
+    const int systolic = static_cast<int>(QDBaseView::packetByte(bp, 9).value_or(0)),
+              diastolic = static_cast<int>(QDBaseView::packetByte(bp, 10).value_or(0));
+    SCOPED_TRACE(std::to_string(systolic) + "/" + std::to_string(diastolic));
+    EXPECT_GE(diastolic, 60);
+    EXPECT_LE(diastolic, 90);
+    EXPECT_GE(systolic - diastolic, 30);
+    EXPECT_LE(systolic - diastolic, 60);
+    tool->stopMeasurement();
+    env.advance(1);
+  }
+}
+
 TEST_F(WearableStreamsTest, BloodPressureMeasurementGetsOneResultAndNoHeartRate) {
   auto tool = h.tool();
   tool->requestBloodPressureMethod();
