@@ -74,25 +74,29 @@ void BM_ParseAndCacheThreeDayReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndCacheThreeDayReply)->Unit(benchmark::kMillisecond);
 
-// The 3,000-record reply's text to its value tree, by the app's parser and by the peers it is
-// measured against in the same run: the general JSON reader it replaced, simdjson's parse alone
-// (what is left is building the tree), and Python's json.loads.
+// The reply's text to its value tree (3,000 and 50,001 records), by the app's parser and by the
+// peers it is measured against in the same run: the general JSON reader it replaced, simdjson's
+// parse alone (what is left is building the tree), and Python's json.loads.
+void recordCounts(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(16667)->ArgName("perDay");
+}
+
 void BM_ParseReplyText(benchmark::State& state) {
-  std::string text = replyText(1000);
+  std::string text = replyText(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(base::parseJson(text, "bench"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseReplyText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReplyText)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
 void BM_ParseReplyTextGeneralReader(benchmark::State& state) {
-  std::string text = replyText(1000);
+  std::string text = replyText(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(base::Value::parse(text, nullptr, false));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseReplyTextGeneralReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReplyTextGeneralReader)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
 void BM_ParseReplyTextSimdjsonOnly(benchmark::State& state) {
-  std::string text = replyText(1000);
+  std::string text = replyText(static_cast<int>(state.range(0)));
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element root;
@@ -100,20 +104,25 @@ void BM_ParseReplyTextSimdjsonOnly(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseReplyTextSimdjsonOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReplyTextSimdjsonOnly)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
-// python3 parses the same text 200 times after a warm-up and prints the time of one parse.
+// python3 parses the same text after a warm-up, 200 times for 3,000 records (fewer for more),
+// and prints the median time of one parse.
 void BM_ParseReplyTextPython(benchmark::State& state) {
-  auto file = std::filesystem::temp_directory_path() / "zuvo-bench-reply.json";
+  const int perDay = static_cast<int>(state.range(0));
+  auto file = std::filesystem::temp_directory_path() /
+              ("zuvo-bench-reply-" + std::to_string(perDay) + ".json");
   {
     std::ofstream out(file, std::ios::binary);
-    out << replyText(1000);
+    out << replyText(perDay);
   }
   const std::string command =
-      "python3 -c 'import json,sys,time\n"
-      "t=open(sys.argv[1]).read()\njson.loads(t)\ns=time.perf_counter()\n"
-      "for _ in range(200): json.loads(t)\nprint((time.perf_counter()-s)/200)' " +
-      file.string();
+      "python3 -c 'import json,sys,time,statistics\n"
+      "t=open(sys.argv[1]).read()\njson.loads(t)\nd=[]\n"
+      "for _ in range(max(10,600000//(3*int(sys.argv[2])))):\n"
+      " s=time.perf_counter();json.loads(t);d.append(time.perf_counter()-s)\n"
+      "print(statistics.median(d))' " +
+      file.string() + " " + std::to_string(perDay);
   for (auto _ : state) {
     double seconds = -1;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -128,7 +137,11 @@ void BM_ParseReplyTextPython(benchmark::State& state) {
   }
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_ParseReplyTextPython)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReplyTextPython)
+    ->Apply(recordCounts)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RegroupHomeList(benchmark::State& state) {
   World w;

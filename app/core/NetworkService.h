@@ -223,6 +223,9 @@ class NetworkService : public std::enable_shared_from_this<NetworkService> {
   void sendOffLineQueue();
   void sendOffLineBatches(std::function<std::vector<base::Value>()> nextBatch);
   void initHomeData();
+  // Writes the per-user file of dataName with the text `fill` appends to the (empty) buffer the
+  // cache files are written from; false when the file could not be written.
+  bool writeCacheText(const std::string& dataName, const std::function<void(std::string&)>& fill);
   std::vector<std::weak_ptr<net::HttpTask>> inFlight_;
   std::shared_ptr<OfflineUploadQueue> offlineQueue_;
   bool offlineSendWanted_ = false;

@@ -75,11 +75,30 @@ base::Value NetworkService::read_Localfile_with_dataName(const std::string& data
   return value ? std::move(*value) : base::Value();
 }
 
-bool NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
-  if (value.is_null()) return true;
+bool NetworkService::writeCacheText(const std::string& dataName,
+                                    const std::function<void(std::string&)>& fill) {
   auto path = perUserFilePath(dataName);
   if (!path) return true;
-  return store::writeFileAtomically(*path, QDBaseView::dictionaryToJson(value));
+  // One buffer a thread, kept from file to file: the home reply writes files of a few hundred
+  // kilobytes, and a fresh text for each grows by copying and touches new pages every time. A
+  // buffer grown past kKeepBytes is given back after its write.
+  constexpr size_t kKeepBytes = size_t{4} << 20;
+  thread_local std::string buffer;
+  buffer.clear();
+  fill(buffer);
+  bool ok = store::writeFileAtomically(*path, buffer);
+  if (buffer.capacity() > kKeepBytes) std::string().swap(buffer);
+  return ok;
+}
+
+bool NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
+  if (value.is_null()) return true;
+  // The text QDBaseView::dictionaryToJson gives, written into the kept buffer.
+  return writeCacheText(dataName, [&](std::string& out) {
+    nlohmann::detail::serializer<base::Value> s(nlohmann::detail::output_adapter<char>(out), ' ',
+                                                base::Value::error_handler_t::replace);
+    s.dump(value, true, false, 2);
+  });
 }
 
 bool NetworkService::writeLocalfileArray(const base::Value& array, const std::string& dataName) {

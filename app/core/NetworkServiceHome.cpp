@@ -1,5 +1,6 @@
 // The home list ("HomeFile") and its grouping into days, the record-list files
 // ({"array": [...]}) and the urgent-contact file.
+#include <algorithm>
 #include <mutex>
 
 #include "app/core/HomeTimeline.h"
@@ -17,14 +18,36 @@ void NetworkService::initHomeData() {
 }
 
 bool NetworkService::writeHomeData(const EachModelList& list) {
-  base::Value items = base::Value::array();
-  for (const auto& m : list) {
-    if (!m) continue;
-    items.push_back({{"measuredate", m->measuredate},
-                     {"measuretype", m->measuretype},
-                     {"measureData", m->measureData}});
-  }
-  bool ok = writeLocalfileArray(items, UserFile::HomeFile);
+  // The text of the list of {measuredate, measuretype, measureData} objects as
+  // writeLocalfileArray writes it (keys in sorted order, indented by 2), written straight from
+  // the records instead of through a value tree. An empty list writes nothing.
+  bool ok =
+      std::all_of(list.begin(), list.end(), [](const auto& m) { return !m; }) ||
+      writeCacheText(UserFile::HomeFile, [&](std::string& out) {
+        nlohmann::detail::serializer<base::Value> s(nlohmann::detail::output_adapter<char>(out),
+                                                    ' ', base::Value::error_handler_t::replace);
+        base::Value text = std::string();  // each field's value in turn, for its escapes
+        auto field = [&](const char* key, const std::string& value, const char* after) {
+          out += "    \"";
+          out += key;
+          out += "\": ";
+          text.get_ref<std::string&>() = value;
+          s.dump(text, true, false, 2, 4);
+          out += after;
+        };
+        const char* separator = "[\n";
+        for (const auto& m : list) {
+          if (!m) continue;
+          out += separator;
+          out += "  {\n";
+          field("measureData", m->measureData, ",\n");
+          field("measuredate", m->measuredate, ",\n");
+          field("measuretype", m->measuretype, "\n");
+          out += "  }";
+          separator = ",\n";
+        }
+        out += "\n]";
+      });
   if (!ok) base::log("home data: the home list could not be written; kept in memory");
   // Only the list the app holds keeps what the file lacks.
   if (&list == &HomeData) homeUnsaved_ = !ok;
@@ -69,11 +92,12 @@ EachModelList NetworkService::SaveOneData(const EachModelList& day) {
 }
 
 void NetworkService::writeData(const EachModelList& list, const std::string& fileName) {
-  std::vector<base::Value> items;
-  items.reserve(list.size());
+  // As writeDictionaryList writes it, without copying the records' objects into the document.
+  base::Value items = base::Value::array();
+  items.get_ref<base::Value::array_t&>().reserve(list.size());
   for (const auto& m : list)
     if (m) items.push_back(EachModel::setEachModelToDictionary(*m));
-  writeDictionaryList(items, fileName);
+  writeLocalfile(base::Value{{"array", std::move(items)}}, fileName);
 }
 
 EachModelList NetworkService::readDataWithfileName(const std::string& fileName) {

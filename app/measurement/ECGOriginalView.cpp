@@ -1,5 +1,6 @@
 #include "app/measurement/ECGOriginalView.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::shared_ptr<ECGOriginalView> ECGOriginalView::make(const ui::Rect& frame) {
@@ -45,10 +46,18 @@ void ECGOriginalView::drawCurve(ui::Canvas& canvas) {
   auto y = [&](std::size_t i) {
     return h - static_cast<double>(cunrrentPoint_[i]) / kFullScale * h;
   };
-  // Every segment is stroked on its own.
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    canvas.strokeLine({spacing * static_cast<double>(i), y(i)},
-                      {spacing * static_cast<double>(i + 1), y(i + 1)});
+  // Every segment is a path of its own (its own ends, no joins with its neighbours), stroked in
+  // runs of kSegmentsPerStroke: a stroke per segment costs more in set-up than in drawing, and
+  // one stroke for the whole trace makes the rasterizer sweep the whole width on every row.
+  for (std::size_t first = 0; first + 1 < n; first += kSegmentsPerStroke) {
+    const std::size_t end = std::min(n - 1, first + kSegmentsPerStroke);
+    canvas.beginPath();
+    for (std::size_t i = first; i < end; ++i) {
+      canvas.moveTo(spacing * static_cast<double>(i), y(i));
+      canvas.lineTo(spacing * static_cast<double>(i + 1), y(i + 1));
+    }
+    canvas.strokePath();
+  }
 }
 
 void ECGOriginalView::drawGrid(ui::Canvas& canvas) {

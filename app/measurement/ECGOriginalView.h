@@ -25,6 +25,7 @@ class ECGOriginalView : public ui::View {
   static constexpr int kMajorStep = 30;
   static constexpr int kMinorStep = 6;
   static constexpr double kFullScale = 1200;
+  static constexpr std::size_t kSegmentsPerStroke = 32;
 
   // initWithFrame: white, no points.
   static std::shared_ptr<ECGOriginalView> make(const ui::Rect& frame);

@@ -63,20 +63,23 @@ struct TreeBuilder {
   }
 };
 
-// One parser a thread: its buffers are reused from text to text, and given back after a text
-// far larger than the replies the app usually reads.
-simdjson::dom::parser& threadParser() {
+// One parser a thread: its buffers are reused from text to text. Buffers grown for a text far
+// larger than the replies the app usually reads are kept while such texts follow each other
+// (growing them again costs several parses), and given back before the next smaller text.
+constexpr size_t kParserKeepBytes = size_t{1} << 20;
+simdjson::dom::parser& threadParser(size_t textBytes) {
   thread_local simdjson::dom::parser parser(kMaxJsonBytes);
+  if (textBytes <= kParserKeepBytes && parser.capacity() > kParserKeepBytes)
+    parser = simdjson::dom::parser(kMaxJsonBytes);
   return parser;
 }
-constexpr size_t kParserKeepBytes = size_t{1} << 20;
 
 // The text's value through simdjson; nothing when it is not JSON or nests deeper than maxDepth.
 // Numbers simdjson does not take (integers beyond 64 bits, decimals beyond the range of a
 // double) go to the general parser, which keeps them as it always has; so does a text beyond the
 // parser's capacity.
 std::optional<Value> parseFast(std::string_view text, std::string_view what, int maxDepth) {
-  auto& parser = threadParser();
+  auto& parser = threadParser(text.size());
   simdjson::dom::element root;
   auto error = parser.parse(text.data(), text.size(), true).get(root);
   if (error == simdjson::UTF8_ERROR) {
@@ -99,7 +102,6 @@ std::optional<Value> parseFast(std::string_view text, std::string_view what, int
       if (!v.is_discarded()) out = std::move(v);
     }
   }
-  if (parser.capacity() > kParserKeepBytes) parser = simdjson::dom::parser(kMaxJsonBytes);
   if (tooDeep) {
     log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
     return std::nullopt;

@@ -716,14 +716,22 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (area.isEmpty() || !seenTexts.insert({t.source, t.text}).second) continue;
       size_t total = 0, low = 0;
       double r = 0, g = 0, b = 0;
+      // Most pixels under a text are of one colour: a pixel of the previous one's colour takes
+      // its verdict instead of working out the contrast again.
+      std::optional<Color> lastUnder;
+      bool lastLow = false;
       px.each(area, [&](const Color& under) {
-        Color ink = under;
-        double a = t.color.a;
-        ink.r = t.color.r * a + under.r * (1 - a);
-        ink.g = t.color.g * a + under.g * (1 - a);
-        ink.b = t.color.b * a + under.b * (1 - a);
         ++total;
-        if (contrast(ink, under) < kLowContrast) {
+        if (lastUnder != under) {
+          Color ink = under;
+          double a = t.color.a;
+          ink.r = t.color.r * a + under.r * (1 - a);
+          ink.g = t.color.g * a + under.g * (1 - a);
+          ink.b = t.color.b * a + under.b * (1 - a);
+          lastLow = contrast(ink, under) < kLowContrast;
+          lastUnder = under;
+        }
+        if (lastLow) {
           ++low;
           r += under.r;
           g += under.g;

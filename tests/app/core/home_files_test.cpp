@@ -52,6 +52,27 @@ TEST_F(UserFiles, HomeFileKeepsTheThreeMainFieldsInOrder) {
   EXPECT_EQ(Value::parse(*store::readFile(file(UserFile::HomeFile))), stored);
 }
 
+TEST_F(UserFiles, HomeFileTextIsTheValueTreesText) {
+  // Written straight from the records, the text is what the list's value tree gives, escapes
+  // and replaced bytes included.
+  const std::vector<EachModelList> lists = {
+      {rec("2016-03-05 07:00:00", "Heart Rate", "72")},
+      {rec("2016-03-05 07:00:00", "Mood", "say \"hi\" \\ \x01\t\xff\xc3\xa9"), nullptr,
+       rec("", "Steps\n", "")},
+  };
+  for (const auto& list : lists) {
+    net()->writeHomeData(list);
+    Value tree = Value::array();
+    for (const auto& m : list)
+      if (m)
+        tree.push_back({{"measuredate", m->measuredate},
+                        {"measuretype", m->measuretype},
+                        {"measureData", m->measureData}});
+    EXPECT_EQ(*store::readFile(file(UserFile::HomeFile)),
+              tree.dump(2, ' ', false, Value::error_handler_t::replace));
+  }
+}
+
 TEST_F(UserFiles, HomeFileReadingSkipsWhatIsNotARecord) {
   net()->readHomeData();
   EXPECT_TRUE(net()->HomeData.empty());

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "app/measurement/ECGOriginalView.h"
+#include "platform/draw/Canvas.h"
 #include "platform/draw/Image.h"
 #include "platform/ui/Types.h"
 
@@ -104,6 +107,43 @@ TEST(ECGOriginalView, GridIsRedWithCoarseLinesDarkerThanFineOnes) {
   EXPECT_GT(coarse.r, coarse.g + 0.1);
   // Horizontal lines as well.
   EXPECT_LT(p.at(4, 31).g, p.at(4, 37).g);
+}
+
+TEST(ECGOriginalView, TraceStrokedInRunsLooksAsOneStrokePerSegment) {
+  // A full list (several runs of segments, the last one short) against each segment stroked on
+  // its own: only the smoothed edges where two segments meet may differ.
+  std::vector<int64_t> points;
+  for (int i = 0; i < 699; ++i) points.push_back(500 + (i % 37 == 0 ? 600 : (i * 53) % 160));
+  auto v = ECGOriginalView::make({0, 0, ui::Screen::width(), 200});
+  v->count = 700;
+  v->setCunrrentPoint(points);
+  auto batched = v->snapshot();
+  draw::ImageContext ctx(v->size(), ui::Screen::kScale);
+  auto& c = ctx.canvas();
+  c.setFillColor(ui::Color::white());
+  c.fillRect({0, 0, v->width(), v->height()});
+  c.setLineWidth(ECGOriginalView::kTraceWidth);
+  c.setStrokeColor(ui::Color::black());
+  const double spacing = ui::Screen::width() / 700;
+  auto y = [&](size_t i) { return 200 - static_cast<double>(points[i]) / 1200 * 200; };
+  for (size_t i = 0; i + 1 < points.size(); ++i)
+    c.strokeLine({spacing * static_cast<double>(i), y(i)},
+                 {spacing * static_cast<double>(i + 1), y(i + 1)});
+  c.save();
+  v->drawGrid(c);
+  c.restore();
+  auto single = ctx.finish();
+  ASSERT_EQ(batched.pixelWidth(), single.pixelWidth());
+  ASSERT_EQ(batched.pixelHeight(), single.pixelHeight());
+  double most = 0;
+  for (int py = 0; py < single.pixelHeight(); ++py)
+    for (int px = 0; px < single.pixelWidth(); ++px) {
+      auto a = batched.pixel(px, py), b = single.pixel(px, py);
+      double d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      most = std::max(most, d);
+    }
+  // A segment left out or drawn twice would change a pixel from white to black or back.
+  EXPECT_LT(most, 0.4);
 }
 
 TEST(ECGOriginalView, OwnerListKeepsTheNewestFirstUpToTheCap) {

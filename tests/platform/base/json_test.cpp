@@ -78,6 +78,26 @@ TEST(JsonParseTest, ReadsEveryTextAsTheGeneralReaderDoes) {
   EXPECT_TRUE(base::parseJson("-0", "reply")->is_number_integer());
 }
 
+// Texts over 1 MiB and small ones in turn, on one thread's parser: each reads whole, whether the
+// parser was grown by the text before or given back for a smaller one.
+TEST(JsonParseTest, LargeAndSmallTextsInTurnReadWhole) {
+  // 20,000 items of 70 bytes or so: 1.4 MB.
+  auto large = [](size_t items, const std::string& last) {
+    std::string text = "[";
+    for (size_t i = 0; i < items; ++i)
+      text += "\"" + std::to_string(i) + std::string(60, 'x') + "\",";
+    return text + "\"" + last + "\"]";
+  };
+  const std::string texts[] = {large(20000, "a"), large(24000, "b"), R"({"small":1})",
+                               large(20000, "c"), R"([2])"};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.size());
+    auto got = base::parseJson(text, "reply");
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, Value::parse(text));
+  }
+}
+
 TEST(JsonParseTest, InvalidUtf8InATextIsReplacedNotRefused) {
   auto v = base::parseJson("{\"name\":\"An\xffn\",\"ok\":\"\xe4\xb8\xad\",\"n\":7}", "reply");
   ASSERT_TRUE(v.has_value());
