@@ -1,17 +1,11 @@
+// The profile form: its fields, switches and pick lists laid out, a stored or fetched record
+// shown in them, the pick lists' popover and the birth-date picker (the units are in
+// UserInfoViewUnits.cpp, the checks and the save in UserInfoViewSave.cpp).
 #include "app/account/UserInfoView.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-
-#include "app/account/AccountRequest.h"
 #include "app/account/RegisterController.h"
-#include "app/core/DeviceNotificationNames.h"
 #include "app/core/MMDateView.h"
-#include "app/core/NSStringRegix.h"
-#include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
@@ -76,38 +70,7 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const std::string& t
 
 }  // namespace
 
-// ---- Numbers ----
-
-double UserInfoView::decimalValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Only digits and a point start a number here (no "inf", "nan" or hexadecimal).
-  if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
-    return 0;
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value,
-                                   std::chars_format::general);
-  (void)end;
-  if (ec != std::errc() || !std::isfinite(value)) return 0;
-  return negative ? -value : value;
-}
-
-int64_t UserInfoView::integerValue(const std::string& text) {
-  return AccountRequest::intValue(base::Value(text));
-}
-
-std::string UserInfoView::unitText(double value) {
-  float single = static_cast<float>(value);
-  if (!std::isfinite(single)) {
-    base::log("profile: a converted value is out of range; shown as 0");
-    single = 0;
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(single));
-  return buf;
-}
+// ---- List resources ----
 
 std::vector<std::string> UserInfoView::GetGuardianArray(long low, long high, long step) {
   std::vector<std::string> out;
@@ -397,59 +360,6 @@ void UserInfoView::setBloodTexts(size_t row) {
   receive->setText(bloodReceiveArray[row]);
 }
 
-// ---- Switches ----
-
-void UserInfoView::genderAction(ui::Control& sender) {
-  bool male = sender.tag() == kMale;
-  maleBtn->setSelected(male);
-  femaleBtn->setSelected(!male);
-  genderStr = L(male ? "user_gender" : "user_gender_female");
-}
-
-void UserInfoView::handAction(ui::Control& sender) {
-  bool left = sender.tag() == kLeft;
-  leftBtn->setSelected(left);
-  rightBtn->setSelected(!left);
-  handStr = L(left ? "user_hand" : "user_hand_right");
-}
-
-void UserInfoView::convert(ui::TextField& field, Measure& measure, bool toMetric, double toImperial,
-                           double toMetricFactor) {
-  // The kept metric value while the field still shows what the form wrote; otherwise the
-  // typed number in the unit shown.
-  double metric;
-  if (measure.metric && field.text() == measure.shown) {
-    metric = *measure.metric;
-  } else {
-    double typed = decimalValue(field.text());
-    metric = toMetric ? typed * toMetricFactor : typed;
-  }
-  measure.metric = metric;
-  std::string shown = unitText(toMetric ? metric : metric * toImperial);
-  field.setText(shown);
-  measure.shown = shown;
-}
-
-void UserInfoView::weightAction(ui::Control& sender) {
-  bool toKg = sender.tag() == kKg;
-  kgBtn->setSelected(toKg);
-  lbBtn->setSelected(!toKg);
-  const std::string& unit = weightLabel->text();
-  if ((toKg && unit == L("info_lb")) || (!toKg && unit == L("info_kg")))
-    convert(*weightNumber, weight_, toKg, kPoundsPerKilogram, kKilogramsPerPound);
-  weightLabel->setText(L(toKg ? "info_kg" : "info_lb"));
-}
-
-void UserInfoView::heightAction(ui::Control& sender) {
-  bool toCm = sender.tag() == kCm;
-  cmBtn->setSelected(toCm);
-  ftBtn->setSelected(!toCm);
-  const std::string& unit = heightLabel->text();
-  if ((toCm && unit == L("info_ft")) || (!toCm && unit == L("info_cm")))
-    convert(*heightNumber, height_, toCm, kInchesPerCentimetre, kCentimetresPerInch);
-  heightLabel->setText(L(toCm ? "info_cm" : "info_ft"));
-}
-
 // ---- Pick lists ----
 
 void UserInfoView::openList(ui::Control& sender, std::vector<std::string> list, bool below) {
@@ -560,15 +470,6 @@ std::shared_ptr<ui::Button> UserInfoView::buttonWithTag(int tag) const {
   }
 }
 
-bool UserInfoView::judgeSYSandDIA(const std::string& sys, const std::string& dia) {
-  int64_t s = integerValue(sys), d = integerValue(dia);
-  if (s < d && s != 0 && d != 0) {
-    ui::ProgressHUD::showErrorWithStatus(L("judgeSYSandDIA"));
-    return false;
-  }
-  return true;
-}
-
 // ---- Fields ----
 
 void UserInfoView::brithAction() {
@@ -600,122 +501,4 @@ void UserInfoView::touchesBegan(ui::Point p) {
 
 void UserInfoView::scrollerViewCanScroll(bool can) {
   if (auto sv = scrollerView.lock()) sv->scrollEnabled = can;
-}
-
-bool UserInfoView::verifyInput() {
-  const std::pair<const ui::TextField*, const char*> fields[] = {
-      {userNameTF.get(), "error_name"},     {surNameTF.get(), "error_surname"},
-      {weightNumber.get(), "error_weight"}, {heightNumber.get(), "error_height"},
-      {brithdayTF.get(), "error_brithday"}, {emailTF.get(), "error_email"},
-      {phoneNumTF.get(), "error_number"}};
-  for (const auto& [field, name] : fields) {
-    std::string t = field->text();
-    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-    if (t.empty()) {
-      ui::ProgressHUD::showErrorWithStatus(L("not_null") + " " + L(name));
-      return false;
-    }
-  }
-  if (!NSStringRegix::isEmail(emailTF->text())) {
-    ui::ProgressHUD::showErrorWithStatus(L("error_show_emailInfo"));
-    return false;
-  }
-  return true;
-}
-
-// ---- Save ----
-
-std::string UserInfoView::bloodGroupToSave() const {
-  std::string t = groupButton->titleForState(ui::Normal);
-  return t.empty() || t == L("selectbloodgroup") ? "" : t;
-}
-
-std::string UserInfoView::systolicToSave() const {
-  std::string t = sysmaxButton->titleForState(ui::Normal);
-  return t.empty() || t == L("sysmax") ? "120" : t;
-}
-
-std::string UserInfoView::diastolicToSave() const {
-  std::string t = diaminButton->titleForState(ui::Normal);
-  return t.empty() || t == L("dismin") ? "80" : t;
-}
-
-base::Value UserInfoView::saveFields() const {
-  auto& defaults = store::UserDefaults::standard();
-  base::Value f = base::Value::object();
-  f["key_check"] = defaults.stringForKey(SettingsKey::orig_token);
-  f["deviceid"] = defaults.stringForKey(SettingsKey::uuid);
-  f["action"] = "personal_info";
-  f["UserIDZuvo"] = defaults.stringForKey(SettingsKey::PlenzUserID);
-  f["name"] = userNameTF->text();
-  f["surname"] = surNameTF->text();
-  f["datebirth"] = brithdayTF->text();
-  f["weight"] = weightNumber->text();
-  f["um_weight"] = weightLabel->text();
-  f["height"] = heightNumber->text();
-  f["um_height"] = heightLabel->text();
-  f["country"] = countryID;
-  f["race"] = raceStr;
-  f["gender"] = genderStr;
-  f["orientation"] = orientationStr;
-  f["hand"] = handStr;
-  f["email"] = emailTF->text();
-  f["intPhonePrefix"] = prefix;
-  f["phoneNumber"] = phoneNumTF->text();
-  f["bloodGroup"] = bloodGroupToSave();
-  f["bloodPressureMax"] = systolicToSave();
-  f["bloodPressureMin"] = diastolicToSave();
-  return f;
-}
-
-void UserInfoView::commpletedAction(ui::Control&) {
-  if (saving_) {
-    base::log("profile: a save is under way; the tap sends nothing");
-    return;
-  }
-  auto& defaults = store::UserDefaults::standard();
-  if (!defaults.has(SettingsKey::PlenzUserID)) {
-    base::log("profile: no maker-account id is stored; nothing is saved");
-    ui::ProgressHUD::showErrorWithStatus(L("net_faile"));
-    return;
-  }
-  auto tool = ZuvoBLETool::shareInstance();
-  if (tool->isBind) {
-    auto frame = QDBaseView::CalibrationData(
-        {{"Systolic", systolicToSave()}, {"Diastolic", diastolicToSave()}});
-    defaults.setBytes(SettingsKey::CalibrationDict, frame);
-    defaults.setString(SettingsKey::Calibration, "1");
-    tool->sendCode(frame, tool->characteristic_bloodPressure);
-  }
-  base::Value fields = saveFields();
-  saving_ = true;
-  ui::ProgressHUD::show();
-  std::weak_ptr<UserInfoView> weak = std::static_pointer_cast<UserInfoView>(shared_from_this());
-  UserInfoModel::save(
-      fields,
-      [weak, fields](const base::Value& reply) {
-        ui::ProgressHUD::dismiss();
-        auto self = weak.lock();
-        if (self) self->saving_ = false;
-        if (!AccountRequest::succeeded(reply)) {
-          base::log("profile: save refused (success = \"", AccountRequest::outcome(reply), "\")");
-          ui::ProgressHUD::showErrorWithStatus(L("net_faile"));
-          return;
-        }
-        // The server holds the record now, whether or not the form is still open.
-        if (self && self->dismissBlock) self->dismissBlock();
-        if (!store::UserDefaults::standard().setObject(SettingsKey::PersonInfomation, fields)) {
-          base::log("profile: saved on the server; the phone's copy could not be written yet");
-          ui::ProgressHUD::showErrorWithStatus(L("store_profile_not_saved"));
-        }
-        if (!self) return;
-        ZuvoBLETool::shareInstance()->sendNotice(
-            self->flg == kFromMenu ? kCloseNotification : DeviceNotificationName::loginHomePage);
-      },
-      [weak](const net::NetError& error) {
-        ui::ProgressHUD::dismiss();
-        if (auto self = weak.lock()) self->saving_ = false;
-        base::log("profile: save failed: ", error.reason);
-        ui::ProgressHUD::showErrorWithStatus(L("net_faile"));
-      });
 }

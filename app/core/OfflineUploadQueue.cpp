@@ -7,11 +7,19 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/core/QueueFileText.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
 
 namespace {
+
+using queuefile::digestOf;
+using queuefile::flatObjectEnd;
+using queuefile::isDecimal;
+using queuefile::keepCopy;
+using queuefile::skipSpace;
+using queuefile::valueEnd;
 
 constexpr const char* kJournalSuffix = ".journal";
 // The journal's first line: this mark, then the id of the queue file it follows.
@@ -24,32 +32,6 @@ int64_t timeOf(const base::Value& r) {
   auto it = r.find("time");
   if (it == r.end()) return 0;
   return base::integerOf(*it).value_or(0);
-}
-
-// A 64-bit digest of the bytes, fixed here (not the standard library's hash) so a journal
-// written by one build is read by the next.
-uint64_t digestOf(std::string_view s) {
-  constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL,
-                     k3 = 0x165667B19E3779F9ULL, k4 = 0x85EBCA77C2B2AE63ULL;
-  auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
-  uint64_t h = k3 ^ (s.size() * k1);
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h ^= rotl(w * k2, 31) * k1;
-    h = rotl(h, 27) * k1 + k4;
-  }
-  for (; i < s.size(); ++i) {
-    h ^= static_cast<unsigned char>(s[i]) * k3;
-    h = rotl(h, 11) * k1;
-  }
-  h ^= h >> 33;
-  h *= k2;
-  h ^= h >> 29;
-  h *= k3;
-  h ^= h >> 32;
-  return h;
 }
 
 // One journal line: the compact JSON text of a record kept as its element text.
@@ -76,73 +58,6 @@ void foldStep(std::string_view step) {
   if (foldStepHook()) foldStepHook()(step);
 }
 
-bool isJsonSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-size_t skipSpace(std::string_view s, size_t at) {
-  while (at < s.size() && isJsonSpace(s[at])) ++at;
-  return at;
-}
-
-// The end of the JSON value that starts at s[at], following only brackets and texts (the
-// parser checks the rest); npos when it does not end.
-size_t valueEnd(std::string_view s, size_t at) {
-  char first = s[at];
-  if (first != '{' && first != '[' && first != '"') {
-    while (at < s.size() && !isJsonSpace(s[at]) && s[at] != ',' && s[at] != ']' && s[at] != '}')
-      ++at;
-    return at;
-  }
-  int depth = 0;
-  bool inText = false, escaped = false;
-  for (size_t i = at; i < s.size(); ++i) {
-    char c = s[i];
-    if (inText) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inText = false;
-        if (depth == 0) return i + 1;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inText = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// The end of the object of texts that starts at s[at] ('{'), or npos when none ends there
-// within kMaxSalvagedRecordBytes (a nested container, or a line end inside a text).
-size_t flatObjectEnd(std::string_view s, size_t at) {
-  bool inText = false, escaped = false;
-  size_t last = std::min(s.size(), at + kMaxSalvagedRecordBytes);
-  for (size_t i = at + 1; i < last; ++i) {
-    char c = s[i];
-    if (inText) {
-      if (static_cast<unsigned char>(c) < 0x20) return std::string_view::npos;
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inText = false;
-      continue;
-    }
-    if (c == '"') inText = true;
-    if (c == '{' || c == '[') return std::string_view::npos;
-    if (c == '}') return i + 1;
-  }
-  return std::string_view::npos;
-}
-
 std::optional<base::Value> parseValue(std::string_view text) {
   return base::parseJson(text, "offline queue");
 }
@@ -151,7 +66,7 @@ std::optional<base::Value> parseValue(std::string_view text) {
 template <class Take>
 void salvageRecords(std::string_view s, Take take) {
   for (size_t at = s.find('{'); at != std::string_view::npos;) {
-    size_t end = flatObjectEnd(s, at);
+    size_t end = flatObjectEnd(s, at, kMaxSalvagedRecordBytes);
     if (end != std::string_view::npos) {
       auto v = parseValue(s.substr(at, end - at));
       if (v && OfflineUploadQueue::isRecord(*v)) {
@@ -185,29 +100,6 @@ bool readList(std::string_view s, Take take) {
     at = skipSpace(s, at + 1);
   }
   return false;
-}
-
-bool isDecimal(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Keeps text beside path as "<name>.damaged", or "<name>.damaged-N" when that one holds other
-// bytes: a copy is never overwritten. True when the text is kept.
-bool keepCopy(const std::filesystem::path& path, const std::string& text) {
-  for (int n = 1;; ++n) {
-    std::filesystem::path copy =
-        path.string() + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
-    std::error_code ec;
-    if (!std::filesystem::exists(copy, ec) && !ec) {
-      bool ok = store::writeFileAtomically(copy, text);
-      if (ok)
-        base::log("offline queue: ", path.filename().string(), " as it was is kept in ",
-                  copy.filename().string());
-      return ok;
-    }
-    if (auto held = store::readFile(copy); held && *held == text) return true;
-    if (ec || n >= 1000) return false;
-  }
 }
 
 }  // namespace

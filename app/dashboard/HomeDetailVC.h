@@ -9,6 +9,7 @@
 
 #include "app/core/EachModel.h"
 #include "app/dashboard/GaugeView.h"
+#include "app/dashboard/PictureShare.h"
 #include "app/dashboard/ShareView.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
@@ -144,12 +145,9 @@ class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
 
   // ---- image sharing (HomeDetailVCShare.cpp) ----
   // Where the WhatsApp picture is written (under the sandbox) until it is handed over.
-  static constexpr const char* kWhatsAppFile = "Documents/whatsAppTmp.wai";
-  static constexpr const char* kWhatsAppType = "net.whatsapp.image";
-  static constexpr const char* kWhatsAppURL = "whatsapp://app";
-  static constexpr const char* kTwitterHome = "https://twitter.com";
+  static constexpr const char* kWhatsAppFile = PictureShare::kWhatsAppFile;
   // How long the LINE picture stays on the pasteboard: long enough for LINE to read it.
-  static constexpr double kPasteboardLifetime = 60;
+  static constexpr double kPasteboardLifetime = PictureShare::kPasteboardLifetime;
   // The share card of the measure index (built off-screen when the view loads).
   void shareImageView(const ui::Rect& rect, const std::string& date, const std::string& title,
                       const std::string& unit, const std::string& image, int tag,

@@ -1,12 +1,9 @@
 // The day-detail screen's image sharing: the share card built off-screen, the share panel and
 // the hand-over of a fresh picture of the card to the chosen target.
-#include <filesystem>
 
 #include "app/dashboard/HomeDetailVC.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Jpeg.h"
-#include "platform/store/AtomicFile.h"
-#include "platform/store/Sandbox.h"
 #include "platform/system/ShareTargets.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -16,9 +13,7 @@
 
 namespace {
 
-constexpr int kFacebook = 666, kTwitter = 667, kWhatsApp = 668, kLine = 669, kInstagram = 670,
-              kWeChat = 671, kWeChatTimeline = 672, kQQ = 673, kMail = 674, kSMS = 675;
-constexpr const char* kShareText = "Zuvo";
+using P = PictureShare;
 constexpr double kSlide = 0.5;
 
 std::string L(const std::string& key) {
@@ -28,10 +23,6 @@ std::string L(const std::string& key) {
 // The card's background by measure index.
 const char* const kCardBackgrounds[8] = {"BP1",  "HR1",  "BR1",    "mood",
                                          "mood", "ECG1", "Sleep1", "Step1"};
-
-sys::ShareFile pngFile(const draw::Image& image, const std::string& name) {
-  return {name, "image/png", image.pngData()};
-}
 
 sys::ShareFile jpegFile(const draw::Image& image, double quality, const std::string& name) {
   return {name, "image/jpeg", draw::jpegData(image, quality)};
@@ -135,23 +126,19 @@ void plainAlert(ui::ViewController& on, const std::string& title, const std::str
 
 void HomeDetailVC::ShareViewSheet(long code) {
   base::log("ShareViewSheet = ", code);
-  if (code < kFacebook || code > kSMS || !shareView) return;
+  if (code < P::kFacebook || code > P::kSMS || !shareView) return;
   draw::Image image = getImageFromView(*shareView);
   std::weak_ptr<HomeDetailVC> weak = std::static_pointer_cast<HomeDetailVC>(shared_from_this());
 
   switch (code) {
-    case kFacebook:
-    case kTwitter: {
-      const bool facebook = code == kFacebook;
-      const std::string service = facebook ? "facebook" : "twitter";
-      if (!sys::SocialShareSheet::isAvailableForServiceType(service)) {
+    case P::kFacebook:
+    case P::kTwitter: {
+      const bool facebook = code == P::kFacebook;
+      if (!sys::SocialShareSheet::isAvailableForServiceType(facebook ? "facebook" : "twitter")) {
         plainAlert(*this, "", L(facebook ? "share_facebook_prompt" : "share_twitter_prompt"));
         return;
       }
-      slComposerSheet = std::make_shared<sys::SocialShareSheet>(service);
-      slComposerSheet->setInitialText(kShareText);
-      slComposerSheet->addImage(pngFile(image, "image.png"));
-      if (!facebook) slComposerSheet->addURL(kTwitterHome);
+      slComposerSheet = P::socialSheet(facebook, image);
       slComposerSheet->completionHandler = [weak, facebook](sys::ShareResult result) {
         auto s = weak.lock();
         if (!s || result == sys::ShareResult::Cancelled) return;
@@ -161,32 +148,17 @@ void HomeDetailVC::ShareViewSheet(long code) {
       slComposerSheet->present();
       return;
     }
-    case kWhatsApp: {
+    case P::kWhatsApp: {
       auto app = ui::Application::shared();
-      if (!app->canOpenURL(kWhatsAppURL) || !sys::ShareTargets::shared().isAvailable("whatsapp")) {
+      if (!app->canOpenURL(P::kWhatsAppURL) ||
+          !sys::ShareTargets::shared().isAvailable("whatsapp")) {
         plainAlert(*this, L("share_whatsApp_prompt"), L("share_whatsApp_message"));
         return;
       }
-      const std::filesystem::path file = store::Sandbox::home() / kWhatsAppFile;
-      std::vector<uint8_t> jpeg = draw::jpegData(image, 1.0);
-      if (!store::writeFileAtomically(file, std::string(jpeg.begin(), jpeg.end()))) {
-        base::log("share: the WhatsApp picture could not be written");
-        return;
-      }
-      documentInteractionController = std::make_shared<sys::DocumentInteractionController>(file);
-      documentInteractionController->UTI = kWhatsAppType;
-      // The picture is only for the hand-over: it goes once the other app has it.
-      documentInteractionController->didEnd = [file](bool) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-      };
-      if (!documentInteractionController->presentOpenInMenu()) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-      }
+      if (auto handOver = P::handToWhatsApp(image)) documentInteractionController = handOver;
       return;
     }
-    case kLine: {
+    case P::kLine: {
       auto& board = sys::Pasteboard::general();
       std::string url = std::string("line://msg/image/") + board.name();
       if (!ui::Application::shared()->canOpenURL(url) ||
@@ -194,39 +166,40 @@ void HomeDetailVC::ShareViewSheet(long code) {
         plainAlert(*this, L("share_line_prompt"), L("share_line_message"));
         return;
       }
-      board.setData(draw::jpegData(image, 1.0), "public.jpeg", base::seconds(kPasteboardLifetime));
+      board.setData(draw::jpegData(image, 1.0), "public.jpeg",
+                    base::seconds(P::kPasteboardLifetime));
       ui::Application::shared()->openURL(url);
       return;
     }
-    case kInstagram:
-      sys::MultiNetworkShareClient::shared().post({"instagram"}, "", pngFile(image, "image.png"),
+    case P::kInstagram:
+      sys::MultiNetworkShareClient::shared().post({"instagram"}, "", P::pngFile(image, "image.png"),
                                                   [](int responseCode) { (void)responseCode; });
       return;
-    case kWeChat:
-    case kWeChatTimeline: {
+    case P::kWeChat:
+    case P::kWeChatTimeline: {
       draw::Image scaled =
           imageWithImage(image, {ui::Screen::width(), ui::Screen::height() / 2 - 50});
       sys::ShareFile data = jpegFile(scaled, 0.00001, "image.jpg");
       sys::ShareFile thumb = jpegFile(scaled, 0.00001, "thumb.jpg");
-      if (!sys::MessagingClient::wechat().sendImage(code == kWeChat ? 0 : 1, data, thumb))
+      if (!sys::MessagingClient::wechat().sendImage(code == P::kWeChat ? 0 : 1, data, thumb))
         plainAlert(*this, L("share_line_prompt"), L("share_WeChatFriend_fail"));
       return;
     }
-    case kQQ: {
+    case P::kQQ: {
       draw::Image preview = getImageFromView(*shareView);
-      bool sent = sys::MessagingClient::qq().sendImage(0, pngFile(image, "image.png"),
-                                                       pngFile(preview, "preview.png"));
+      bool sent = sys::MessagingClient::qq().sendImage(0, P::pngFile(image, "image.png"),
+                                                       P::pngFile(preview, "preview.png"));
       base::log("sent = ", sent ? 0 : -1);
       return;
     }
-    case kMail:
+    case P::kMail:
       if (!sys::MailComposer::canSendMail()) {
         plainAlert(*this, "", L("share_mail_message"));
         return;
       }
       sendEmailAction();
       return;
-    case kSMS:
+    case P::kSMS:
       if (!sys::MessageComposer::canSendText()) {
         plainAlert(*this, "", L("share_message_prompt"));
         return;
@@ -246,7 +219,7 @@ void HomeDetailVC::sendEmailAction() {
   mailComposer->subject = "";
   mailComposer->body = "";
   mailComposer->isHTML = false;
-  mailComposer->attachments.push_back(pngFile(image, "shareView.png"));
+  mailComposer->attachments.push_back(P::pngFile(image, "shareView.png"));
   std::weak_ptr<HomeDetailVC> weak = std::static_pointer_cast<HomeDetailVC>(shared_from_this());
   mailComposer->didFinish = [weak](sys::ShareResult r) {
     if (auto s = weak.lock()) s->mailComposeController_didFinishWithResult(r);

@@ -42,38 +42,6 @@ std::shared_ptr<MyReportVC> MyReportVC::self() {
   return std::static_pointer_cast<MyReportVC>(shared_from_this());
 }
 
-const std::string& MyReportVC::statisticsPath(int measure, int period) {
-  static const std::string kPaths[kMeasureCount][kPeriodCount] = {
-      {"myreportHr.do", "getWeekHrMyreport.do", "getMouthHrMyreport.do"},
-      {"getMyreportEcg.do", "getMyreportEcgWeek.do", "getMyreportEcgmonth.do"},
-      {"myrepotBp.do", "findBpWeekMyreport.do", "findBpMonthMyreport.do"},
-      {"getBreathMyreport.do", "getWeekBreath.do", "getMonthBreath.do"},
-      {"getDayHRVMyreport.do", "getWeekHRVMyreport.do", "getMonthHRVMyreport.do"},
-      {"getDayStepMyreport.do", "getWeekStepMyreport.do", "getmonthStepMyreport.do"},
-      {"getDaySleepMyreport.do", "getWeekSleepMyreport.do", "getMonthSleepMyreport.do"},
-  };
-  static const std::string kNone;
-  if (measure < 0 || measure >= kMeasureCount || period < 0 || period >= kPeriodCount) return kNone;
-  return kPaths[measure][period];
-}
-
-const std::string& MyReportVC::listPath(int measure) {
-  static const std::string kPaths[kMeasureCount] = {
-      "getHrList.do",  "getEcgList.do",   "getBpList.do",   "getBreathList.do",
-      "getHRVList.do", "getStepsList.do", "getSleepList.do"};
-  static const std::string kNone;
-  if (measure < 0 || measure >= kMeasureCount) return kNone;
-  return kPaths[measure];
-}
-
-std::vector<std::string> MyReportVC::reportPaths() {
-  std::vector<std::string> out;
-  for (int m = 0; m < kMeasureCount; ++m)
-    for (int p = 0; p < kPeriodCount; ++p) out.push_back(statisticsPath(m, p));
-  for (int m = 0; m < kMeasureCount; ++m) out.push_back(listPath(m));
-  return out;
-}
-
 std::shared_ptr<ui::View> MyReportVC::pageOf(int measure) const {
   switch (measure) {
     case HR:
@@ -270,17 +238,6 @@ void MyReportVC::bringActionRowForward() {
   setContentHeightForPages();
 }
 
-void MyReportVC::setReportBarLook(ui::ViewController& screen) {
-  auto nav = screen.navigationController();
-  if (!nav) return;
-  nav->setNavigationBarHidden(false);
-  auto bar = nav->navigationBar();
-  bar->titleTextColor = ui::Color::rgb(87, 87, 89);
-  bar->backgroundImage = draw::Image();
-  bar->shadowImage = draw::Image();
-  bar->setNeedsLayout();
-}
-
 void MyReportVC::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   setReportBarLook(*this);
@@ -291,14 +248,7 @@ void MyReportVC::viewWillAppear(bool animated) {
 
 void MyReportVC::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
-  // Only closing the screen ends its observers and timer; a page presented over it (help,
-  // replay, a composer) leaves them running.
-  auto nav = navigationController();
-  bool closing =
-      isBeingDismissed() || (nav && nav->isBeingDismissed()) || isMovingFromParentViewController();
-  if (!closing) return;
-  observers.clear();
-  myTimer.cancel();
+  stopWhenClosing();
 }
 
 void MyReportVC::DissViewController() {
@@ -319,7 +269,7 @@ void MyReportVC::first_segmentedControl_method(ui::SegmentedControl& sender) {
   }
   int measure = selectedMeasure();
   showPage(measure);
-  periodSwitch(measure);
+  drawPeriod(measure);
 }
 
 void MyReportVC::third_segmentedControl_method(int tag) {
@@ -344,33 +294,12 @@ void MyReportVC::third_segmentedControl_method(int tag) {
       ScrollView->setContentSize({W, H - 64});
       break;
     }
-    case 1: {
-      if (!bgImageView) {
-        bgImageView = std::make_shared<ui::ImageView>(view()->bounds());
-        bgImageView->setUserInteractionEnabled(true);
-        bgImageView->setBackgroundColor(ui::Color::rgb(128, 128, 128));
-        bgImageView->setAlpha(0.4);
-        view()->addSubview(bgImageView);
-        myReportShareView = std::make_shared<MyReportShareView>(ui::Rect{0, H, W, 0});
-        myReportShareView->delegate = weak;
-        view()->addSubview(myReportShareView);
-      }
-      view()->bringSubviewToFront(bgImageView.get());
-      view()->bringSubviewToFront(myReportShareView.get());
-      bgImageView->setHidden(false);
-      auto panel = myReportShareView;
-      ui::View::animate(0.5, [panel, W, H] { panel->setFrame({0, H - 255, W, 255}); });
+    case 1:
+      showSharePanel();
       break;
-    }
-    case 2: {
-      auto help = std::make_shared<HelpVC>();
-      help->max_str = maxlabel ? maxlabel->text() : std::string();
-      help->min_str = minlabel ? minlabel->text() : std::string();
-      help->bpm_str = bpmlabel ? bpmlabel->text() : std::string();
-      help->selectedControl = selectedMeasure();
-      presentViewController(help, true);
+    case 2:
+      presentViewController(helpPage(), true);
       break;
-    }
     default:
       break;
   }
@@ -379,12 +308,4 @@ void MyReportVC::third_segmentedControl_method(int tag) {
 void MyReportVC::four_segmentedControl_method() {
   bringActionRowForward();
   first_segmentedControl_method(*second_segmentedControl);
-}
-
-void MyReportVC::touchesBegan() {
-  if (!myReportShareView) return;
-  bgImageView->setHidden(true);
-  auto panel = myReportShareView;
-  const double W = ui::Screen::width(), H = ui::Screen::height();
-  ui::View::animate(0.5, [panel, W, H] { panel->setFrame({0, H, W, 0}); });
 }

@@ -13,46 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/reports/MyReportShareView.h"
-#include "app/reports/ReportSharing.h"
-#include "platform/base/NotificationCenter.h"
-#include "platform/base/Timer.h"
-#include "platform/base/Value.h"
-#include "platform/draw/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
-
-class HR_View;
-class ECG_View;
-class BP_1_View;
-class LocationView;
-class BR_View;
-class HRV_View;
-class STEP_View;
-class SLEEP_View;
+#include "app/reports/ReportScreen.h"
 
 class MyReportVC : public ui::ViewController,
+                   public ReportScreen,
                    public ui::TableViewDataSource,
-                   public ui::TableViewDelegate,
-                   public MyReportShareViewDelegate {
+                   public ui::TableViewDelegate {
  public:
-  // ---- Measures, periods and endpoints ----
-  enum Measure : int { HR = 0, ECG, BP, BR, HRV, STEP, SLEEP, kMeasureCount };
-  enum Period : int { Day = 0, Week, Month, kPeriodCount };
-
-  // The statistics endpoint of a measure and period (also its cache file and notification).
-  static const std::string& statisticsPath(int measure, int period);
-  // The history-list endpoint of a measure.
-  static const std::string& listPath(int measure);
-  // Every one of the 28 report paths, statistics first.
-  static std::vector<std::string> reportPaths();
-
   MyReportVC();
   ~MyReportVC() override;
 
@@ -68,13 +35,10 @@ class MyReportVC : public ui::ViewController,
   void first_segmentedControl_method(ui::SegmentedControl& sender);
   void third_segmentedControl_method(int tag);
   void four_segmentedControl_method();
-  // A touch on the screen outside the share panel: hides the panel and its backdrop.
-  void touchesBegan();
 
   double NAV_Height = 64;
   double SegmentedControl_Height = 44;
   double titleUnit_Height = 25;
-  base::Timer myTimer;
   ui::Rect frame_View;
   int64_t first = 0;
   double firstHeight = 0, secondHeight = 0, thirdHeight = 0, fourHeight = 0, fiveHeight = 0,
@@ -92,28 +56,7 @@ class MyReportVC : public ui::ViewController,
   std::shared_ptr<ui::Button> backButton;
   std::array<std::shared_ptr<ui::Button>, 3> actionButtons;
 
-  // ---- Observers (registered once when the view loads, kept while the screen lives) ----
-  void createNotifice();
-  std::vector<base::Observation> observers;
-  bool observing() const { return !observers.empty(); }
-
-  // ---- Requests ----
-  void download_Data_With_Port(const std::string& path);
-  void download_Data_With_Port(const std::string& path, const std::string& page);
-  // The days of the month holding the date (Gregorian).
-  static int64_t get_one_month_days_count(base::TimePoint date);
-  // The days of the month of the first 10 characters of a date text, or nothing when they do
-  // not read as "yyyy-MM-dd".
-  static std::optional<int64_t> monthDaysOfText(const std::string& text);
-  // Words between single blanks coloured by place: odd places blue, even places grey.
-  static ui::AttributedString illuminatedString(const std::string& text);
-  // The picture of a view's bounds.
-  static draw::Image getImageFromView(const std::shared_ptr<ui::View>& view);
-  // The report screens' bar: shown, transparent (no background, no bottom line), its title
-  // dark grey.
-  static void setReportBarLook(ui::ViewController& screen);
-
-  // ---- Period switches and reply handlers ----
+  // ---- Period switches ----
   void myreport_HR_SecondSegmented(ui::SegmentedControl& control);
   void myreport_ECG_SecondSegmented(ui::SegmentedControl& control);
   void myreport_BP_SecondSegmented(ui::SegmentedControl& control);
@@ -121,12 +64,6 @@ class MyReportVC : public ui::ViewController,
   void myreport_MF_SecondSegmented(ui::SegmentedControl& control);
   void myreport_STEPS_SecondSegmented(ui::SegmentedControl& control);
   void myreport_SLEEP_SecondSegmented(ui::SegmentedControl& control);
-  // The switch of a measure.
-  void periodSwitch(int measure);
-  // The handler of a statistics reply of a measure and period.
-  void periodHandler(int measure, int period);
-  // Draws a measure's page with a reply (null: none) and a bucket count.
-  void drawMeasure(int measure, const base::Value& reply, int64_t number);
 
   // ---- Pages (builders and fills) ----
   void CreateFirstView(const std::shared_ptr<ui::View>& page);
@@ -136,16 +73,16 @@ class MyReportVC : public ui::ViewController,
   void CreateFiveView(const std::shared_ptr<ui::View>& page);
   void CreateSixView(const std::shared_ptr<ui::View>& page);
   void CreateSevenView(const std::shared_ptr<ui::View>& page);
-  void draw_HR_Statistical(int64_t number, const base::Value& dataSource);
-  void draw_ECG_Statistical_dataSource(const base::Value& dataSource);
-  void draw_BP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_BR_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_HRV_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_STEP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_SLEEP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
+  void draw_HR_Statistical(int64_t number, const base::Value& dataSource) override;
+  void draw_ECG_Statistical_dataSource(const base::Value& dataSource) override;
+  void draw_BP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_BR_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_HRV_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_STEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_SLEEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
 
   // Heart-rate page.
-  std::shared_ptr<ui::Label> date_label_0, maxlabel, minlabel, bpmlabel;
+  std::shared_ptr<ui::Label> date_label_0;
   std::shared_ptr<HR_View> hr_View;
   // ECG page.
   std::shared_ptr<ui::Label> date_label_1, state_ECG_label, ECG_Hr_label, max_min_label,
@@ -153,9 +90,8 @@ class MyReportVC : public ui::ViewController,
   std::shared_ptr<ui::ImageView> first_imageView, second_imageView, third_imageView, four_imageView;
   std::shared_ptr<ECG_View> Ecg_View;
   // Blood-pressure page.
-  std::shared_ptr<ui::Label> date_label_2, SBP_label, DBP_label;
+  std::shared_ptr<ui::Label> date_label_2;
   std::shared_ptr<BP_1_View> bp_1_view;
-  std::shared_ptr<LocationView> locaView;
   // Breath-rate page.
   std::shared_ptr<ui::Label> date_label_3, PER_label;
   std::shared_ptr<BR_View> br_View;
@@ -177,9 +113,6 @@ class MyReportVC : public ui::ViewController,
       Wakeups_label, SleepTitleUnit;
   std::shared_ptr<SLEEP_View> sleep_View;
 
-  // The page snapshot that sharing sends.
-  draw::Image shareImage;
-
   // ---- History list ----
   std::array<std::vector<base::Value>, kMeasureCount> lists;  // list_1 .. list_7
   std::vector<base::Value> list_m_array;
@@ -192,7 +125,7 @@ class MyReportVC : public ui::ViewController,
 
   void CreateListView(const std::shared_ptr<ui::View>& page);
   std::vector<std::string> myreport_list_selected(int flag);
-  void listHandler(int measure);
+  void listHandler(int measure) override;
   static std::vector<base::Value> deleteData(const std::vector<base::Value>& rows, int measure);
   static std::vector<base::Value> sorting(std::vector<base::Value> rows, int code);
   void reloadTableView(const std::vector<base::Value>& list);
@@ -211,10 +144,7 @@ class MyReportVC : public ui::ViewController,
   double tableView_heightForHeaderInSection(ui::TableView&, int) override { return 0.1; }
 
   // ---- Sharing ----
-  std::shared_ptr<MyReportShareView> myReportShareView;
-  std::shared_ptr<ui::ImageView> bgImageView;
   // The page's picture goes to the chosen target through the report sharing.
-  std::shared_ptr<ReportSharing> sharing = std::make_shared<ReportSharing>();
   void ShareViewSheet(int code) override;
   void sendEmailAction();
   void sendsSMSPicker();
@@ -222,11 +152,21 @@ class MyReportVC : public ui::ViewController,
   std::shared_ptr<ui::View> shownPage() const;
 
   // The selected measure and period (0 when the controls are not built).
-  int selectedMeasure() const;
-  int selectedPeriod() const;
+  int selectedMeasure() const override;
+  int selectedPeriod() const override;
+
+ protected:
+  ui::ViewController& controller() override { return *this; }
+  std::shared_ptr<ReportScreen> reportSelf() override { return self(); }
+  const Rules& rules() const override { return kReportRules; }
+  std::shared_ptr<ui::View> replyPage(int measure) const override { return pageOf(measure); }
 
  private:
   std::shared_ptr<MyReportVC> self();
+  // A label of the pages: clear, in the system font of the size.
+  static std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
+                                          const ui::Color& color, ui::TextAlign align,
+                                          const std::shared_ptr<ui::View>& parent);
   void bringActionRowForward();
   // Brings the measure's page forward and hides the others.
   void showPage(int measure);

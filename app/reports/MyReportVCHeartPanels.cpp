@@ -18,16 +18,17 @@ const ui::Color kTextGrey = ui::Color::fromHex("6f7072");
 const ui::Color kValueRed = ui::Color::fromHex("e20019");
 const char* const kNeutral = "--";
 
-std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
-                                 const ui::Color& color, ui::TextAlign align,
-                                 const std::shared_ptr<ui::View>& parent) {
+}  // namespace
+
+std::shared_ptr<ui::Label> MyReportVC::label(const ui::Rect& r, const std::string& text,
+                                             double font, const ui::Color& color,
+                                             ui::TextAlign align,
+                                             const std::shared_ptr<ui::View>& parent) {
   auto l = std::make_shared<ui::Label>();
   QDBaseView::sharedInstance()->createLabel(l, r, color, ui::Color::clear(), ui::Font::system(font),
                                             align, text, parent);
   return l;
 }
-
-}  // namespace
 
 void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
@@ -77,28 +78,9 @@ void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
 
 void MyReportVC::draw_HR_Statistical(int64_t number, const base::Value& dataSource) {
   const double W = ui::Screen::width();
-  const std::string unit = text::localized("Myreport_Hr_info_bpm");
   // Only a successful reply with rows shows figures and reaches the chart; an error reply or
   // one without data leaves the page neutral.
-  bool success = ReportPanelText::statusOne(dataSource);
-  bool rows = success && ReportPanelText::hasRows(dataSource);
-  if (rows) {
-    bpmlabel->setText(ReportPanelText::shown(dataSource, "avgHr") + " " + unit);
-    maxlabel->setText(ReportPanelText::shown(dataSource, "maxHr"));
-    minlabel->setText(ReportPanelText::shown(dataSource, "minHr"));
-    date_label_0->setText(ReportPanelText::shown(dataSource, "measuredate"));
-  } else if (success) {
-    bpmlabel->setText(std::string(kNeutral) + " " + unit);
-    maxlabel->setText(kNeutral);
-    minlabel->setText(kNeutral);
-    std::string date = ReportPanelText::shown(dataSource, "measuredate");
-    date_label_0->setText(date.empty() ? ReportPanelText::nowText() : date);
-  } else {
-    bpmlabel->setText("00 " + unit);
-    maxlabel->setText("00");
-    minlabel->setText("00");
-    date_label_0->setText(ReportPanelText::nowText());
-  }
+  const bool rows = fillHeartRate(dataSource, *date_label_0);
   if (hr_View) hr_View->removeFromSuperview();
   hr_View = std::make_shared<HR_View>(ui::Rect{0, firstHeight, W, frame_View.height - firstHeight});
   hr_View->setBackgroundColor(ui::Color::white());

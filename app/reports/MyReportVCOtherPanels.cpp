@@ -40,15 +40,6 @@ std::string L(const std::string& key) {
   return text::localized(key);
 }
 
-std::shared_ptr<ui::Label> label(const ui::Rect& r, const std::string& text, double font,
-                                 const ui::Color& color, ui::TextAlign align,
-                                 const std::shared_ptr<ui::View>& parent) {
-  auto l = std::make_shared<ui::Label>();
-  QDBaseView::sharedInstance()->createLabel(l, r, color, ui::Color::clear(), ui::Font::system(font),
-                                            align, text, parent);
-  return l;
-}
-
 }  // namespace
 
 // ---- blood pressure ----
@@ -83,15 +74,7 @@ void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, i
   thirdView->addSubview(bp_1_view);
   if (dataSource.is_object()) {
     // The reading is shown only when it is a pair; otherwise the labels and the plot stay.
-    if (auto pair =
-            ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
-      SBP_label->setText(pair->first);
-      DBP_label->setText(pair->second);
-      locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
-      locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
-    }
-    date_label_2->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    bp_1_view->setDataSource(ReportPanelText::member(dataSource, "info"));
+    fillBloodPressure(dataSource, *date_label_2, *bp_1_view);
   } else {
     locaView->setDBP(0);
     locaView->setSBP(0);

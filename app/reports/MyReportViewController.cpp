@@ -1,8 +1,8 @@
 // The single-scroll report screen's shell: the menu block with the measure and period tabs and
-// its third row (actions or the trend button), the page scroll view, the observers of the 28
-// report paths and the generic page handler, the share panel and the help page.
+// its third row (actions or the trend button), the page scroll view and the row's actions (the
+// observers, the page handler, the share panel and the help page are the report screens' common
+// part, ReportScreen.cpp).
 #include "app/reports/MyReportViewController.h"
-#include "app/reports/ReportPanelText.h"
 
 #include <algorithm>
 
@@ -14,15 +14,9 @@
 #include "app/charts/HelpVC.h"
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
-#include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
-#include "app/core/SettingsKeys.h"
-#include "app/reports/MyReportVC.h"
-#include "platform/base/DispatchQueue.h"
-#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
 
@@ -45,25 +39,6 @@ class ScrollReportRootView : public ui::View {
     if (onTouch) onTouch();
   }
 };
-
-base::Value cached(const std::string& path) {
-  base::Value v = NetworkService::shareServeUtil()->read_Localfile_with_dataName(path);
-  return v.is_object() ? ReportPanelText::plausibleReply(path, std::move(v)) : base::Value();
-}
-
-std::string textField(const base::Value& v, const char* key) {
-  if (!v.is_object()) return {};
-  auto it = v.find(key);
-  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The first row of a list member, or null.
-base::Value firstRow(const base::Value& reply, const char* key) {
-  if (!reply.is_object()) return nullptr;
-  auto it = reply.find(key);
-  if (it == reply.end() || !it->is_array() || it->empty()) return nullptr;
-  return it->front();
-}
 
 }  // namespace
 
@@ -123,20 +98,13 @@ void MyReportViewController::viewDidLoad() {
 
 void MyReportViewController::viewWillAppear(bool animated) {
   DismissViewController::viewWillAppear(animated);
-  MyReportVC::setReportBarLook(*this);
+  setReportBarLook(*this);
   setTitle(text::localized("fuc_menu_report"));
 }
 
 void MyReportViewController::viewWillDisappear(bool animated) {
   DismissViewController::viewWillDisappear(animated);
-  // Only closing the screen ends its observers and timer; the help page, a replay or a
-  // composer over it leave them running.
-  auto nav = navigationController();
-  bool closing =
-      isBeingDismissed() || (nav && nav->isBeingDismissed()) || isMovingFromParentViewController();
-  if (!closing) return;
-  observers.clear();
-  myTimer.cancel();
+  stopWhenClosing();
 }
 
 // ---- Menu block ----
@@ -258,7 +226,7 @@ void MyReportViewController::first_segmentedControl_method(ui::SegmentedControl*
     case HR:
       draw_HR(period == Day    ? 24
               : period == Week ? 7
-                               : MyReportVC::get_one_month_days_count(base::RunLoop::main().now()));
+                               : get_one_month_days_count(base::RunLoop::main().now()));
       break;
     case ECG:
       draw_ECG();
@@ -284,7 +252,6 @@ void MyReportViewController::first_segmentedControl_method(ui::SegmentedControl*
 }
 
 void MyReportViewController::third_segmentedControl_method(int tag) {
-  const double W = ui::Screen::width(), H = ui::Screen::height();
   switch (tag) {
     case 0:
       // Only the list stops the page replies; under the share panel or behind the help page
@@ -292,36 +259,15 @@ void MyReportViewController::third_segmentedControl_method(int tag) {
       isList = true;
       list(selectedMeasure());
       break;
-    case 1: {
-      if (!bgImageView) {
-        bgImageView = std::make_shared<ui::ImageView>(view()->bounds());
-        bgImageView->setUserInteractionEnabled(true);
-        bgImageView->setBackgroundColor(ui::Color::gray());
-        bgImageView->setAlpha(0.4);
-        view()->addSubview(bgImageView);
-        myReportShareView = std::make_shared<MyReportShareView>(ui::Rect{0, H, W, 0});
-        myReportShareView->delegate = std::weak_ptr<MyReportViewController>(self());
-        view()->addSubview(myReportShareView);
-      }
-      view()->bringSubviewToFront(bgImageView.get());
-      view()->bringSubviewToFront(myReportShareView.get());
-      bgImageView->setHidden(false);
-      auto panel = myReportShareView;
-      ui::View::animate(0.5, [panel, W, H] { panel->setFrame({0, H - 255, W, 255}); });
+    case 1:
+      showSharePanel();
       break;
-    }
-    case 2: {
-      auto help = std::make_shared<HelpVC>();
-      help->max_str = maxlabel ? maxlabel->text() : std::string();
-      help->min_str = minlabel ? minlabel->text() : std::string();
-      help->bpm_str = bpmlabel ? bpmlabel->text() : std::string();
-      help->selectedControl = selectedMeasure();
+    case 2:
       if (auto nav = navigationController())
-        nav->pushViewController(help, true);
+        nav->pushViewController(helpPage(), true);
       else
-        presentViewController(help, true);
+        presentViewController(helpPage(), true);
       break;
-    }
     default:
       break;
   }
@@ -332,145 +278,6 @@ void MyReportViewController::four_segmentedControl_method(int tag) {
   if (tag == 0) first_segmentedControl_method(nullptr);
 }
 
-void MyReportViewController::touchesBegan() {
-  if (!myReportShareView) return;
-  bgImageView->setHidden(true);
-  auto panel = myReportShareView;
-  const double W = ui::Screen::width(), H = ui::Screen::height();
-  ui::View::animate(0.5, [panel, W, H] { panel->setFrame({0, H, W, 0}); });
-}
-
 void MyReportViewController::ShareViewSheet(int code) {
   sharing->ShareViewSheet(code, shareImage, self());
-}
-
-// ---- Observers, requests and the page handler ----
-
-void MyReportViewController::createNotifice() {
-  observers.clear();
-  auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<MyReportViewController> weak = self();
-  for (int m = 0; m < kMeasureCount; ++m) {
-    for (int p = 0; p < kPeriodCount; ++p)
-      observers.push_back(
-          center.addObserver(MyReportVC::statisticsPath(m, p), [weak, m, p](const auto&) {
-            if (auto s = weak.lock()) s->pageHandler(m, p);
-          }));
-    observers.push_back(center.addObserver(MyReportVC::listPath(m), [weak, m](const auto&) {
-      if (auto s = weak.lock()) s->listHandler(m);
-    }));
-  }
-}
-
-void MyReportViewController::download_Data_With_Port(const std::string& path) {
-  if (path.empty()) return;
-  NetworkService::shareServeUtil()->downdoad_Myreport_With_Url(
-      path, store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo));
-}
-
-void MyReportViewController::download_Data_With_Port(const std::string& path,
-                                                     const std::string& page) {
-  if (path.empty()) return;
-  NetworkService::shareServeUtil()->downdoad_Myreport_With__Url(
-      path, store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo), page);
-}
-
-void MyReportViewController::drawMeasure(int measure, const base::Value& reply, int64_t number) {
-  if (!scrollView || isList) return;
-  switch (measure) {
-    case HR:
-      draw_HR_Statistical(number, reply);
-      break;
-    case ECG:
-      draw_ECG_Statistical_dataSource(reply);
-      break;
-    case BP:
-      draw_BP_Statistical_dataSource(reply, number);
-      break;
-    case BR:
-      draw_BR_Statistical_dataSource(reply, number);
-      break;
-    case HRV:
-      draw_HRV_Statistical_dataSource(reply, number);
-      break;
-    case STEP:
-      draw_STEP_Statistical_dataSource(reply, number);
-      break;
-    case SLEEP:
-      draw_SLEEP_Statistical_dataSource(reply, number);
-      break;
-    default:
-      break;
-  }
-}
-
-void MyReportViewController::drawPeriod(int measure) {
-  const int period = selectedPeriod();
-  const std::string& path = MyReportVC::statisticsPath(measure, period);
-  const base::Value reply = cached(path);
-  const int64_t currentMonth = MyReportVC::get_one_month_days_count(base::RunLoop::main().now());
-  std::weak_ptr<MyReportViewController> weak = self();
-  if (period == Month && measure == HRV) {
-    if (reply.is_null()) {
-      drawMeasure(HRV, reply, currentMonth);
-    } else {
-      // One redraw per mood row that names its month; the last one stays on screen.
-      auto rows = reply.find("newfatigue");
-      if (rows != reply.end() && rows->is_array()) {
-        for (const auto& row : *rows) {
-          if (textField(row, "measuretype") != "Mood") continue;
-          auto days = MyReportVC::monthDaysOfText(textField(row, "measuredate"));
-          if (!days) continue;
-          base::DispatchQueue::main().async([weak, reply, n = *days] {
-            if (auto s = weak.lock())
-              if (s->selectedMeasure() == HRV && s->selectedPeriod() == Month)
-                s->drawMeasure(HRV, reply, n);
-          });
-        }
-      }
-    }
-  } else {
-    int64_t number = period == Day ? 24 : period == Week ? 7 : currentMonth;
-    if (period == Month && ReportPanelText::statusOne(reply)) {
-      std::string date = measure == SLEEP ? textField(firstRow(reply, "data"), "stopSleepTime")
-                                          : textField(reply, "measuredate");
-      if (auto days = MyReportVC::monthDaysOfText(date)) number = *days;
-    }
-    drawMeasure(measure, reply, number);
-  }
-  if (period == Day)
-    download_Data_With_Port(path);
-  else
-    download_Data_With_Port(path, "0");
-}
-
-void MyReportViewController::pageHandler(int measure, int period) {
-  if (isList) return;
-  const std::string& path = MyReportVC::statisticsPath(measure, period);
-  if (path.empty()) return;
-  const base::Value reply = cached(path);
-  // Members with a status test: every measure but ECG, blood pressure and the mood-and-fatigue
-  // day and week.
-  const bool statusTest = !(measure == ECG || measure == BP || (measure == HRV && period != Month));
-  [&] {
-    if (reply.is_null()) return;
-    if (statusTest && !ReportPanelText::statusOne(reply)) return;
-    if (selectedMeasure() != measure || selectedPeriod() != period) return;
-    int64_t number = period == Day ? 24 : 7;
-    if (period == Month && measure != ECG) {
-      std::string date = measure == HRV ? textField(firstRow(reply, "newfatigue"), "measuredate")
-                                        : textField(reply, "measuredate");
-      auto days = MyReportVC::monthDaysOfText(date);
-      if (!days) return;
-      number = *days;
-    }
-    std::weak_ptr<MyReportViewController> weak = self();
-    base::DispatchQueue::main().async([weak, measure, period, reply, number] {
-      auto s = weak.lock();
-      // The page may have changed while the redraw waited.
-      if (!s || s->selectedMeasure() != measure || s->selectedPeriod() != period) return;
-      s->drawMeasure(measure, reply, number);
-    });
-  }();
-  shareImage = MyReportVC::getImageFromView(scrollView);
 }

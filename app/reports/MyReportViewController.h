@@ -14,37 +14,13 @@
 #include <vector>
 
 #include "app/core/DismissViewController.h"
-#include "app/reports/MyReportShareView.h"
-#include "app/reports/ReportSharing.h"
-#include "platform/base/NotificationCenter.h"
-#include "platform/base/Timer.h"
-#include "platform/base/Value.h"
-#include "platform/draw/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TableView.h"
-
-class HR_View;
-class ECG_View;
-class BP_1_View;
-class LocationView;
-class BR_View;
-class HRV_View;
-class STEP_View;
-class SLEEP_View;
+#include "app/reports/ReportScreen.h"
 
 class MyReportViewController : public DismissViewController,
+                               public ReportScreen,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate,
-                               public MyReportShareViewDelegate {
+                               public ui::TableViewDelegate {
  public:
-  enum Measure : int { HR = 0, ECG, BP, BR, HRV, STEP, SLEEP, kMeasureCount };
-  enum Period : int { Day = 0, Week, Month, kPeriodCount };
-
   // The history list of a measure: the reply's "interface", its rows key, the centre column's
   // title key and the sort type of its rows (121 "measuredate", 122 the sleep rows' "date", 123
   // "moodtime").
@@ -68,7 +44,6 @@ class MyReportViewController : public DismissViewController,
   void viewWillDisappear(bool animated) override;
 
   // ---- Shell ----
-  void createNotifice();
   void create_Segmented_UI();
   void create_third_segmented_control();
   void create_four_segmented_control();
@@ -83,31 +58,18 @@ class MyReportViewController : public DismissViewController,
   void headerRereshing();
   void footerRereshing();
   void Rerefish_timeout();
-  // A touch that no control takes: the share panel slides away.
-  void touchesBegan();
 
-  int selectedMeasure() const;
-  int selectedPeriod() const;
+  int selectedMeasure() const override;
+  int selectedPeriod() const override;
 
   std::shared_ptr<ui::SegmentedControl> first_segmentedControl, second_segmentedControl;
   std::shared_ptr<ui::View> blackView;
   std::vector<std::shared_ptr<ui::Button>> third_segmentedControl;  // the action row
   std::shared_ptr<ui::Button> four_segmentedControl;                // the trend button
   std::shared_ptr<ui::ScrollView> scrollView;  // the page, or the list while it shows
-  base::Timer myTimer;
-  bool isList = false;
-  std::vector<base::Observation> observers;
-  bool observing() const { return !observers.empty(); }
 
-  // ---- Requests and page drawing ----
-  void download_Data_With_Port(const std::string& path);
-  void download_Data_With_Port(const std::string& path, const std::string& page);
-  // Draws the cached reply of the selected period and asks for a fresh one.
-  void drawPeriod(int measure);
-  void drawMeasure(int measure, const base::Value& reply, int64_t number);
-  // The handler of a day, week or month reply, and of a list reply.
-  void pageHandler(int measure, int period);
-  void listHandler(int measure);
+  // The handler of a list reply.
+  void listHandler(int measure) override;
 
   // ---- Pages ----
   void draw_HR(int64_t number);
@@ -117,13 +79,13 @@ class MyReportViewController : public DismissViewController,
   void draw_HRV();
   void draw_STEP();
   void draw_SLEEP();
-  void draw_HR_Statistical(int64_t number, const base::Value& dataSource);
-  void draw_ECG_Statistical_dataSource(const base::Value& dataSource);
-  void draw_BP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_BR_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_HRV_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_STEP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
-  void draw_SLEEP_Statistical_dataSource(const base::Value& dataSource, int64_t number);
+  void draw_HR_Statistical(int64_t number, const base::Value& dataSource) override;
+  void draw_ECG_Statistical_dataSource(const base::Value& dataSource) override;
+  void draw_BP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_BR_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_HRV_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_STEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
+  void draw_SLEEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) override;
 
   // The figures of the steps page from a step total: metres text, distance lines and calories.
   struct StepFigures {
@@ -132,15 +94,12 @@ class MyReportViewController : public DismissViewController,
   static StepFigures stepFigures(const std::string& stepsText);
 
   std::shared_ptr<ui::Label> date_label;
-  std::shared_ptr<ui::Label> maxlabel, minlabel, bpmlabel;
   std::shared_ptr<HR_View> hr_View;
   std::shared_ptr<ui::Label> state_ECG_label, ECG_Hr_label, max_min_label, first_label,
       second_label, third_label, four_label;
   std::shared_ptr<ui::ImageView> first_imageView, second_imageView, third_imageView, four_imageView;
   std::shared_ptr<ECG_View> Ecg_View;
-  std::shared_ptr<ui::Label> SBP_label, DBP_label;
   std::shared_ptr<BP_1_View> bp_1_view;
-  std::shared_ptr<LocationView> locaView;
   std::shared_ptr<ui::Label> PER_label;
   std::shared_ptr<BR_View> br_View;
   std::shared_ptr<ui::Label> fatigue_label, mood_label, tired_label, general_label;
@@ -153,9 +112,6 @@ class MyReportViewController : public DismissViewController,
   std::shared_ptr<ui::Label> Duration_label, Deep_sleep_label, Light_sleep_label, Wakeups_label;
   std::shared_ptr<SLEEP_View> sleep_View;
   std::shared_ptr<ui::Label> chartCaption;
-
-  // The page on display as a picture, for sharing.
-  draw::Image shareImage;
 
   // ---- History list ----
   std::vector<base::Value> list_m_array;
@@ -174,10 +130,14 @@ class MyReportViewController : public DismissViewController,
   double tableView_heightForHeaderInSection(ui::TableView&, int) override { return 0.1; }
 
   // ---- Sharing ----
-  std::shared_ptr<MyReportShareView> myReportShareView;
-  std::shared_ptr<ui::ImageView> bgImageView;
-  std::shared_ptr<ReportSharing> sharing = std::make_shared<ReportSharing>();
   void ShareViewSheet(int code) override;
+
+ protected:
+  ui::ViewController& controller() override { return *this; }
+  std::shared_ptr<ReportScreen> reportSelf() override { return self(); }
+  const Rules& rules() const override { return kSingleScrollRules; }
+  // Every reply draws on the page scroll view, which the history list replaces.
+  std::shared_ptr<ui::View> replyPage(int) const override { return scrollView; }
 
  private:
   std::shared_ptr<MyReportViewController> self();

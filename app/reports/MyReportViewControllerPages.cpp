@@ -138,28 +138,9 @@ void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Val
   const double W = ui::Screen::width(), u = unit();
   if (hr_View) hr_View->removeFromSuperview();
   hr_View.reset();
-  const std::string bpm = L("Myreport_Hr_info_bpm");
   // Figures only from a successful reply with rows; a successful one without rows shows
   // no figures, anything else the zero defaults.
-  const bool success = ReportPanelText::statusOne(dataSource),
-             rows = success && ReportPanelText::hasRows(dataSource);
-  if (rows) {
-    bpmlabel->setText(ReportPanelText::shown(dataSource, "avgHr") + " " + bpm);
-    maxlabel->setText(ReportPanelText::shown(dataSource, "maxHr"));
-    minlabel->setText(ReportPanelText::shown(dataSource, "minHr"));
-    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-  } else if (success) {
-    bpmlabel->setText(std::string(kNeutral) + " " + bpm);
-    maxlabel->setText(kNeutral);
-    minlabel->setText(kNeutral);
-    const std::string date = ReportPanelText::shown(dataSource, "measuredate");
-    date_label->setText(date.empty() ? ReportPanelText::nowText() : date);
-  } else {
-    bpmlabel->setText("00 " + bpm);
-    maxlabel->setText("00");
-    minlabel->setText("00");
-    date_label->setText(ReportPanelText::nowText());
-  }
+  const bool rows = fillHeartRate(dataSource, *date_label);
   hr_View = std::make_shared<HR_View>(ui::Rect{0, 211 * u + 10, W, 200});
   hr_View->setBackgroundColor(ui::Color::white());
   hr_View->setNumber(number);
@@ -282,19 +263,8 @@ void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& d
   bp_1_view->setBackgroundColor(ui::Color::white());
   bp_1_view->setNumber(number);
   scrollView->addSubview(bp_1_view);
-  // A reply is drawn whatever its status, as on the report screen: only a reading that is a
-  // pair changes the labels and the plot.
-  if (dataSource.is_object()) {
-    if (auto pair =
-            ReportPanelText::readingParts(ReportPanelText::shown(dataSource, "measuredata"))) {
-      SBP_label->setText(pair->first);
-      DBP_label->setText(pair->second);
-      locaView->setDBP(ReportPanelText::floatOf(DBP_label->text()));
-      locaView->setSBP(ReportPanelText::floatOf(SBP_label->text()));
-    }
-    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    bp_1_view->setDataSource(ReportPanelText::member(dataSource, "info"));
-  }
+  // A reply is drawn whatever its status, as on the report screen.
+  fillBloodPressure(dataSource, *date_label, *bp_1_view);
   setCaption({10, 200 * u + 20, 180, 25}, "myReport_titleUnit_BP", 9);
   shareImage = MyReportVC::getImageFromView(scrollView);
 }

@@ -1,12 +1,9 @@
 #include "app/reports/ReportSharing.h"
 
-#include <filesystem>
 #include <string>
 
 #include "platform/base/Log.h"
 #include "platform/draw/Jpeg.h"
-#include "platform/store/AtomicFile.h"
-#include "platform/store/Sandbox.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlays.h"
@@ -15,10 +12,6 @@ namespace {
 
 std::string L(const std::string& key) {
   return text::localized(key);
-}
-
-sys::ShareFile pngFile(const draw::Image& image, const std::string& name) {
-  return {name, "image/png", image.pngData()};
 }
 
 // An alert with one button over whatever the screen shows (a composer's result stays over it).
@@ -49,15 +42,11 @@ void ReportSharing::ShareViewSheet(int code, const draw::Image& image,
     case kFacebook:
     case kTwitter: {
       const bool facebook = code == kFacebook;
-      const std::string service = facebook ? "facebook" : "twitter";
-      if (!sys::SocialShareSheet::isAvailableForServiceType(service)) {
+      if (!sys::SocialShareSheet::isAvailableForServiceType(facebook ? "facebook" : "twitter")) {
         alert(screen, "", L(facebook ? "share_facebook_prompt" : "share_twitter_prompt"));
         return;
       }
-      slComposerSheet = std::make_shared<sys::SocialShareSheet>(service);
-      slComposerSheet->setInitialText(kShareText);
-      slComposerSheet->addImage(pngFile(image, "image.png"));
-      if (!facebook) slComposerSheet->addURL(kTwitterHome);
+      slComposerSheet = socialSheet(facebook, image);
       slComposerSheet->completionHandler = [weakScreen, facebook](sys::ShareResult result) {
         if (result != sys::ShareResult::Sent) return;
         alert(weakScreen.lock(), L(facebook ? "share_facebook_Message" : "share_twitter_Message"),
@@ -72,24 +61,7 @@ void ReportSharing::ShareViewSheet(int code, const draw::Image& image,
         return;
       }
       // WhatsApp's own picture file: JPEG bytes under its type and file ending.
-      const std::filesystem::path file = store::Sandbox::home() / kWhatsAppFile;
-      std::vector<uint8_t> jpeg = draw::jpegData(image, 1.0);
-      if (jpeg.empty() ||
-          !store::writeFileAtomically(file, std::string(jpeg.begin(), jpeg.end()))) {
-        base::log("share: the WhatsApp picture could not be written");
-        return;
-      }
-      documentInteractionController = std::make_shared<sys::DocumentInteractionController>(file);
-      documentInteractionController->UTI = kWhatsAppType;
-      // The picture is there only for the hand-over.
-      documentInteractionController->didEnd = [file](bool) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-      };
-      if (!documentInteractionController->presentOpenInMenu()) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-      }
+      if (auto handOver = handToWhatsApp(image)) documentInteractionController = handOver;
       return;
     }
     case kLine: {

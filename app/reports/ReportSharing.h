@@ -8,22 +8,14 @@
 
 #include <memory>
 
+#include "app/dashboard/PictureShare.h"
 #include "platform/draw/Image.h"
 #include "platform/system/ShareTargets.h"
 #include "platform/ui/ViewController.h"
 
-class ReportSharing : public std::enable_shared_from_this<ReportSharing> {
+// The target codes, texts and the WhatsApp hand-over are the day detail's too (PictureShare).
+class ReportSharing : public PictureShare, public std::enable_shared_from_this<ReportSharing> {
  public:
-  static constexpr int kFacebook = 666, kTwitter = 667, kWhatsApp = 668, kLine = 669,
-                       kInstagram = 670, kWeChat = 671, kWeChatTimeline = 672, kQQ = 673,
-                       kMail = 674, kSMS = 675;
-  static constexpr const char* kShareText = "Zuvo";
-  static constexpr const char* kTwitterHome = "https://twitter.com";
-  static constexpr const char* kWhatsAppURL = "whatsapp://app";
-  static constexpr const char* kWhatsAppFile = "Documents/whatsAppTmp.wai";
-  static constexpr const char* kWhatsAppType = "net.whatsapp.image";
-  static constexpr double kPasteboardLifetime = 60;
-
   // Sends the picture to the target of the code on behalf of the screen; codes outside the
   // panel and an empty picture send nothing.
   void ShareViewSheet(int code, const draw::Image& image,
