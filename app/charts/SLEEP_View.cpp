@@ -118,6 +118,15 @@ void SLEEP_View::fillValues() {
       bucket = (stop[8] - '0') * 10 + (stop[9] - '0') - 1;
     }
     if (bucket < 0 || bucket >= number) continue;
+    // A row that carries the night's deep and light sleep ("h:m", as the period's summary
+    // gives them) is drawn with them, so the bars read as the night's day page does; a row with
+    // only the total counts a quarter of it deep and three quarters light.
+    const std::string deep = textOf(row, "deepSleepTime"), light = textOf(row, "lightSleepTime");
+    if (!deep.empty() && !light.empty()) {
+      deep_arr[static_cast<size_t>(bucket)] = f(static_cast<double>(totalMinutes(deep)));
+      light_arr[static_cast<size_t>(bucket)] = f(static_cast<double>(totalMinutes(light)));
+      continue;
+    }
     const double total = static_cast<double>(totalMinutes(textOf(row, "measureData")));
     deep_arr[static_cast<size_t>(bucket)] = f(total * 0.25);
     light_arr[static_cast<size_t>(bucket)] = f(total * 0.75);

@@ -13,8 +13,9 @@
 // between two dashed markers with the start and end clock times, the deep-sleep segments over
 // it and a mark at each wake-up. A week is a pair of bars per weekday (deep and light sleep), a
 // month two lines over the days, both on a scale of 0 to 12 hours. It is handed the whole reply;
-// week and month rows ("info") are placed by their "stopSleepTime", and a row's total sleep
-// counts a quarter deep and three quarters light.
+// week and month rows ("info") are placed by their "stopSleepTime" and drawn with their deep
+// and light sleep; a row that carries only its total sleep counts a quarter deep and three
+// quarters light.
 class SLEEP_View : public ReportChartView {
  public:
   explicit SLEEP_View(const ui::Rect& frame = {});

@@ -184,7 +184,8 @@ void NewDetailVC::showPerson(const FollowingDetailModel& model) {
 }
 
 std::string NewDetailVC::shareText(const FollowingDetailModel& model) {
-  return R::sharedKindsLine("    " + L("weCare_follower_youShare") + ":  ", model);
+  // The band lists what the followed person shares with the user.
+  return R::sharedKindsLine("    " + L("weCare_following_sharesWithYou") + ":  ", model);
 }
 
 std::string NewDetailVC::rowName(const WecareFollowingFriendModel& row) {

@@ -178,19 +178,31 @@ std::vector<base::Value> HomeRecords::generate(int days, base::TimePoint now, ui
     }
     w.at(day, wake, 0, "Sleep", hhmm(wake - bed) + ":00");
 
+    // Each reading draws its minute, its second and then its value, in that order: the draws
+    // are named locals, never arguments of one call (whose order the compiler chooses), so
+    // every build gives the same days from the same seed.
+    auto reading = [&](int from, int spread, const std::string& type, auto&& value) {
+      const int minute = from + pick(0, spread);
+      const int second = pick(0, 59);
+      const std::string data = value();
+      w.at(day, minute, second, type, data);
+    };
+    auto number = [&pick](int lo, int hi) {
+      return [&pick, lo, hi] { return std::to_string(pick(lo, hi)); };
+    };
     // A resting adult's pressures: systolic 34 to 50 mmHg above a diastolic of 70 to 86, a
     // little higher in the evening.
-    w.at(day, 8 * 60 + pick(0, 40), pick(0, 59), "Blood Pressure", pressures(pick, 70, 86, 34, 50));
-    w.at(day, 8 * 60 + 45 + pick(0, 10), pick(0, 59), "Heart Rate", std::to_string(pick(58, 74)));
-    w.at(day, 9 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(12, 17)));
-    w.at(day, 10 * 60 + pick(0, 50), pick(0, 59), "Mood", kMoods[pick(0, 3)]);
-    w.at(day, 11 * 60 + pick(0, 50), pick(0, 59), "ECG", pick(0, 5) == 0 ? "Abnormal" : "Normal");
-    w.at(day, 12 * 60 + 30 + pick(0, 20), pick(0, 59), "Heart Rate", std::to_string(pick(66, 88)));
-    w.at(day, 15 * 60 + pick(0, 50), pick(0, 59), "Fatigue", kFatigue[pick(0, 3)]);
-    w.at(day, 17 * 60 + pick(0, 50), pick(0, 59), "Breath Rate", std::to_string(pick(13, 19)));
-    w.at(day, 19 * 60 + pick(0, 50), pick(0, 59), "Blood Pressure",
-         pressures(pick, 72, 88, 36, 52));
-    w.at(day, 21 * 60 + pick(0, 30), pick(0, 59), "Heart Rate", std::to_string(pick(60, 78)));
+    reading(8 * 60, 40, "Blood Pressure", [&] { return pressures(pick, 70, 86, 34, 50); });
+    reading(8 * 60 + 45, 10, "Heart Rate", number(58, 74));
+    reading(9 * 60, 50, "Breath Rate", number(12, 17));
+    reading(10 * 60, 50, "Mood", [&] { return std::string(kMoods[pick(0, 3)]); });
+    reading(11 * 60, 50, "ECG",
+            [&] { return std::string(pick(0, 5) == 0 ? "Abnormal" : "Normal"); });
+    reading(12 * 60 + 30, 20, "Heart Rate", number(66, 88));
+    reading(15 * 60, 50, "Fatigue", [&] { return std::string(kFatigue[pick(0, 3)]); });
+    reading(17 * 60, 50, "Breath Rate", number(13, 19));
+    reading(19 * 60, 50, "Blood Pressure", [&] { return pressures(pick, 72, 88, 36, 52); });
+    reading(21 * 60, 30, "Heart Rate", number(60, 78));
     // Steps: the day's count so far, every two hours from 08:00.
     int steps = 0;
     for (int hour = 8; hour <= 22; hour += 2) {

@@ -190,8 +190,7 @@ base::Value MeasureReportEndpoints::stepsReply(const std::vector<StatRecord>& re
 
 base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& records,
                                                const std::string& anchor, ReportPeriod period) {
-  // A sleep record is dated when the night ended and holds its length; a quarter of it counts
-  // as deep sleep.
+  // A sleep record is dated when the night ended and holds its length.
   const auto s = stats(records, "Sleep", ValueForm::Duration, period, anchor);
   base::Value reply = {{"statusCode", 1}, {"measuredate", replyDate(s)}};
   base::Value data = base::Value::array();
@@ -202,9 +201,34 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
     ReportStatistics::readValue(r.data, ValueForm::Duration, minutes, unused, word);
     return static_cast<int64_t>(minutes);
   };
+  // A night's deep and light sleep and turn-overs: the sums of its detail records, the same
+  // the day detail and the day's report show; a night recorded without them counts a quarter
+  // of its length as deep sleep.
+  struct Night {
+    int64_t deep = 0, light = 0, turns = 0;
+  };
+  auto figures = [&](const StatRecord& r) {
+    Night n;
+    const auto details = nightDetails(records, r.date);
+    if (details.empty()) {
+      const int64_t length = nightMinutes(r);
+      n.deep = length / 4;
+      n.light = length - n.deep;
+      return n;
+    }
+    for (const auto& d : details) {
+      if (d.type == "TURN OVER") ++n.turns;
+      if (d.type == "SLEEP DEEP") n.deep += detailMinutes(d.data);
+      if (d.type == "SLEEP LIGHT") n.light += detailMinutes(d.data);
+    }
+    return n;
+  };
   for (const auto& r : s.records) {
     const int64_t minutes = nightMinutes(r);
-    info.push_back({{"measureData", hoursMinutes(minutes)},
+    const Night night = figures(r);
+    info.push_back({{"measureData", hoursMinutes(night.deep + night.light)},
+                    {"deepSleepTime", hoursMinutes(night.deep)},
+                    {"lightSleepTime", hoursMinutes(night.light)},
                     {"startSleepTime", minutesBefore(r.date, minutes)},
                     {"stopSleepTime", r.date}});
   }
@@ -214,19 +238,12 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
         period == ReportPeriod::Day ? nightMinutes(last) : static_cast<int64_t>(s.total.mean());
     int64_t deep = minutes / 4, turns = 0;
     if (period != ReportPeriod::Day) {
-      // The period's mean night: each night's deep sleep and turn-overs from its detail
-      // records, a quarter of its length and none for a night recorded without them.
+      // The period's mean night: the mean of each night's deep sleep and turn-overs.
       double deepSum = 0, turnSum = 0;
       for (const auto& r : s.records) {
-        const auto night = nightDetails(records, r.date);
-        if (night.empty()) {
-          deepSum += static_cast<double>(nightMinutes(r) / 4);
-          continue;
-        }
-        for (const auto& d : night) {
-          if (d.type == "SLEEP DEEP") deepSum += static_cast<double>(detailMinutes(d.data));
-          if (d.type == "TURN OVER") ++turnSum;
-        }
+        const Night night = figures(r);
+        deepSum += static_cast<double>(night.deep);
+        turnSum += static_cast<double>(night.turns);
       }
       const double n = static_cast<double>(s.records.size());
       deep = std::min(minutes, static_cast<int64_t>(deepSum / n));

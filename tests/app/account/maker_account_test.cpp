@@ -226,6 +226,9 @@ TEST_F(MakerAccountRoad, UnlinkingAsksForThePasswordAndReturnsToTheSettings) {
   EXPECT_EQ(field(unlinks[1], "username"), kMail);
   EXPECT_EQ(field(unlinks[1], "sign"), MakerAccount::sign(kMail, kPassword));
   EXPECT_FALSE(prompt->okViewBtn->isHidden());
+  // The success page says the link is gone, not that it is about to go.
+  EXPECT_EQ(prompt->okMagLabel->text() + " " + prompt->okNameLabel->text(),
+            "Maker account of this app: No longer linked");
   EXPECT_TRUE(sim::MakerAccountLinks::link(app->accountServer(), AppHarness::kMakerId).is_null());
   app->driver().tap(prompt->okViewBtn);
   env.advance(1);

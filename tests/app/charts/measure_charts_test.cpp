@@ -368,6 +368,24 @@ TEST_F(Charts, SleepWeekSplitsANightIntoAQuarterDeepAndThreeQuartersLight) {
   for (const char* t : {"SUN", "SAT", "0", "3", "6", "9", "12"}) EXPECT_TRUE(hasLabel(*v, t)) << t;
 }
 
+// A row that carries the night's deep and light sleep is drawn with them, not with a share of
+// its total: the bars and their touch labels read as the night's day page.
+TEST_F(Charts, SleepWeekAndMonthDrawTheNightsOwnDeepAndLightSleep) {
+  const base::Value row = {{"measureData", "8:11"},
+                           {"deepSleepTime", "1:57"},
+                           {"lightSleepTime", "6:14"},
+                           {"stopSleepTime", "2026-12-17 06:52:00"}};
+  auto week = chart<SLEEP_View>(7, base::Value{{"info", {row}}});
+  EXPECT_DOUBLE_EQ(std::stod(week->deep_arr[4]), 117);
+  EXPECT_DOUBLE_EQ(std::stod(week->light_arr[4]), 374);
+  week->touchesBegan({week->slotCenter(4), 0});
+  EXPECT_EQ(week->light_label->text(), "6:14");
+  auto month = chart<SLEEP_View>(31, base::Value{{"info", {row}}});
+  month->touchesBegan({month->slotCenter(16), 0});
+  EXPECT_EQ(month->deep_label->text(), "1:57");
+  EXPECT_EQ(month->light_label->text(), "6:14");
+}
+
 TEST_F(Charts, SleepMonthTouchShowsBothValuesAndATouchOutsideClearsThem) {
   base::Value reply = {{"info",
                         {{{"measureData", "6:00"}, {"stopSleepTime", "2017-04-30 06:00:00"}},

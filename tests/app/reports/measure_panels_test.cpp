@@ -84,8 +84,10 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
   EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
   EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   select(r, MyReportVC::SLEEP, 1);
-  EXPECT_EQ(r->Duration_label->text(), "07 h 45 min");              // the week's mean night
-  EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->light_arr[4]), 337.5);  // Thursday
+  EXPECT_EQ(r->Duration_label->text(), "07 h 45 min");  // the week's mean night
+  // Thursday's night as its day page reads it: 1:52 deep and 5:38 light.
+  EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->deep_arr[4]), 112);
+  EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->light_arr[4]), 338);
   select(r, MyReportVC::SLEEP, 2);
   EXPECT_EQ(r->sleep_View->number, 31);
   EXPECT_TRUE(app.driver().screenContains(L("Deep_sleep")));

@@ -101,6 +101,9 @@ TEST(FollowerList, ShareLineInItsOrder) {
       {Value::object(), you},
   };
   for (const auto& c : cases) EXPECT_EQ(UserCellFollower::shareLine(c.row), c.line) << c.row.dump();
+  // As a person reads it: a blank after each comma.
+  EXPECT_EQ(UserCellFollower::shareLine({{"careHeartRate", "1"}, {"careSleepQuality", "1"}}),
+            "You share: Heart rate, Sleep");
 }
 
 TEST(PersonScreen, DayRowsLatestTimeFirstEqualTimesInReplyOrder) {

@@ -106,10 +106,17 @@ class ShareBand : public SecondPersonTest, public testing::WithParamInterface<Ba
 
 TEST_P(ShareBand, ListsTheKindsSharedInItsOrder) {
   auto p = openWith(GetParam().flags);
-  std::string expected = "    " + L("weCare_follower_youShare") + ":  ";
+  std::string expected = "    " + L("weCare_following_sharesWithYou") + ":  ";
   for (const char* k : GetParam().kinds) expected += L(k);
   expected.pop_back();
   EXPECT_EQ(p->ShareLabel->text(), expected);
+}
+
+// The band says what the followed person shares with the user, the kinds parted by a comma and
+// a blank.
+TEST_F(SecondPersonTest, ShareBandReadsWhatThePersonSharesWithTheUser) {
+  auto p = openWith({{"careBloodPressure", 1}, {"careSleepQuality", 1}});
+  EXPECT_EQ(p->ShareLabel->text(), "    Shares with you:   Blood pressure, Sleep");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShareBand,

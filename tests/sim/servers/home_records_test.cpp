@@ -71,6 +71,42 @@ TEST(HomeRecordsSeed, PlausibleDaysOfEveryKindEndingNow) {
   EXPECT_TRUE(HomeRecords::generate(0, now).empty());
 }
 
+// The days drawn from one seed are the same in every build: each reading's minute, second and
+// value are drawn in that order (libstdc++'s distributions, which both compilers use here).
+TEST(HomeRecordsSeed, OneSeedGivesTheSameReadingsInEveryBuild) {
+  testing_support::TestEnv env("Europe/Rome");
+  const auto now = text::parseDate("yyyy-MM-dd HH:mm:ss", "2026-12-17 23:30:00");
+  ASSERT_TRUE(now);
+  std::vector<std::string> readings;
+  for (const auto& r : HomeRecords::generate(1, *now, 1)) {
+    const std::string type = r["measuretype"];
+    if (type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER") continue;
+    readings.push_back(type + " " + r["measuredate"].get<std::string>() + " " +
+                       r["measureData"].get<std::string>());
+  }
+  EXPECT_EQ(readings, (std::vector<std::string>{
+                          "Sleep 2026-12-17 07:24:00 08:11:00",
+                          "Steps 2026-12-17 08:00:00 1541",
+                          "Blood Pressure 2026-12-17 08:11:57 114/75",
+                          "Heart Rate 2026-12-17 08:46:55 60",
+                          "Breath Rate 2026-12-17 09:24:16 17",
+                          "Steps 2026-12-17 10:00:00 1971",
+                          "Mood 2026-12-17 10:26:40 Depression",
+                          "ECG 2026-12-17 11:44:51 Normal",
+                          "Steps 2026-12-17 12:00:00 3140",
+                          "Heart Rate 2026-12-17 12:46:36 82",
+                          "Steps 2026-12-17 14:00:00 3633",
+                          "Fatigue 2026-12-17 15:44:47 Normal",
+                          "Steps 2026-12-17 16:00:00 3966",
+                          "Breath Rate 2026-12-17 17:16:56 14",
+                          "Steps 2026-12-17 18:00:00 5333",
+                          "Blood Pressure 2026-12-17 19:13:06 124/76",
+                          "Steps 2026-12-17 20:00:00 6250",
+                          "Heart Rate 2026-12-17 21:20:04 60",
+                          "Steps 2026-12-17 22:00:00 7979",
+                      }));
+}
+
 // Two people have days of their own: seeding two users gives them different nights and readings.
 TEST(HomeRecordsSeed, TwoUsersGetDifferentDays) {
   testing_support::TestEnv env;

@@ -118,6 +118,9 @@ TEST_F(MeasureReports, SleepGivesTheNightsAndTheirSummary) {
   EXPECT_EQ(week["info"].size(), 2u);
   EXPECT_EQ(week["data"][0]["measureData"], "7:45");
   EXPECT_EQ(week["info"][0]["stopSleepTime"], "2026-12-15 07:00:00");
+  // A night recorded without its periods reads in the week as on its day page.
+  EXPECT_EQ(week["info"][1]["deepSleepTime"], day["data"][0]["deepSleepTime"]);
+  EXPECT_EQ(week["info"][1]["lightSleepTime"], day["data"][0]["lightSleepTime"]);
 }
 
 // A night with the wearable's detail records: the day's figures are those records' sums, the
@@ -153,6 +156,16 @@ TEST_F(MeasureReports, SleepOfANightWithItsDetailRecordsSumsThem) {
   const Value week = get("getWeekSleepMyreport.do", "8")["data"][0];
   EXPECT_EQ(week["deepSleepTime"], "1:50");
   EXPECT_EQ(week["wakeupTimes"], 2);
+  // So does the night's row of the week and the month chart: one night, one set of figures.
+  for (const char* path : {"getWeekSleepMyreport.do", "getMonthSleepMyreport.do"}) {
+    SCOPED_TRACE(path);
+    Value rows = get(path, "8")["info"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["measureData"], night["measureData"]);
+    EXPECT_EQ(rows[0]["deepSleepTime"], night["deepSleepTime"]);
+    EXPECT_EQ(rows[0]["lightSleepTime"], night["lightSleepTime"]);
+    EXPECT_EQ(rows[0]["stopSleepTime"], "2026-12-17 06:10:00");
+  }
 }
 
 TEST_F(MeasureReports, AUserWithoutRecordsGetsEmptyFiguresAndNoUserGetsStatusZero) {
