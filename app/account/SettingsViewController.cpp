@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr double kTitleHeaderHeight = 44;
+
 std::string L(const std::string& key) {
   return text::localized(key);
 }
@@ -167,7 +169,9 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::tableView_cellForRowA
 }
 
 double SettingsViewController::tableView_heightForHeaderInSection(ui::TableView&, int section) {
-  if (section == 0) return 55;
+  // The title's header is as high as a bar (44): with 55 the nine rows of 55 leave the note
+  // below them too little room, and its last line shows cut at the screen's bottom.
+  if (section == 0) return kTitleHeaderHeight;
   double W = ui::Screen::width();
   return QDBaseView::FromStringToGetHeight(string, ui::Font::system(15), W - 40).height + 10;
 }
@@ -176,14 +180,15 @@ std::shared_ptr<ui::View> SettingsViewController::tableView_viewForHeaderInSecti
     ui::TableView& table, int section) {
   double W = ui::Screen::width();
   if (section == 0) {
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, 55});
+    const double h = kTitleHeaderHeight;
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, h});
     header->setBackgroundColor(ui::Color::white());
-    auto label = std::make_shared<ui::Label>(ui::Rect{20, 0, W - 40, 55});
+    auto label = std::make_shared<ui::Label>(ui::Rect{20, 0, W - 40, h});
     label->setText(L("set_header_label"));
     label->setFont(ui::Font::system(15));
     label->setTextAlignment(ui::TextAlign::Center);
     header->addSubview(label);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 54, W, 1});
+    auto line = std::make_shared<ui::View>(ui::Rect{0, h - 1, W, 1});
     line->setBackgroundColor(ui::Color::lightGray());
     header->addSubview(line);
     return header;

@@ -31,8 +31,11 @@ std::shared_ptr<ui::View> QDBaseView::AddBETATip(double height, const std::strin
   beta->setFont(ui::Font::system(13));
   beta->setTextColor(ui::Color::rgb(55, 169, 98));
   beta->sizeToFit();
-  beta->setOrigin({titleLabel->right(), 0});
-  double w = titleLabel->width() + beta->width();
+  // A thin space after the title: straight after it, the badge's corner touches the title's
+  // last letter and the two read as one word.
+  constexpr double kGap = 3;
+  beta->setOrigin({titleLabel->right() + kGap, 0});
+  double w = titleLabel->width() + kGap + beta->width();
   auto container = std::make_shared<ui::View>(ui::Rect((ui::Screen::kWidth - w) / 2, 0, w, height));
   container->addSubview(titleLabel);
   container->addSubview(beta);

@@ -261,6 +261,8 @@ void HomeDetailVC::addShareButton(double top, int tag, const std::shared_ptr<ui:
                            [weak, tag](ui::Control&) {
                              if (auto s = weak.lock()) s->shareBtnClicked(tag);
                            });
+  // Its picture and title centred in the pill: left-aligned they leave its right half empty.
+  shareButton->contentHorizontalAlignment = ui::HorizontalAlignment::Center;
   shareButton->setTag(tag);
   LineView = std::make_shared<ui::View>(ui::Rect{0, shareButton->bottom() + 10, w, line_height});
   LineView->setBackgroundColor(ui::Color::black());

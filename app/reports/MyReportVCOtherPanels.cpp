@@ -228,16 +228,13 @@ void MyReportVC::CreateSixView(const std::shared_ptr<ui::View>& page) {
                            ui::Color::clear(), page);
     return l;
   };
-  step_label = line({W - 110, 40, 100, 50}, colorArray_1, titleArray_1);
-  // The step and calorie figures have two lines of height: a long figure puts its unit on
-  // the second.
-  step_label->setNumberOfLines(2);
-  step_label->setLineBreakMode(ui::LineBreak::WordWrap);
-  distance_steps1 = line({W - 110, 90, 100, 25}, colorArray_2, titleArray_2_1);
-  distance_steps2 = line({W - 110, 115, 100, 25}, colorArray_2, titleArray_2_2);
-  calories_calories = line({W - 110, 140, 100, 50}, colorArray_3, titleArray_3_1);
-  calories_calories->setNumberOfLines(2);
-  calories_calories->setLineBreakMode(ui::LineBreak::WordWrap);
+  // The figures' column is 125 points wide, its right edge 10 from the screen's: a month's
+  // steps ("140677 steps") stay on one line with their unit, clear of the captions' text.
+  const double x = W - 135, w = 125;
+  step_label = line({x, 40, w, 50}, colorArray_1, titleArray_1);
+  distance_steps1 = line({x, 90, w, 25}, colorArray_2, titleArray_2_1);
+  distance_steps2 = line({x, 115, w, 25}, colorArray_2, titleArray_2_2);
+  calories_calories = line({x, 140, w, 50}, colorArray_3, titleArray_3_1);
   auto unit = label({10, 190, W - 20, 25}, "(" + L("seg_step") + ")", 11, kSystemGrey,
                     ui::TextAlign::Left, page);
   sixHeight = unit->bottom();

@@ -427,15 +427,18 @@ void MyReportViewController::draw_STEP() {
   }
   const ui::Color green = ui::Color::rgb(55, 169, 98), purple = ui::Color::rgb(137, 58, 95),
                   orange = ui::Color::rgb(255, 131, 60);
-  addLabel(L("step_str"), kMidGrey, right, 11, {W - 55, tops[0], 55, 50}, card);
-  step_label = addLabel("0", green, right, 15, {W - 125, tops[0], 60, 50}, card);
-  distance_label1 = addLabel(L("step_m"), kMidGrey, left, 11, {W - 50, tops[1], 70, 25}, card);
+  // The figures end on one line, 45 points from the right edge, and each unit starts a space
+  // after its figure, as "140677 steps" is read.
+  const double unitX = W - 41, unitW = 36, figureEnd = W - 45;
+  addLabel(L("step_str"), kMidGrey, left, 11, {unitX, tops[0], unitW, 50}, card);
+  step_label = addLabel("0", green, right, 15, {figureEnd - 80, tops[0], 80, 50}, card);
+  distance_label1 = addLabel(L("step_m"), kMidGrey, left, 11, {unitX, tops[1], unitW, 25}, card);
   distance_label2 =
-      addLabel(L("step_ft"), kMidGrey, right, 11, {W - 50, tops[1] + 25, 40, 25}, card);
-  distance_steps1 = addLabel("0", purple, right, 15, {W - 130, tops[1], 60, 25}, card);
-  distance_steps2 = addLabel("0", purple, right, 15, {W - 120, tops[1] + 25, 60, 25}, card);
-  calories_unit = addLabel(L("kcal_str"), kMidGrey, right, 15, {W - 40, tops[2], 35, 50}, card);
-  calories_calories = addLabel("0", orange, right, 15, {W - 140, tops[2], 100, 50}, card);
+      addLabel(L("step_ft"), kMidGrey, left, 11, {unitX, tops[1] + 25, unitW, 25}, card);
+  distance_steps1 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1], 80, 25}, card);
+  distance_steps2 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1] + 25, 80, 25}, card);
+  calories_unit = addLabel(L("kcal_str"), kMidGrey, left, 15, {unitX, tops[2], unitW, 50}, card);
+  calories_calories = addLabel("0", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
   scrollView->setContentSize({W, card->height() + 100 + 250 * u});
   drawPeriod(STEP);
   shareImage = MyReportVC::getImageFromView(scrollView);

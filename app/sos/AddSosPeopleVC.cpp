@@ -29,6 +29,16 @@ namespace {
 using namespace sos_layout;
 
 const ui::Color kFieldGrey = ui::Color::rgb(236, 236, 237);
+// What an empty field or button shows, lighter than a value given (the country button's grey),
+// so that a filled-in contact does not look unfilled.
+const ui::Color kPlaceholderGrey = ui::Color::rgb(164, 165, 172);
+
+// The prefix field shows the chosen prefix as its placeholder: in the colour of a value, and
+// in the placeholder's own grey only while no prefix is chosen.
+void showPrefix(ui::TextField& f, const std::string& shown, bool chosen) {
+  f.setPlaceholder(shown);
+  f.placeholderColor = chosen ? kGrey : kPlaceholderGrey;
+}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   size_t pos = 0;
@@ -53,6 +63,7 @@ std::shared_ptr<ui::TextField> field(const ui::Rect& frame, const std::string& p
   if (!text.empty() && text != AddSosPeopleVC::kNoValue) f->setText(text);
   f->layer.cornerRadius = 5;
   f->textColor = kGrey;
+  f->placeholderColor = kPlaceholderGrey;
   f->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 10, frame.height});
   f->leftViewMode = ui::ViewMode::Always;
   return f;
@@ -191,7 +202,7 @@ void AddSosPeopleVC::createAddInterface(const base::Value& record, const SOSUrge
   std::string prefix = shownPrefix(GuardianSettings::textOf(initial, "prefix").value_or(""));
   bool noPrefix =
       prefix.empty() || prefix == prefixPlaceholder() || prefix == "Prefix" || prefix == "前缀";
-  textFieldprefix->setPlaceholder(noPrefix ? prefixPlaceholder() : prefix);
+  showPrefix(*textFieldprefix, noPrefix ? prefixPlaceholder() : prefix, !noPrefix);
   area->addSubview(textFieldprefix);
 
   textFieldphonenumber =
@@ -280,7 +291,7 @@ void AddSosPeopleVC::countryButtonMenth() {
     auto s = weak.lock();
     if (!s || s->flag != 11) return;
     s->counteyButton->setTitle(s->countryPlaceholder());
-    s->textFieldprefix->setPlaceholder(s->prefixPlaceholder());
+    showPrefix(*s->textFieldprefix, s->prefixPlaceholder(), false);
   };
   popoverView->showAtPoint({counteyButton->frame().midX(), counteyButton->bottom()},
                            ui::PopoverPosition::Down, myTableView, addUserScrollerView);
@@ -302,7 +313,7 @@ std::shared_ptr<ui::TableViewCell> AddSosPeopleVC::tableView_cellForRowAtIndexPa
 void AddSosPeopleVC::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) {
   if (ip.row < 0 || static_cast<size_t>(ip.row) >= tableArray.size()) return;
   counteyButton->setTitle(tableArray[ip.row]);
-  textFieldprefix->setPlaceholder(RegisterController::dialCode(codes_[ip.row]));
+  showPrefix(*textFieldprefix, RegisterController::dialCode(codes_[ip.row]), true);
   flag = 1;
   if (popoverView) popoverView->dismiss();
 }

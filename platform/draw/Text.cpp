@@ -194,6 +194,7 @@ TextFit fitText(const AttributedString& text, const TextStyle& style, const Rect
              static_cast<double>(ink.width) / PANGO_SCALE,
              static_cast<double>(ink.height) / PANGO_SCALE};
   fit.truncated = pango_layout_is_ellipsized(layout);
+  fit.lines = pango_layout_get_line_count(layout);
   // A line that starts inside a word (after a letter or digit, not a space or a hyphen) cuts
   // the word in two; that is a fault when the word would fit on a line of its own (a web
   // address longer than the line has to break somewhere).

@@ -30,6 +30,7 @@ struct TextFit {
   Rect ink;
   bool truncated = false;
   bool brokenWord = false;
+  int lines = 0;  // lines the text is laid out in
 };
 TextFit fitText(const AttributedString& text, const TextStyle& style, const Rect& r,
                 VerticalAlign valign);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,6 +31,7 @@ constexpr double kSlack = 1.0;  // points a text or view may stray before it cou
 constexpr double kNearGap =
     3;  // texts on one line closer than this (or half their height) run together
 constexpr double kStackGap = 1;       // texts one above the other closer than this touch
+constexpr double kCornerGap = 3;      // texts corner to corner closer than this both ways touch
 constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
 
@@ -97,6 +99,26 @@ std::optional<TextPlace> placeText(const View* v) {
                      box};
   }
   return std::nullopt;
+}
+
+std::string textOf(const View* v) {
+  if (auto* l = dynamic_cast<const Label*>(v)) return l->text();
+  if (auto* f = dynamic_cast<const TextField*>(v)) return f->shownText();
+  return {};
+}
+
+// A figure and its unit ("140677 steps", "66.6 mi"): a number, one space, one word. Read as one
+// thing, it belongs on one line.
+bool isFigure(const std::string& t) {
+  size_t i = 0;
+  while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' ||
+                          t[i] == ',' || t[i] == ':'))
+    ++i;
+  if (i == 0 || !std::isdigit(static_cast<unsigned char>(t[0])) || i >= t.size() || t[i] != ' ')
+    return false;
+  std::string unit = t.substr(i + 1);
+  return !unit.empty() && unit.find_first_of(" \t\n") == std::string::npos &&
+         !std::isdigit(static_cast<unsigned char>(unit[0]));
 }
 
 bool strays(const Rect& ink, const Rect& box, double slack = kSlack) {
@@ -419,10 +441,20 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
         // One above the other with their ink all but touching.
         Rect stacked =
             a.area.insetBy(0, -kStackGap / 2).intersection(b.area.insetBy(0, -kStackGap / 2));
+        // Corner to corner, a smaller text at the top of a larger one (a badge at a title's
+        // top right), all but touching: read as one word with it.
+        const Rect& small = a.area.height < b.area.height ? a.area : b.area;
+        const Rect& large = a.area.height < b.area.height ? b.area : a.area;
+        Rect corner = small.height <= 0.8 * large.height && small.midY() < large.midY()
+                          ? small.insetBy(-kCornerGap / 2, -kCornerGap / 2)
+                                .intersection(large.insetBy(-kCornerGap / 2, -kCornerGap / 2))
+                          : Rect{};
         if (near.width > 0 && near.height >= 0.4 * high) {
           over = near;
         } else if (stacked.height > 0 && stacked.width > kSlack) {
           over = stacked;
+        } else if (!corner.isEmpty()) {
+          over = corner;
         } else {
           continue;
         }
@@ -611,6 +643,8 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
         why = "truncated";
       } else if (fit.brokenWord) {
         why = "a word broken across lines";
+      } else if (fit.lines > 1 && isFigure(textOf(n.view))) {
+        why = "a figure parted from its unit";
       } else if (strays(fit.ink, place->box)) {
         why = "needs " + fmt(fit.ink) + " in " + fmt(place->box);
       }

@@ -9,7 +9,8 @@ namespace ui {
 
 // What a person cannot read or see on a screen, found in the view tree and its drawing:
 // - cut: a label, button title or text field whose text does not fit where it is drawn
-//   (an ellipsis, a line broken inside a word, ink outside the frame);
+//   (an ellipsis, a line broken inside a word, a figure parted from its unit, ink outside the
+//   frame);
 // - contrast: a text drawn in nearly the colour of what lies under it (below 1.5:1);
 // - outside: something shown that lies, wholly or in part, outside the window or the view
 //   that clips it (what a scroll view can scroll to is not outside, nor a band laid past
@@ -21,7 +22,7 @@ namespace ui {
 //   picker) covers nothing;
 // - placeholder: a named picture without a file, drawn as a grey box;
 // - overlap: two texts whose ink overlaps, runs into each other on one line or all but touches
-//   one above the other, or a picture drawn over a text;
+//   one above the other or corner to corner, or a picture drawn over a text;
 // - crossed: a straight line (a grid or axis line, a thin bar) drawn across a text's ink;
 // - twice: one picture drawn twice at an offset, the two overlapping.
 // A text a view draws itself (a chart's scale, a caption) is cut when its ink strays outside

@@ -212,6 +212,15 @@ TEST_F(SettingsScreen, PowerOffNeedsAConnectedWearableAndUnpairForgetsIt) {
   EXPECT_FALSE(app->app()->sideMenuViewController->presentedViewController());
 }
 
+TEST_F(SettingsScreen, TheNoteUnderTheRowsShowsWholeWithoutScrolling) {
+  open(false);
+  auto note = app->driver().findByText(L("set_string"));
+  ASSERT_TRUE(note);
+  ui::Rect onScreen = note->convertRect(note->bounds(), nullptr);
+  EXPECT_LE(onScreen.maxY(), ui::Screen::height()) << "the note's last line is cut at rest";
+  EXPECT_GE(onScreen.y, 64 + 44 + 9 * 55);  // under the title and the nine rows
+}
+
 TEST_F(SettingsScreen, AboutShowsTheVersionsAndOpensEachDocument) {
   open(false);
   app->driver().tap(L("set_about_zuvo"));

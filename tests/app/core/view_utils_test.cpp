@@ -181,8 +181,8 @@ TEST_F(ScreenTest, BetaTitleSitsBesideTheTitleAndCentresOnTheScreen) {
   auto v = QDBaseView::sharedInstance()->AddBETATip(44, "Report");
   ASSERT_EQ(v->subviews().size(), 2u);
   auto title = v->subviews()[0], beta = v->subviews()[1];
-  EXPECT_DOUBLE_EQ(beta->x(), title->right());
-  EXPECT_DOUBLE_EQ(v->width(), title->width() + beta->width());
+  EXPECT_DOUBLE_EQ(beta->x(), title->right() + 3);  // a thin space, not touching the title
+  EXPECT_DOUBLE_EQ(v->width(), title->width() + 3 + beta->width());
   EXPECT_DOUBLE_EQ(v->x(), (ui::Screen::kWidth - v->width()) / 2);
   EXPECT_DOUBLE_EQ(v->height(), 44);
 }

@@ -82,6 +82,11 @@ TEST_P(DetailPanels, ShowsValueUnitIconShareButtonAndTheGaugeUnderTheSeparator) 
   }
   EXPECT_EQ(d->shareButton->frame(), (ui::Rect{112.5, 44 + 44 + u + 60, 150, 30}));
   EXPECT_EQ(d->LineView->y(), d->shareButton->bottom() + 10);
+  // The pill's picture and title stand in its middle, as much room left of them as right.
+  d->shareButton->layoutIfNeeded();
+  const double left = d->shareButton->imageView()->x();
+  const double right = 150 - d->shareButton->titleLabel()->right();
+  EXPECT_NEAR(left, right, 1);
   ASSERT_TRUE(d->gauge);
   EXPECT_EQ(d->gauge->kindName(), c.gauge);
   const double y = d->LineView->y() + 0.6 + 0.6;

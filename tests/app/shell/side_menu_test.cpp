@@ -13,6 +13,7 @@
 #include "app/shell/ZuvoLeftViewController.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -95,6 +96,22 @@ TEST_F(SideMenuTest, MenuButtonOpensBothSectionsExpandedEvenAfterCollapsing) {
   EXPECT_EQ(m->tableView->numberOfRowsInSection(0), 7);
   EXPECT_EQ(m->tableView->numberOfRowsInSection(1), 9);
   EXPECT_EQ(m->loginCountLabel->text(), "+39 333 1234567");
+}
+
+TEST_F(SideMenuTest, ScrolledListShowsEveryHeaderAndRowClearOfTheOthers) {
+  app.launch();
+  openMenu();
+  auto table = menu()->tableView;
+  app.driver().window()->layoutIfNeeded();
+  const double reach = table->contentSize().height - table->height();
+  ASSERT_GT(reach, 0) << "both sections open fill more than the screen";
+  // The headers scroll with the rows: at no offset does one lie over a row.
+  for (double y : {10.0, 25.0, 60.0, 61.0, reach / 2, reach}) {
+    table->setContentOffset({0, y});
+    std::vector<std::string> found;
+    for (const auto& f : ui::LayoutCheck::run(*app.driver().window())) found.push_back(f.line());
+    EXPECT_EQ(found, std::vector<std::string>{}) << "scrolled " << y;
+  }
 }
 
 TEST_F(SideMenuTest, BetaMarkOnlyOnTheReportRow) {

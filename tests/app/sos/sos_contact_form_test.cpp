@@ -363,6 +363,23 @@ TEST_F(ContactFormTest, NameKeepsAtMostEighteenCharacters) {
   EXPECT_EQ(AddSosPeopleVC::utf16Length("日本😀"), 4u);
 }
 
+TEST_F(ContactFormTest, AGivenValueIsDarkerThanAnEmptyFieldsPlaceholder) {
+  auto f = openAdd();
+  fill(f, "Ann", "Italy", "3331234567", "");
+  const ui::Color given = f->textFieldName->textColor;
+  const ui::Color empty = f->textFieldemail->placeholderColor;
+  // The placeholder is lighter than a given value, so an empty field does not look filled in.
+  EXPECT_GT(empty.r + empty.g + empty.b, given.r + given.g + given.b + 0.3);
+  // The chosen prefix (shown as the prefix field's placeholder) reads as a given value...
+  EXPECT_EQ(f->textFieldprefix->placeholder(), "+39");
+  EXPECT_EQ(f->textFieldprefix->placeholderColor, given);
+  // ...and the prefix field's own placeholder, once no country is chosen, as a placeholder.
+  ASSERT_TRUE(d().tap(f->counteyButton));
+  d().tapAt({10, 640});
+  EXPECT_EQ(f->textFieldprefix->placeholder(), L("set_urgent_information_prefix"));
+  EXPECT_EQ(f->textFieldprefix->placeholderColor, empty);
+}
+
 TEST_F(ContactFormTest, LeavingTheCountryListWithoutAPickClearsTheCountry) {
   auto f = openAdd();
   pickCountry(f, "Italy");

@@ -294,6 +294,33 @@ TEST_F(LayoutCheckTest, ATextWhoseInkTouchesTheOneBelowIsAnOverlap) {
   EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
+TEST_F(LayoutCheckTest, ABadgeWhoseInkTouchesTheTitleAtItsCornerIsAnOverlap) {
+  // A title in 17 points with a small "BETA" at its top right, as a title bar lays them out.
+  auto title = label({100, 10, 60, 44}, "Sleep");
+  title->sizeToFit();
+  title->setY(10 + (44 - title->height()) / 2);
+  auto badge = label({0, 10, 40, 16}, "BETA", 13);
+  badge->sizeToFit();
+  badge->setOrigin({title->right(), 10});  // straight after the title's frame
+  EXPECT_EQ(found(), std::vector<std::string>{"overlap: \"Sleep\" and \"BETA\""});
+  badge->setX(title->right() + 3);  // a thin space between them
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, AFigureWrappedAwayFromItsUnitIsCut) {
+  // "140677 steps" in a box of two lines too narrow for it on one: the unit drops below.
+  auto figure = label({200, 100, 90, 50}, "140677 steps", 15);
+  figure->setNumberOfLines(2);
+  figure->setLineBreakMode(LineBreak::WordWrap);
+  EXPECT_EQ(found(), std::vector<std::string>{"cut: \"140677 steps\""});
+  figure->setFrame({170, 100, 130, 50});  // one line
+  EXPECT_EQ(found(), std::vector<std::string>{});
+  // A message on several lines may end a line with a number.
+  auto message = label({10, 200, 150, 100}, "Measure again in 5 minutes, when you rest", 15);
+  message->setNumberOfLines(0);
+  EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
 TEST_F(LayoutCheckTest, AMessageOnASeeThroughCardOverTheScreenIsAnOverlap) {
   label({20, 200, 200, 24}, "Heart rate");
   // A message in a layer of its own, on a card that lets the screen show through.
