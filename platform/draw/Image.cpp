@@ -248,10 +248,56 @@ struct PngJob {
   std::vector<uint8_t>* out;
 };
 
+// One row of cairo pixels (native-endian 32-bit ARGB words, colour premultiplied by alpha) as
+// PNG's R, G, B, A bytes with straight colour. A row without a translucent pixel, the usual
+// screen, needs no division.
+void rowToRgba(const unsigned char* src, uint8_t* dst, int width, bool opaque) {
+  bool rowOpaque = opaque;
+  if (!rowOpaque) {
+    uint32_t alphas = 0xff000000u;
+    for (int x = 0; x < width; ++x) {
+      uint32_t px;
+      std::memcpy(&px, src + x * 4, 4);
+      alphas &= px;
+    }
+    rowOpaque = alphas == 0xff000000u;
+  }
+  if (rowOpaque) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t px;
+      std::memcpy(&px, src + x * 4, 4);
+      uint8_t* d = dst + x * 4;
+      d[0] = static_cast<uint8_t>(px >> 16);
+      d[1] = static_cast<uint8_t>(px >> 8);
+      d[2] = static_cast<uint8_t>(px);
+      d[3] = 255;
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    uint32_t px;
+    std::memcpy(&px, src + x * 4, 4);
+    uint32_t a = (px >> 24) & 0xff;
+    uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+    if (a != 0 && a != 255) {
+      r = (r * 255 + a / 2) / a;
+      g = (g * 255 + a / 2) / a;
+      b = (b * 255 + a / 2) / a;
+    }
+    uint8_t* d = dst + x * 4;
+    d[0] = static_cast<uint8_t>(r);
+    d[1] = static_cast<uint8_t>(g);
+    d[2] = static_cast<uint8_t>(b);
+    d[3] = static_cast<uint8_t>(a);
+  }
+}
+
 void writeImage(png_structp png, png_infop info, const PngJob& job) {
   png_set_write_fn(png, job.out, writeToVector, flushNothing);
+  // Rows unfiltered: a screen's flat areas and repeated rows are matched by zlib as they stand,
+  // so filtering costs more time than it saves bytes.
   png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
                8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -261,23 +307,7 @@ void writeImage(png_structp png, png_infop info, const PngJob& job) {
   png_write_info(png, info);
   std::vector<uint8_t> row(static_cast<size_t>(job.width) * 4);
   for (int y = 0; y < job.height; ++y) {
-    const unsigned char* src = job.data + static_cast<size_t>(y) * job.stride;
-    for (int x = 0; x < job.width; ++x) {
-      uint32_t px;
-      std::memcpy(&px, src + x * 4, 4);
-      uint32_t a = job.opaque ? 255 : (px >> 24) & 0xff;
-      uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-      if (a != 0 && a != 255) {
-        r = (r * 255 + a / 2) / a;
-        g = (g * 255 + a / 2) / a;
-        b = (b * 255 + a / 2) / a;
-      }
-      uint8_t* d = row.data() + x * 4;
-      d[0] = static_cast<uint8_t>(r);
-      d[1] = static_cast<uint8_t>(g);
-      d[2] = static_cast<uint8_t>(b);
-      d[3] = static_cast<uint8_t>(a);
-    }
+    rowToRgba(job.data + static_cast<size_t>(y) * job.stride, row.data(), job.width, job.opaque);
     png_write_row(png, row.data());
   }
   png_write_end(png, info);

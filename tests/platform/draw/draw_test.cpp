@@ -64,19 +64,45 @@ TEST(Draw, CanvasFillsStrokesAndArcsAtScale) {
   EXPECT_EQ(img.pixel(190, 90).a, 0);
 }
 
+// A picture read back from its PNG shows its pixels: opaque ones exactly, translucent ones
+// within rounding, clear ones clear; with an alpha channel and without.
 TEST(Draw, PngRoundTripKeepsPixels) {
-  draw::ImageContext ctx({10, 10}, 1.0);
-  ctx.canvas().setFillColor(draw::Color::rgb(10, 200, 30, 0.5));
-  ctx.canvas().fillRect({0, 0, 10, 10});
-  draw::Image img = ctx.finish();
-  auto png = img.pngData();
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png[1], 'P');
-  draw::Image back = draw::Image::fromPNG(png);
-  ASSERT_TRUE(back.hasPixels());
-  draw::Color p = back.pixel(5, 5);
-  EXPECT_NEAR(p.a, 0.5, 0.01);
-  EXPECT_NEAR(p.g, 200 / 255.0, 0.02);
+  auto column = [](int x) { return draw::Color::rgb(x * 6, 255 - x * 5, (x * 37) % 256); };
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "without alpha" : "with alpha");
+    draw::ImageContext ctx({40, 30}, 1.0, opaque);
+    auto& c = ctx.canvas();
+    for (int x = 0; x < 40; ++x) {
+      c.setFillColor(column(x));
+      c.fillRect({static_cast<double>(x), 0, 1, 10});
+    }
+    c.setFillColor(draw::Color::rgb(10, 200, 30, 0.5));
+    c.fillRect({0, 10, 40, 10});
+    c.setFillColor(draw::Color::rgb(200, 40, 90));
+    c.fillRect({0, 20, 20, 10});  // rows opaque on the left, clear on the right
+    draw::Image img = ctx.finish();
+    auto png = img.pngData();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    draw::Image back = draw::Image::fromPNG(png);
+    ASSERT_TRUE(back.hasPixels());
+    for (int x = 0; x < 40; ++x) {
+      EXPECT_EQ(back.pixel(x, 5), column(x)) << "at " << x;
+      EXPECT_EQ(back.pixel(x, 25),
+                x < 20 ? draw::Color::rgb(200, 40, 90)
+                       : (opaque ? draw::Color::rgb(0, 0, 0) : draw::Color::clear()))
+          << "at " << x;
+      draw::Color band = back.pixel(x, 15);
+      if (opaque) {
+        EXPECT_EQ(band.a, 1.0);
+        continue;
+      }
+      EXPECT_EQ(band.a, img.pixel(x, 15).a);
+      EXPECT_NEAR(band.r, 10 / 255.0, 2.5 / 255);
+      EXPECT_NEAR(band.g, 200 / 255.0, 2.5 / 255);
+      EXPECT_NEAR(band.b, 30 / 255.0, 2.5 / 255);
+    }
+  }
 }
 
 TEST(Draw, TextIsDrawnInItsRect) {
