@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -248,22 +249,41 @@ struct PngJob {
   std::vector<uint8_t>* out;
 };
 
+// Whether every pixel of a row is opaque: the alpha bytes of the row's words, two at a time.
+bool rowOpaque(const unsigned char* src, int width) {
+  constexpr uint64_t kAlphas = 0xff000000ff000000u;
+  uint64_t all = ~uint64_t{0};
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    uint64_t two;
+    std::memcpy(&two, src + x * 4, 8);
+    all &= two;
+  }
+  if (x < width) {
+    uint32_t last;
+    std::memcpy(&last, src + x * 4, 4);
+    all &= uint64_t{last} | ~uint64_t{0xffffffffu};
+  }
+  return (all & kAlphas) == kAlphas;
+}
+
 // One row of cairo pixels (native-endian 32-bit ARGB words, colour premultiplied by alpha) as
 // PNG's R, G, B, A bytes with straight colour. A row without a translucent pixel, the usual
-// screen, needs no division.
+// screen, needs no division, and on a little-endian machine goes two pixels a step.
 void rowToRgba(const unsigned char* src, uint8_t* dst, int width, bool opaque) {
-  bool rowOpaque = opaque;
-  if (!rowOpaque) {
-    uint32_t alphas = 0xff000000u;
-    for (int x = 0; x < width; ++x) {
-      uint32_t px;
-      std::memcpy(&px, src + x * 4, 4);
-      alphas &= px;
+  int x = 0;
+  if (opaque || rowOpaque(src, width)) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // B, G, R, A in each half becomes R, G, B, A.
+      for (; x + 2 <= width; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, src + x * 4, 8);
+        uint64_t out = 0xff000000ff000000u | (two & 0x0000ff000000ff00u) |
+                       ((two >> 16) & 0x000000ff000000ffu) | ((two & 0x000000ff000000ffu) << 16);
+        std::memcpy(dst + x * 4, &out, 8);
+      }
     }
-    rowOpaque = alphas == 0xff000000u;
-  }
-  if (rowOpaque) {
-    for (int x = 0; x < width; ++x) {
+    for (; x < width; ++x) {
       uint32_t px;
       std::memcpy(&px, src + x * 4, 4);
       uint8_t* d = dst + x * 4;
@@ -274,7 +294,7 @@ void rowToRgba(const unsigned char* src, uint8_t* dst, int width, bool opaque) {
     }
     return;
   }
-  for (int x = 0; x < width; ++x) {
+  for (; x < width; ++x) {
     uint32_t px;
     std::memcpy(&px, src + x * 4, 4);
     uint32_t a = (px >> 24) & 0xff;
