@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -248,10 +249,75 @@ struct PngJob {
   std::vector<uint8_t>* out;
 };
 
+// Whether every pixel of a row is opaque: the alpha bytes of the row's words, two at a time.
+bool rowOpaque(const unsigned char* src, int width) {
+  constexpr uint64_t kAlphas = 0xff000000ff000000u;
+  uint64_t all = ~uint64_t{0};
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    uint64_t two;
+    std::memcpy(&two, src + x * 4, 8);
+    all &= two;
+  }
+  if (x < width) {
+    uint32_t last;
+    std::memcpy(&last, src + x * 4, 4);
+    all &= uint64_t{last} | ~uint64_t{0xffffffffu};
+  }
+  return (all & kAlphas) == kAlphas;
+}
+
+// One row of cairo pixels (native-endian 32-bit ARGB words, colour premultiplied by alpha) as
+// PNG's R, G, B, A bytes with straight colour. A row without a translucent pixel, the usual
+// screen, needs no division, and on a little-endian machine goes two pixels a step.
+void rowToRgba(const unsigned char* src, uint8_t* dst, int width, bool opaque) {
+  int x = 0;
+  if (opaque || rowOpaque(src, width)) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // B, G, R, A in each half becomes R, G, B, A.
+      for (; x + 2 <= width; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, src + x * 4, 8);
+        uint64_t out = 0xff000000ff000000u | (two & 0x0000ff000000ff00u) |
+                       ((two >> 16) & 0x000000ff000000ffu) | ((two & 0x000000ff000000ffu) << 16);
+        std::memcpy(dst + x * 4, &out, 8);
+      }
+    }
+    for (; x < width; ++x) {
+      uint32_t px;
+      std::memcpy(&px, src + x * 4, 4);
+      uint8_t* d = dst + x * 4;
+      d[0] = static_cast<uint8_t>(px >> 16);
+      d[1] = static_cast<uint8_t>(px >> 8);
+      d[2] = static_cast<uint8_t>(px);
+      d[3] = 255;
+    }
+    return;
+  }
+  for (; x < width; ++x) {
+    uint32_t px;
+    std::memcpy(&px, src + x * 4, 4);
+    uint32_t a = (px >> 24) & 0xff;
+    uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+    if (a != 0 && a != 255) {
+      r = (r * 255 + a / 2) / a;
+      g = (g * 255 + a / 2) / a;
+      b = (b * 255 + a / 2) / a;
+    }
+    uint8_t* d = dst + x * 4;
+    d[0] = static_cast<uint8_t>(r);
+    d[1] = static_cast<uint8_t>(g);
+    d[2] = static_cast<uint8_t>(b);
+    d[3] = static_cast<uint8_t>(a);
+  }
+}
+
 void writeImage(png_structp png, png_infop info, const PngJob& job) {
   png_set_write_fn(png, job.out, writeToVector, flushNothing);
+  // Rows unfiltered: a screen's flat areas and repeated rows are matched by zlib as they stand,
+  // so filtering costs more time than it saves bytes.
   png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
                8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -261,23 +327,7 @@ void writeImage(png_structp png, png_infop info, const PngJob& job) {
   png_write_info(png, info);
   std::vector<uint8_t> row(static_cast<size_t>(job.width) * 4);
   for (int y = 0; y < job.height; ++y) {
-    const unsigned char* src = job.data + static_cast<size_t>(y) * job.stride;
-    for (int x = 0; x < job.width; ++x) {
-      uint32_t px;
-      std::memcpy(&px, src + x * 4, 4);
-      uint32_t a = job.opaque ? 255 : (px >> 24) & 0xff;
-      uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-      if (a != 0 && a != 255) {
-        r = (r * 255 + a / 2) / a;
-        g = (g * 255 + a / 2) / a;
-        b = (b * 255 + a / 2) / a;
-      }
-      uint8_t* d = row.data() + x * 4;
-      d[0] = static_cast<uint8_t>(r);
-      d[1] = static_cast<uint8_t>(g);
-      d[2] = static_cast<uint8_t>(b);
-      d[3] = static_cast<uint8_t>(a);
-    }
+    rowToRgba(job.data + static_cast<size_t>(y) * job.stride, row.data(), job.width, job.opaque);
     png_write_row(png, row.data());
   }
   png_write_end(png, info);

@@ -1,6 +1,7 @@
 #include "sim/servers/LoopbackServer.h"
 
 #include <arpa/inet.h>
+#include <brotli/encode.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/base/Log.h"
@@ -61,6 +63,29 @@ net::ServerRequest fromWire(const httplib::Request& req, const httplib::ContentR
   } else {
     out.body = std::move(body);
   }
+  return out;
+}
+
+// A reply body in brotli when the client takes it and httplib would compress its type. httplib
+// compresses at brotli's highest quality, which costs milliseconds of set-up for every reply;
+// the lowest quality gives the same encoding for a fraction of that.
+std::optional<std::string> brotliFor(const httplib::Request& req, const std::string& type,
+                                     const std::string& body) {
+  bool text = (type.rfind("text/", 0) == 0 && type != "text/event-stream") ||
+              type == "image/svg+xml" || type == "application/javascript" ||
+              type == "application/json" || type == "application/xml" ||
+              type == "application/xhtml+xml";
+  if (!text || body.empty() || !req.ranges.empty() ||
+      req.get_header_value("Accept-Encoding").find("br") == std::string::npos)
+    return std::nullopt;
+  std::string out(BrotliEncoderMaxCompressedSize(body.size()), '\0');
+  size_t size = out.size();
+  if (out.empty() ||
+      !BrotliEncoderCompress(BROTLI_MIN_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                             body.size(), reinterpret_cast<const uint8_t*>(body.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data())))
+    return std::nullopt;
+  out.resize(size);
   return out;
 }
 
@@ -130,6 +155,16 @@ bool LoopbackServer::start() {
     }
     res.status = r.status;
     for (const auto& [k, v] : r.headers) res.set_header(k.c_str(), v);
+    if (auto packed = brotliFor(req, r.contentType, r.body)) {
+      // Given with its length, a body goes out as it is: httplib does not compress it again.
+      auto bytes = std::make_shared<std::string>(std::move(*packed));
+      res.set_header("Content-Encoding", "br");
+      res.set_content_provider(bytes->size(), r.contentType.c_str(),
+                               [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(bytes->data() + offset, length);
+                               });
+      return;
+    }
     res.set_content(r.body, r.contentType.c_str());
   };
   auto withoutBody = [serve](const httplib::Request& req, httplib::Response& res) {

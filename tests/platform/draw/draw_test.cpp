@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,19 +65,58 @@ TEST(Draw, CanvasFillsStrokesAndArcsAtScale) {
   EXPECT_EQ(img.pixel(190, 90).a, 0);
 }
 
+// A picture read back from its PNG shows its pixels: opaque ones exactly, translucent ones
+// within rounding, clear ones clear; with an alpha channel and without, in a width that does
+// not pair up.
 TEST(Draw, PngRoundTripKeepsPixels) {
-  draw::ImageContext ctx({10, 10}, 1.0);
-  ctx.canvas().setFillColor(draw::Color::rgb(10, 200, 30, 0.5));
-  ctx.canvas().fillRect({0, 0, 10, 10});
-  draw::Image img = ctx.finish();
-  auto png = img.pngData();
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png[1], 'P');
-  draw::Image back = draw::Image::fromPNG(png);
-  ASSERT_TRUE(back.hasPixels());
-  draw::Color p = back.pixel(5, 5);
-  EXPECT_NEAR(p.a, 0.5, 0.01);
-  EXPECT_NEAR(p.g, 200 / 255.0, 0.02);
+  constexpr int kWidth = 41;
+  auto column = [](int x) { return draw::Color::rgb(x * 6, 255 - x * 5, (x * 37) % 256); };
+  const draw::Color half = draw::Color::rgb(10, 200, 30, 0.5), red = draw::Color::rgb(200, 40, 90);
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "without alpha" : "with alpha");
+    draw::ImageContext ctx({kWidth, 40}, 1.0, opaque);
+    auto& c = ctx.canvas();
+    for (int x = 0; x < kWidth; ++x) {
+      c.setFillColor(column(x));
+      c.fillRect({static_cast<double>(x), 0, 1, 10});
+    }
+    c.setFillColor(half);
+    c.fillRect({0, 10, kWidth, 10});
+    c.setFillColor(red);
+    c.fillRect({0, 20, 20, 10});  // rows opaque on the left, clear on the right
+    c.fillRect({0, 30, kWidth - 1, 10});
+    c.setFillColor(half);
+    c.fillRect({kWidth - 1, 30, 1, 10});  // rows opaque but for the last pixel
+    draw::Image img = ctx.finish();
+    auto png = img.pngData();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    draw::Image back = draw::Image::fromPNG(png);
+    ASSERT_TRUE(back.hasPixels());
+    auto expectHalf = [&](int x, int y) {
+      draw::Color p = back.pixel(x, y);
+      if (opaque) {
+        EXPECT_EQ(p.a, 1.0);
+        return;
+      }
+      EXPECT_EQ(p.a, img.pixel(x, y).a);
+      EXPECT_NEAR(p.r, half.r, 2.5 / 255);
+      EXPECT_NEAR(p.g, half.g, 2.5 / 255);
+      EXPECT_NEAR(p.b, half.b, 2.5 / 255);
+    };
+    for (int x = 0; x < kWidth; ++x) {
+      SCOPED_TRACE("at " + std::to_string(x));
+      EXPECT_EQ(back.pixel(x, 5), column(x));
+      expectHalf(x, 15);
+      EXPECT_EQ(back.pixel(x, 25),
+                x < 20 ? red : (opaque ? draw::Color::rgb(0, 0, 0) : draw::Color::clear()));
+      if (x < kWidth - 1) {
+        EXPECT_EQ(back.pixel(x, 35), red);
+      } else {
+        expectHalf(x, 35);
+      }
+    }
+  }
 }
 
 TEST(Draw, TextIsDrawnInItsRect) {

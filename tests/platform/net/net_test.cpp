@@ -1,6 +1,7 @@
 // Form encoding, the JSON decision, the in-process client, curl against the loopback fake
 // server, and reachability.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -355,6 +356,53 @@ TEST_F(CurlTest, DownloadOverItsLimitFailsAndKeepsTheOldFile) {
   EXPECT_EQ((*result)->reason, "The reply is too large.");
   EXPECT_EQ(store::readFile(dest), "old");
   EXPECT_EQ(documentsCount(), 1);
+}
+
+// A text reply goes out in brotli to a client that takes it, in gzip or as it is to others, and
+// reads back whole each way; a binary reply is never encoded.
+TEST_F(CurlTest, TextRepliesEncodedAsTheClientTakesThem) {
+  std::string csv;
+  for (int i = 0; i < 3000; ++i) csv += std::to_string(i) + "," + std::to_string(i % 97) + "\n";
+  for (const char* type : {"text/csv", "application/octet-stream"})
+    app->route(type[0] == 't' ? "ecg.csv" : "fw.bin",
+               [csv, type](const net::ServerRequest&, FakeAppServer&) {
+                 return net::ServerResponse{200, type, csv};
+               });
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* encoding;
+  };
+  for (const auto& c : std::vector<Case>{{"/ecg.csv", "deflate, gzip, br, zstd", "br"},
+                                         {"/ecg.csv", "gzip", "gzip"},
+                                         {"/ecg.csv", "identity", ""},
+                                         {"/fw.bin", "br", ""}}) {
+    SCOPED_TRACE(std::string(c.path) + " accepting " + c.accept);
+    httplib::Client raw("127.0.0.1", server.port());
+    raw.set_decompress(false);
+    auto wire = raw.Get(c.path, {{"Accept-Encoding", c.accept}});
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->get_header_value("Content-Encoding"), c.encoding);
+    if (*c.encoding) {
+      EXPECT_LT(wire->body.size(), csv.size() / 2);
+    } else {
+      EXPECT_EQ(wire->body, csv);
+    }
+    httplib::Client reader("127.0.0.1", server.port());
+    auto decoded = reader.Get(c.path, {{"Accept-Encoding", c.accept}});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->body, csv);
+  }
+  // The app's client takes brotli and reads the text as it was.
+  auto dest = store::Sandbox::documents() / "ecg.csv";
+  auto req = net::JsonSession::get(url("ecg.csv"), {});
+  req.downloadTo = dest;
+  std::optional<std::optional<net::NetError>> result;
+  session->download(req, {}, [&](const std::optional<net::NetError>& e) { result = e; });
+  env.advance(0.001);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->has_value());
+  EXPECT_EQ(store::readFile(dest), csv);
 }
 
 TEST_F(CurlTest, RepliesArriveAtTheVirtualInstantOfTheRequest) {
