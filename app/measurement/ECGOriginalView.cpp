@@ -120,14 +120,8 @@ bool ECGOriginalView::drawKeptCurve(ui::Canvas& canvas) {
   const int64_t shift = serial_ - kept.serial;
   std::size_t shared = 0;
   if (fit == ui::Canvas::LayerFit::Kept && kept.count == count && shift >= 0 &&
-      shift % period == 0 && static_cast<std::size_t>(shift) + 2 <= n) {
-    const auto s = static_cast<std::size_t>(shift);
-    shared = std::min(kept.points.size(), n - s);
-    if (shared < 2 ||
-        !std::equal(kept.points.begin(), kept.points.begin() + static_cast<std::ptrdiff_t>(shared),
-                    cunrrentPoint_.begin() + static_cast<std::ptrdiff_t>(s)))
-      shared = 0;
-  }
+      shift % period == 0 && movedOn(kept.points, cunrrentPoint_, static_cast<std::size_t>(shift)))
+    shared = std::min(kept.points.size(), n - static_cast<std::size_t>(shift));
   if (shared >= 2) {
     const auto s = static_cast<std::size_t>(shift);
     layer.scroll(static_cast<int>(std::llround(step * static_cast<double>(s))));
