@@ -99,8 +99,7 @@ class ScrollingLayer {
   ScrollingLayer& operator=(const ScrollingLayer&) = delete;
 
   int pixelWidth() const;
-  // Pixels per point across, and the fraction of a pixel the origin lies at across.
-  double scaleX() const { return key_[2]; }
+  // The fraction of a pixel the origin lies at across.
   double phaseX() const { return key_[4]; }
   // Moves the content right by dx whole pixels (left when negative); the columns that come in
   // are to be drawn again.
