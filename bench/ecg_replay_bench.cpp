@@ -2,8 +2,9 @@
 // pace using under 5 % of one core a frame must cost under 1 ms (5 % of 20 ms):
 //  - BM_ReplayTick: one tick of a playing page (five samples parsed and filtered, the display
 //    list shifted, the view handed its points);
-//  - BM_ReplayFrame: the tick plus the waveform's full redraw into a 2x bitmap, as a screen
-//    that draws every frame would do.
+//  - BM_ReplayFrame: the tick plus the waveform's drawing into a 2x bitmap, cleared first, as a
+//    screen that draws every frame does (the view moves its kept trace pictures and strokes only
+//    the segments that came or went).
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +114,8 @@ void BM_ReplayFrameGridStrokedEachTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayFrameGridStrokedEachTime)->Unit(benchmark::kMicrosecond);
 
-// The trace's 699 segments alone: what a frame costs beyond painting the kept grid.
+// The trace's 699 segments alone, each stroked directly: what a frame drawn from nothing costs
+// beyond painting the kept grid.
 void BM_ReplayTraceOnly(benchmark::State& state) {
   frames(state, [](ECGOriginalView& view, ui::Canvas& c) {
     c.save();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace draw {
@@ -384,36 +385,164 @@ CachedLayer::~CachedLayer() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-void Canvas::paintCached(CachedLayer& layer, Size size, const std::function<void(Canvas&)>& paint) {
+bool Canvas::layerKey(Size size, double key[6], double& ox, double& oy) const {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
   if (recorder_ || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || size.width <= 0 ||
-      size.height <= 0) {
+      size.height <= 0)
+    return false;
+  ox = std::floor(m.x0);
+  oy = std::floor(m.y0);
+  const double k[6] = {size.width, size.height, m.xx, m.yy, m.x0 - ox, m.y0 - oy};
+  std::copy(std::begin(k), std::end(k), key);
+  return true;
+}
+
+namespace {
+// A surface of `format` covering an area with the key (size, scale, pixel phase) in pixels.
+cairo_surface_t* keyedSurface(cairo_format_t format, const double key[6]) {
+  int w = static_cast<int>(std::ceil(key[0] * key[2] + key[4])) + 1;
+  int h = static_cast<int>(std::ceil(key[1] * key[3] + key[5])) + 1;
+  return cairo_image_surface_create(format, w, h);
+}
+// Drawing in points on a keyed surface.
+void placeOnKey(cairo_t* cr, const double key[6]) {
+  cairo_translate(cr, key[4], key[5]);
+  cairo_scale(cr, key[2], key[3]);
+}
+}  // namespace
+
+void Canvas::paintCached(CachedLayer& layer, Size size, const std::function<void(Canvas&)>& paint) {
+  double key[6], ox, oy;
+  if (!layerKey(size, key, ox, oy)) {
     paint(*this);
     return;
   }
-  const double ox = std::floor(m.x0), oy = std::floor(m.y0);
-  const double key[6] = {size.width, size.height, m.xx, m.yy, m.x0 - ox, m.y0 - oy};
-  if (!layer.surface_ || !std::equal(std::begin(key), std::end(key), std::begin(layer.key_))) {
+  if (!layer.surface_ || !std::equal(key, key + 6, std::begin(layer.key_))) {
     if (layer.surface_) cairo_surface_destroy(layer.surface_);
-    int w = static_cast<int>(std::ceil(size.width * m.xx + key[4])) + 1;
-    int h = static_cast<int>(std::ceil(size.height * m.yy + key[5])) + 1;
-    layer.surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    layer.surface_ = keyedSurface(CAIRO_FORMAT_ARGB32, key);
     cairo_t* cr = cairo_create(layer.surface_);
-    cairo_translate(cr, key[4], key[5]);
-    cairo_scale(cr, m.xx, m.yy);
+    placeOnKey(cr, key);
     {
       Canvas sub(cr);
       paint(sub);
     }
     cairo_destroy(cr);
     cairo_surface_flush(layer.surface_);
-    std::copy(std::begin(key), std::end(key), std::begin(layer.key_));
+    std::copy(key, key + 6, std::begin(layer.key_));
   }
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_source_surface(cr_, layer.surface_, ox, oy);
   cairo_paint_with_alpha(cr_, state_.back().alpha);
+  cairo_restore(cr_);
+}
+
+ScrollingLayer::~ScrollingLayer() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+int ScrollingLayer::pixelWidth() const {
+  return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+
+void ScrollingLayer::scroll(int dx) {
+  const int w = pixelWidth();
+  if (w == 0) return;
+  first_ = ((first_ - dx) % w + w) % w;
+}
+
+void ScrollingLayer::redraw(int x0, int x1, int margin, const Color& ground,
+                            const std::function<void(Canvas&)>& paint) {
+  const int w = pixelWidth();
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, w);
+  if (x0 >= x1) return;
+  // Drawn on a surface of its own reaching `margin` past both sides and copied in: a clip at the
+  // columns' edges would cut the paths there and could change a pixel's coverage by a level.
+  margin = std::max(margin, 0);
+  const int h = cairo_image_surface_get_height(surface_);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0 + 2 * margin, h);
+  if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(part);
+    return;
+  }
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_rgb(cr, ground.r, ground.g, ground.b);
+  cairo_paint(cr);
+  cairo_translate(cr, key_[4] - (x0 - margin), key_[5]);
+  cairo_scale(cr, key_[2], key_[3]);
+  {
+    Canvas sub(cr);
+    paint(sub);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(part);
+  cairo_surface_flush(surface_);
+  const unsigned char* from = cairo_image_surface_get_data(part);
+  unsigned char* to = cairo_image_surface_get_data(surface_);
+  const ptrdiff_t fromStride = cairo_image_surface_get_stride(part);
+  const ptrdiff_t toStride = cairo_image_surface_get_stride(surface_);
+  constexpr ptrdiff_t kBytes = 4;
+  // Columns x0..x1 of the picture, in at most two runs of the ring.
+  for (int x = x0; x < x1;) {
+    const int at = (first_ + x) % w;
+    const int run = std::min(x1 - x, w - at);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(to + y * toStride + at * kBytes,
+                  from + y * fromStride + (x - x0 + margin) * kBytes,
+                  static_cast<size_t>(run) * kBytes);
+    x += run;
+  }
+  cairo_surface_destroy(part);
+  cairo_surface_mark_dirty(surface_);
+}
+
+double Canvas::layerScaleX() const {
+  double key[6], ox, oy;
+  return layerKey({1, 1}, key, ox, oy) ? key[2] : 0;
+}
+
+Canvas::LayerFit Canvas::fitLayer(ScrollingLayer& layer, Size size) {
+  double key[6], ox, oy;
+  if (!layerKey(size, key, ox, oy)) return LayerFit::Unusable;
+  if (layer.surface_ && std::equal(key, key + 6, std::begin(layer.key_))) return LayerFit::Kept;
+  if (layer.surface_) cairo_surface_destroy(layer.surface_);
+  layer.surface_ = keyedSurface(CAIRO_FORMAT_RGB24, key);
+  layer.first_ = 0;
+  if (cairo_surface_status(layer.surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(layer.surface_);
+    layer.surface_ = nullptr;
+    return LayerFit::Unusable;
+  }
+  std::copy(key, key + 6, std::begin(layer.key_));
+  return LayerFit::Fresh;
+}
+
+void Canvas::paintLayer(const ScrollingLayer& layer, const Rect& area) {
+  double key[6], ox, oy;
+  if (!layer.surface_ || !layerKey({layer.key_[0], layer.key_[1]}, key, ox, oy)) return;
+  cairo_save(cr_);
+  // The layer reaches into the pixels around its area; they are left as they are.
+  const Rect own = Rect(0, 0, layer.key_[0], layer.key_[1]).intersection(area);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, own.x, own.y, own.width, own.height);
+  cairo_clip(cr_);
+  cairo_identity_matrix(cr_);
+  // The ring's columns from its first one to its end, then those from its start.
+  const int w = layer.pixelWidth();
+  const int h = cairo_image_surface_get_height(layer.surface_);
+  const int split = w - layer.first_;
+  const int runs[2][3] = {{0, split, layer.first_}, {split, w, -split}};
+  for (const auto& run : runs) {
+    if (run[0] >= run[1]) continue;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, ox + run[0], oy, run[1] - run[0], h);
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, layer.surface_, ox - run[2], oy);
+    cairo_paint_with_alpha(cr_, state_.back().alpha);
+    cairo_restore(cr_);
+  }
   cairo_restore(cr_);
 }
 

@@ -86,6 +86,37 @@ class CachedLayer {
   double key_[6] = {};
 };
 
+class Canvas;
+
+// An opaque picture kept in device pixels, for one that moves sideways by whole pixels between
+// frames (a scrolling trace on its paper): the kept pixels move and only the columns whose
+// content changed are drawn again. The columns are kept as a ring, so moving copies nothing.
+class ScrollingLayer {
+ public:
+  ScrollingLayer() = default;
+  ~ScrollingLayer();
+  ScrollingLayer(const ScrollingLayer&) = delete;
+  ScrollingLayer& operator=(const ScrollingLayer&) = delete;
+
+  int pixelWidth() const;
+  // The fraction of a pixel the origin lies at across.
+  double phaseX() const { return key_[4]; }
+  // Moves the content right by dx whole pixels (left when negative); the columns that come in
+  // are to be drawn again.
+  void scroll(int dx);
+  // Fills the columns [x0, x1) with `ground` and draws there what `paint` draws, in points as on
+  // the canvas the layer was fitted to; nothing lands outside those columns. Paths reaching into
+  // the columns must lie within `margin` pixels of them to come out as drawn whole.
+  void redraw(int x0, int x1, int margin, const Color& ground,
+              const std::function<void(Canvas&)>& paint);
+
+ private:
+  friend class Canvas;
+  cairo_surface_t* surface_ = nullptr;
+  double key_[6] = {};
+  int first_ = 0;  // the column of the ring that holds the picture's first column
+};
+
 // A 2-D drawing context over Cairo, in points. Paths are built with moveTo/lineTo/addArc/...
 // and consumed by fillPath/strokePath, as in the platform the app was written for. The fill and
 // stroke colours, line width and dash are part of the saved state.
@@ -174,6 +205,16 @@ class Canvas {
   // Under a rotation or a recorder it simply draws.
   void paintCached(CachedLayer& layer, Size size, const std::function<void(Canvas&)>& paint);
 
+  // Whether and how `layer` can serve an area of `size` at the origin: Unusable under a rotation
+  // or a recorder (the caller draws directly), Fresh when it was made anew for the canvas's size,
+  // scale and pixel phase (to be drawn whole), Kept when its pixels still fit.
+  enum class LayerFit { Unusable, Fresh, Kept };
+  LayerFit fitLayer(ScrollingLayer& layer, Size size);
+  // Pixels per point across when layers can be used here, otherwise 0.
+  double layerScaleX() const;
+  // Paints the layer's picture where it lies within `area` (points, from the origin).
+  void paintLayer(const ScrollingLayer& layer, const Rect& area);
+
  private:
   struct State {
     Color fill = Color::black();
@@ -182,6 +223,9 @@ class Canvas {
     const void* source = nullptr;
   };
   Rect deviceRect(const Rect& r) const;
+  // The device key of an area of `size` at the origin (size, scale, pixel phase) and the whole
+  // pixel the origin lies in; false when the canvas cannot paint kept pixels.
+  bool layerKey(Size size, double key[6], double& ox, double& oy) const;
   Rect deviceClip() const;
   void source(const Color& c);
   void record(PaintRecord::Kind kind, const Color& c);

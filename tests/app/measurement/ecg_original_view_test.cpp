@@ -1,8 +1,11 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/measurement/ECGOriginalView.h"
@@ -109,15 +112,58 @@ TEST(ECGOriginalView, GridIsRedWithCoarseLinesDarkerThanFineOnes) {
   EXPECT_LT(p.at(4, 31).g, p.at(4, 37).g);
 }
 
-TEST(ECGOriginalView, TraceStrokedInRunsLooksAsOneStrokePerSegment) {
-  // A full list (several runs of segments, the last one short) against each segment stroked on
-  // its own: only the smoothed edges where two segments meet may differ.
+// Raw pixels of a picture, for comparing two pictures exactly.
+std::vector<uint32_t> pixelsOf(const draw::Image& image) {
+  cairo_surface_t* s = image.surface();
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+  return out;
+}
+
+// How many pixels differ (every pixel when the sizes differ).
+size_t differingPixels(const draw::Image& a, const draw::Image& b) {
+  auto pa = pixelsOf(a), pb = pixelsOf(b);
+  if (a.pixelWidth() != b.pixelWidth() || pa.size() != pb.size())
+    return std::max(pa.size(), pb.size());
+  size_t n = 0;
+  for (size_t i = 0; i < pa.size(); ++i) n += pa[i] != pb[i];
+  return n;
+}
+
+// The view as a new view given the same list draws it from nothing, at 2x with its origin at a
+// fraction of a pixel, as in a scrolled screen.
+draw::Image fromNothing(const ECGOriginalView& v) {
+  auto fresh = ECGOriginalView::make(v.frame());
+  fresh->count = v.count;
+  fresh->setCunrrentPoint(v.cunrrentPoint());
+  draw::ImageContext ctx(v.size(), ui::Screen::kScale);
+  ctx.canvas().translate(0.25, 0.3);
+  fresh->render(ctx.canvas());
+  return ctx.finish();
+}
+
+// A trace with spikes, and values above and below the scale now and then.
+int64_t sampleAt(int64_t i) {
+  if (i % 101 == 0) return 1500;
+  if (i % 89 == 0) return -200;
+  return 500 + (i % 37 == 0 ? 600 : (i * 53) % 160);
+}
+
+TEST(ECGOriginalView, TraceIsEachSegmentStrokedOnItsOwn) {
+  // A full list against each segment stroked on its own, on a plain canvas, under the grid
+  // painted from its kept picture as the view paints it.
   std::vector<int64_t> points;
-  for (int i = 0; i < 699; ++i) points.push_back(500 + (i % 37 == 0 ? 600 : (i * 53) % 160));
+  for (int i = 0; i < 699; ++i) points.push_back(sampleAt(i));
   auto v = ECGOriginalView::make({0, 0, ui::Screen::width(), 200});
   v->count = 700;
   v->setCunrrentPoint(points);
-  auto batched = v->snapshot();
+  auto kept = v->snapshot();
   draw::ImageContext ctx(v->size(), ui::Screen::kScale);
   auto& c = ctx.canvas();
   c.setFillColor(ui::Color::white());
@@ -129,21 +175,67 @@ TEST(ECGOriginalView, TraceStrokedInRunsLooksAsOneStrokePerSegment) {
   for (size_t i = 0; i + 1 < points.size(); ++i)
     c.strokeLine({spacing * static_cast<double>(i), y(i)},
                  {spacing * static_cast<double>(i + 1), y(i + 1)});
-  c.save();
-  v->drawGrid(c);
-  c.restore();
+  draw::CachedLayer grid;
+  c.paintCached(grid, v->size(), [&](ui::Canvas& g) { v->drawGrid(g); });
   auto single = ctx.finish();
-  ASSERT_EQ(batched.pixelWidth(), single.pixelWidth());
-  ASSERT_EQ(batched.pixelHeight(), single.pixelHeight());
-  double most = 0;
-  for (int py = 0; py < single.pixelHeight(); ++py)
-    for (int px = 0; px < single.pixelWidth(); ++px) {
-      auto a = batched.pixel(px, py), b = single.pixel(px, py);
-      double d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-      most = std::max(most, d);
-    }
-  // A segment left out or drawn twice would change a pixel from white to black or back.
-  EXPECT_LT(most, 0.4);
+  EXPECT_EQ(differingPixels(kept, single), 0u);
+}
+
+TEST(ECGOriginalView, FrameDrawnFromKeptPixelsEqualsOneDrawnFromNothing) {
+  // A screen drawing the view again and again into one canvas (cleared first), as the owners
+  // feed it: the replay (5 samples a tick), the live ECG and pulse wave (one sample at a time),
+  // a spacing of a quarter pixel, and a screen drawn only every few ticks.
+  struct Case {
+    const char* name;
+    int samplesPerTick;
+    int64_t count;
+    int ticksPerFrame;
+  };
+  const Case cases[] = {{"replay", 5, 700, 1},
+                        {"live ECG", 1, 700, 1},
+                        {"pulse wave", 1, 800, 1},
+                        {"quarter pixels", 3, 600, 1},
+                        {"frames skipped", 5, 700, 3}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto v = ECGOriginalView::make({0, 0, ui::Screen::width(), 240});
+    v->count = tc.count;
+    std::vector<int64_t> points;
+    int64_t sample = 0;
+    // Short of the cap, so the first frames also add segments at the far end.
+    for (int64_t i = 0; i < tc.count - 12; ++i)
+      ECGOriginalView::insertNewest(points, sampleAt(sample++), static_cast<size_t>(tc.count - 1));
+    auto screen = std::make_unique<draw::ImageContext>(v->size(), ui::Screen::kScale);
+    screen->canvas().translate(0.25, 0.3);
+    auto frame = [&] {
+      for (int t = 0; t < tc.ticksPerFrame; ++t) {
+        for (int k = 0; k < tc.samplesPerTick; ++k)
+          ECGOriginalView::insertNewest(points, sampleAt(sample++),
+                                        static_cast<size_t>(tc.count - 1));
+        v->setCunrrentPoint(points);
+      }
+      screen->canvas().clearRect({-1, -1, v->width() + 2, v->height() + 2});
+      v->render(screen->canvas());
+      return screen->image();
+    };
+    auto check = [&](int frames) {
+      for (int f = 0; f < frames; ++f) {
+        auto shown = frame();
+        ASSERT_EQ(differingPixels(shown, fromNothing(*v)), 0u) << "frame " << f;
+      }
+    };
+    check(20);
+    // A resize, then a restart with another list.
+    v->setFrame({0, 0, ui::Screen::width(), 200});
+    screen = std::make_unique<draw::ImageContext>(v->size(), ui::Screen::kScale);
+    screen->canvas().translate(0.25, 0.3);
+    check(4);
+    points.clear();
+    sample += 1000;
+    for (int i = 0; i < 300; ++i) ECGOriginalView::insertNewest(points, sampleAt(sample++), 699);
+    v->setCunrrentPoint(points);
+    check(6);
+  }
 }
 
 TEST(ECGOriginalView, OwnerListKeepsTheNewestFirstUpToTheCap) {

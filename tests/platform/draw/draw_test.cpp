@@ -273,3 +273,63 @@ TEST(Draw, CachedLayerPaintsThePixelsOfDrawingDirectly) {
   // whole-pixel origins share one), twice a scale.
   EXPECT_EQ(drawn, 9 + 6);
 }
+
+// A scrolling layer moved by whole pixels, with only the columns that came in drawn again, has
+// the pixels of one drawn whole, at a fractional origin and however often its ring of columns
+// has gone round; painted within an area, it leaves the canvas around the area as it was.
+TEST(Draw, ScrollingLayerMovedAndRedrawnEqualsOneDrawnWhole) {
+  // Slanted marks of different heights 4 pt apart; after k steps every mark stands 4k pt (8 px
+  // at 2x) further right.
+  auto marks = [](int k) {
+    return [k](draw::Canvas& c) {
+      c.setStrokeColor(draw::Color::black());
+      c.setLineWidth(1.5);
+      for (int j = -40; j < 20; ++j) {
+        const double x = 0.3 + 4 * (j + k);
+        c.strokeLine({x, 5.0 + (j * 7 % 11 + 11) % 11}, {x + 1.3, 35});
+      }
+    };
+  };
+  const draw::Rect area{0, 8, 60, 26};
+  const int margin = 12;
+  auto frame = [&](draw::ScrollingLayer& layer, int k, bool moved) {
+    draw::ImageContext ctx({60, 40}, 2);
+    auto& c = ctx.canvas();
+    c.setFillColor(draw::Color::rgb(200, 30, 30));
+    c.fillRect({0, 0, 60, 40});
+    c.translate(0.25, 0.5);
+    const auto fit = c.fitLayer(layer, {60, 40});
+    EXPECT_NE(fit, draw::Canvas::LayerFit::Unusable);
+    if (moved && fit == draw::Canvas::LayerFit::Kept) {
+      layer.scroll(8);
+      layer.redraw(0, 8 + margin, margin, draw::Color::white(), marks(k));
+    } else {
+      layer.redraw(0, layer.pixelWidth(), margin, draw::Color::white(), marks(k));
+    }
+    c.paintLayer(layer, area);
+    return ctx.finish();
+  };
+  draw::ScrollingLayer moving;
+  frame(moving, 0, false);
+  for (int k = 1; k <= 20; ++k) {  // the ring (121 columns) goes round once
+    SCOPED_TRACE(testing::Message() << "step " << k);
+    draw::Image got = frame(moving, k, true);
+    draw::ScrollingLayer whole;
+    draw::Image want = frame(whole, k, false);
+    int differing = 0;
+    for (int y = 0; y < want.pixelHeight(); ++y)
+      for (int x = 0; x < want.pixelWidth(); ++x) differing += want.pixel(x, y) != got.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // Above the area the canvas shows what was there; within it the white ground and marks.
+    EXPECT_EQ(got.pixel(30, 4), draw::Color::rgb(200, 30, 30));
+    EXPECT_EQ(got.pixel(30, 76), draw::Color::rgb(200, 30, 30));
+    EXPECT_NE(got.pixel(30, 40), draw::Color::rgb(200, 30, 30));
+  }
+  // Under a recorder the caller draws directly.
+  draw::ImageContext ctx({60, 40}, 2);
+  struct Quiet : draw::CanvasRecorder {
+    void painted(const draw::PaintRecord&) override {}
+  } quiet;
+  ctx.canvas().setRecorder(&quiet);
+  EXPECT_EQ(ctx.canvas().fitLayer(moving, {60, 40}), draw::Canvas::LayerFit::Unusable);
+}
