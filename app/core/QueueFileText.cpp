@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
 
@@ -88,21 +89,12 @@ size_t valueEnd(std::string_view s, size_t at) {
 // The end of the object of texts that starts at s[at] ('{'), or npos when none ends there
 // within maxBytes (a nested container, or a line end inside a text).
 size_t flatObjectEnd(std::string_view s, size_t at, size_t maxBytes) {
-  bool inText = false, escaped = false;
+  base::JsonStringTracker strings;
   size_t last = std::min(s.size(), at + maxBytes);
   for (size_t i = at + 1; i < last; ++i) {
     char c = s[i];
-    if (inText) {
-      if (static_cast<unsigned char>(c) < 0x20) return std::string_view::npos;
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inText = false;
-      continue;
-    }
-    if (c == '"') inText = true;
+    if (strings.inString() && static_cast<unsigned char>(c) < 0x20) return std::string_view::npos;
+    if (strings.take(c)) continue;
     if (c == '{' || c == '[') return std::string_view::npos;
     if (c == '}') return i + 1;
   }

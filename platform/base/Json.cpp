@@ -114,22 +114,10 @@ std::optional<Value> parseFast(std::string_view text, std::string_view what, int
 int jsonDepth(std::string_view text, int maxDepth) {
   int depth = 0;
   int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
+  JsonStringTracker strings;
   for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    if (strings.take(c)) continue;
+    if (c == '[' || c == '{') {
       if (++depth > deepest) deepest = depth;
       if (deepest > maxDepth) return deepest;
     } else if ((c == ']' || c == '}') && depth > 0) {

@@ -24,6 +24,33 @@ constexpr size_t kMaxJsonBytes = size_t{16} << 20;
 std::optional<Value> parseJson(std::string_view text, std::string_view what,
                                size_t maxBytes = kMaxJsonBytes, int maxDepth = kMaxJsonDepth);
 
+// Follows the strings of JSON text one byte at a time, for scanners that look at the text's
+// structure without parsing it.
+class JsonStringTracker {
+ public:
+  // Takes the next byte; true when it belongs to a string, its quotes included.
+  bool take(char c) {
+    if (inString_) {
+      if (escaped_)
+        escaped_ = false;
+      else if (c == '\\')
+        escaped_ = true;
+      else if (c == '"')
+        inString_ = false;
+      return true;
+    }
+    inString_ = c == '"';
+    return inString_;
+  }
+  // Whether the next byte is read inside a string.
+  bool inString() const { return inString_; }
+  void reset() { inString_ = escaped_ = false; }
+
+ private:
+  bool inString_ = false;
+  bool escaped_ = false;
+};
+
 // The deepest nesting of arrays and objects in JSON text (0 for a scalar). Stops counting
 // once maxDepth is passed, so the result is at most maxDepth + 1.
 int jsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);

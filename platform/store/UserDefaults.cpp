@@ -28,24 +28,12 @@ bool isStrayByte(unsigned char c) {
 std::string withoutStrayBytes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool inText = false;
-  bool escaped = false;
+  base::JsonStringTracker strings;
   for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '\n') {
-      inText = escaped = false;
-    } else if (inText) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inText = false;
-    } else if (c == '"') {
-      inText = true;
-    } else if (isStrayByte(c)) {
+    if (ch == '\n')
+      strings.reset();
+    else if (!strings.take(ch) && isStrayByte(static_cast<unsigned char>(ch)))
       continue;
-    }
     out += ch;
   }
   return out;
