@@ -4,13 +4,14 @@
 //  - regrouping the cached home list, as every timeline reload does (under 20 ms);
 //  - the reply's text parsed alone, beside the general JSON reader, simdjson without the tree and
 //    Python's json.loads on the same text (the parse must beat the general reader by 2x and
-//    Python's json.loads);
+//    Python's json.loads, and take at most 3x simdjson's parse alone);
 //  - the home screen's first layout with 300 timeline rows: the screen made, its start-up,
 //    the cache regrouped, the tiles and the table of three days laid out (under 30 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,7 @@ BENCHMARK(BM_ParseReplyText)->Apply(recordCounts)->Unit(benchmark::kMillisecond)
 
 void BM_ParseReplyTextGeneralReader(benchmark::State& state) {
   std::string text = replyText(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(base::Value::parse(text, nullptr, false));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text, nullptr, false));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseReplyTextGeneralReader)->Apply(recordCounts)->Unit(benchmark::kMillisecond);

@@ -58,7 +58,7 @@ World& world() {
     w->reader =
         base::NotificationCenter::defaultCenter().addObserver("", [w](const base::Notification& n) {
           if (!n.userInfo.is_string()) return;
-          const std::string& text = n.userInfo.get_ref<const std::string&>();
+          const std::string text = n.userInfo.get<std::string>();
           size_t end = QDBaseView::packetByteCount(text);
           for (size_t k : {size_t{3}, size_t{5}, size_t{6}, size_t{9}, size_t{10}, size_t{13},
                            end - 1, end, end + 1}) {

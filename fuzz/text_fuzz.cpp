@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/core/QDBaseView.h"
+#include "platform/base/Json.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/JsonSession.h"
 #include "platform/text/DateFormat.h"
@@ -19,6 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QDBaseView::localizedSting(text);
   QDBaseView::isValidateMobile(text);
   QDBaseView::stringFromFormatString(text);
+  // The value tree holds what the general JSON library reads from the same text, and writes it
+  // back as that library does. (That library ends a text at its first NUL byte.)
+  base::Value value = base::Value::parse(text, nullptr, false);
+  auto general = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded() != general.is_discarded() && base::jsonDepth(text, 1024) <= 1024 &&
+      text.find('\0') == std::string::npos)
+    std::abort();
+  if (!value.is_discarded()) {
+    if (!general.is_discarded() && base::toJsonText(value, 1) != general.dump(1)) std::abort();
+    if (base::Value::parse(base::toJsonText(value)) != value) std::abort();
+  }
   auto parsed = QDBaseView::dictionaryWithJsonString(text);
   if (!parsed.is_null()) QDBaseView::dictionaryToJson(parsed);
   text::parseDate("yyyy-MM-dd HH:mm:ss", text, text::Zone::UTC);

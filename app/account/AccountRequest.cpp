@@ -98,7 +98,7 @@ int64_t AccountRequest::intValue(const base::Value& v) {
     return static_cast<int64_t>(d);
   }
   if (!v.is_string()) return 0;
-  const std::string& s = v.get_ref<const std::string&>();
+  std::string_view s = v.get<std::string_view>();
   size_t i = 0;
   while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
   bool negative = false;

@@ -75,5 +75,6 @@ std::optional<std::string> EachModel::valueForKey(const std::string& key) const 
 
 void EachModel::setValuesForKeysWithDictionary(const base::Value& dict) {
   if (!dict.is_object()) return;
-  for (auto it = dict.begin(); it != dict.end(); ++it) setValueForKey(it.key(), it.value());
+  for (auto it = dict.begin(); it != dict.end(); ++it)
+    setValueForKey(std::string(it.key()), it.value());
 }

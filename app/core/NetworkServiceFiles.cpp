@@ -94,11 +94,7 @@ bool NetworkService::writeCacheText(const std::string& dataName,
 bool NetworkService::writeLocalfile(const base::Value& value, const std::string& dataName) {
   if (value.is_null()) return true;
   // The text QDBaseView::dictionaryToJson gives, written into the kept buffer.
-  return writeCacheText(dataName, [&](std::string& out) {
-    nlohmann::detail::serializer<base::Value> s(nlohmann::detail::output_adapter<char>(out), ' ',
-                                                base::Value::error_handler_t::replace);
-    s.dump(value, true, false, 2);
-  });
+  return writeCacheText(dataName, [&](std::string& out) { base::appendJson(out, value, 2); });
 }
 
 bool NetworkService::writeLocalfileArray(const base::Value& array, const std::string& dataName) {

@@ -7,6 +7,7 @@
 #include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 void NetworkService::initHomeData() {
@@ -21,33 +22,28 @@ bool NetworkService::writeHomeData(const EachModelList& list) {
   // The text of the list of {measuredate, measuretype, measureData} objects as
   // writeLocalfileArray writes it (keys in sorted order, indented by 2), written straight from
   // the records instead of through a value tree. An empty list writes nothing.
-  bool ok =
-      std::all_of(list.begin(), list.end(), [](const auto& m) { return !m; }) ||
-      writeCacheText(UserFile::HomeFile, [&](std::string& out) {
-        nlohmann::detail::serializer<base::Value> s(nlohmann::detail::output_adapter<char>(out),
-                                                    ' ', base::Value::error_handler_t::replace);
-        base::Value text = std::string();  // each field's value in turn, for its escapes
-        auto field = [&](const char* key, const std::string& value, const char* after) {
-          out += "    \"";
-          out += key;
-          out += "\": ";
-          text.get_ref<std::string&>() = value;
-          s.dump(text, true, false, 2, 4);
-          out += after;
-        };
-        const char* separator = "[\n";
-        for (const auto& m : list) {
-          if (!m) continue;
-          out += separator;
-          out += "  {\n";
-          field("measureData", m->measureData, ",\n");
-          field("measuredate", m->measuredate, ",\n");
-          field("measuretype", m->measuretype, "\n");
-          out += "  }";
-          separator = ",\n";
-        }
-        out += "\n]";
-      });
+  bool ok = std::all_of(list.begin(), list.end(), [](const auto& m) { return !m; }) ||
+            writeCacheText(UserFile::HomeFile, [&](std::string& out) {
+              auto field = [&](const char* key, const std::string& value, const char* after) {
+                out += "    \"";
+                out += key;
+                out += "\": ";
+                base::appendJsonString(out, value);
+                out += after;
+              };
+              const char* separator = "[\n";
+              for (const auto& m : list) {
+                if (!m) continue;
+                out += separator;
+                out += "  {\n";
+                field("measureData", m->measureData, ",\n");
+                field("measuredate", m->measuredate, ",\n");
+                field("measuretype", m->measuretype, "\n");
+                out += "  }";
+                separator = ",\n";
+              }
+              out += "\n]";
+            });
   if (!ok) base::log("home data: the home list could not be written; kept in memory");
   // Only the list the app holds keeps what the file lacks.
   if (&list == &HomeData) homeUnsaved_ = !ok;

@@ -26,7 +26,7 @@ constexpr int kVersionNewer = 200007;
 std::optional<long long> integerOf(const base::Value& v) {
   if (v.is_number_integer()) return v.get<long long>();
   if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+    std::string_view s = v.get<std::string_view>();
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool neg = i < s.size() && s[i] == '-';

@@ -36,7 +36,7 @@ std::optional<int64_t> sleepDay(const base::Value& row) {
   if (!row.is_object()) return std::nullopt;
   auto it = row.find("date");
   if (it == row.end() || !it->is_string()) return std::nullopt;
-  const std::string& text = it->get_ref<const std::string&>();
+  std::string_view text = it->get<std::string_view>();
   if (text.size() < 10) return std::nullopt;
   int64_t v = 0;
   for (char c : text) {

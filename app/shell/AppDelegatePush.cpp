@@ -54,7 +54,7 @@ std::optional<int64_t> integerOf(const base::Value& v) {
       return static_cast<int64_t>(d);
   }
   if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+    const std::string s = v.get<std::string>();
     if (s.empty() || s.size() > 18) return std::nullopt;
     size_t i = s[0] == '-' ? 1 : 0;
     if (i == s.size()) return std::nullopt;

@@ -12,7 +12,7 @@ std::optional<int64_t> FollowingTableViewCell::followerId(const base::Value& v) 
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_unsigned()) return static_cast<int64_t>(v.get<uint64_t>());
   if (!v.is_string()) return std::nullopt;
-  const std::string& text = v.get_ref<const std::string&>();
+  const std::string text = v.get<std::string>();
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;

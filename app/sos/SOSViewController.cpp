@@ -41,7 +41,7 @@ std::optional<int64_t> statusOf(const base::Value& reply) {
   if (it == reply.end()) return std::nullopt;
   if (it->is_number_integer()) return it->get<int64_t>();
   if (it->is_string()) {
-    const std::string& s = it->get_ref<const std::string&>();
+    std::string_view s = it->get<std::string_view>();
     if (s == "0") return 0;
     if (s == "1") return 1;
   }

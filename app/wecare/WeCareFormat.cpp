@@ -56,7 +56,7 @@ std::optional<int64_t> WeCareFormat::integerOf(const base::Value& v) {
     return static_cast<int64_t>(d);
   }
   if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+    const std::string s = v.get<std::string>();
     size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (i == s.size() || s.size() > 18) return std::nullopt;
     for (size_t k = i; k < s.size(); ++k)

@@ -45,7 +45,7 @@ std::optional<std::string> WecareRecordRules::plainText(const base::Value& dict,
 int64_t WecareRecordRules::followingInteger(const base::Value& dict, const char* key) {
   const base::Value* v = single(find(dict, key), key);
   if (!v || v->is_null()) return 0;
-  if (v->is_string() && v->get_ref<const std::string&>() == "<null>") return 0;
+  if (v->is_string() && v->get<std::string_view>() == "<null>") return 0;
   return integerOfValue(*v);
 }
 
@@ -90,7 +90,7 @@ int64_t WecareRecordRules::integerOfValue(const base::Value& v) {
     if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(d);
   }
-  if (v.is_string()) return integerOfText(v.get_ref<const std::string&>());
+  if (v.is_string()) return integerOfText(v.get<std::string>());
   return 0;
 }
 

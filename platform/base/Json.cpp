@@ -2,66 +2,207 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 
 namespace base {
 
-namespace {
+namespace arena {
 
-// Builds the value tree of a document simdjson has parsed. Objects keep the last of repeated
-// keys. Containers nested deeper than the limit stop the build.
-struct TreeBuilder {
+// Builds the value tree of a document simdjson has parsed, each node in place. Objects keep the
+// last of repeated keys. Containers nested deeper than the limit stop the build.
+struct ValueBuilder {
+  // Objects of up to this many members are sorted through a table of positions.
+  static constexpr size_t kOrderedByPosition = 16;
+
   int maxDepth;
   bool tooDeep = false;
 
-  Value build(simdjson::dom::element e, int depth) {
+  void build(simdjson::dom::element e, int depth, Value& out) {
     using simdjson::dom::element_type;
     switch (e.type()) {
       case element_type::ARRAY: {
         if (depth >= maxDepth) return deeper();
-        Value out = Value::array();
-        auto& items = out.get_ref<Value::array_t&>();
         simdjson::dom::array a = e.get_array().value_unsafe();
-        items.reserve(a.size());
-        for (simdjson::dom::element item : a) items.push_back(build(item, depth + 1));
-        return out;
+        auto* items = newArray(out);
+        items->resize(a.size());
+        Value* next = items->data();
+        for (simdjson::dom::element item : a) build(item, depth + 1, *next++);
+        return;
       }
       case element_type::OBJECT: {
         if (depth >= maxDepth) return deeper();
-        Value out = Value::object();
-        auto& fields = out.get_ref<Value::object_t&>();
         simdjson::dom::object o = e.get_object().value_unsafe();
-        for (simdjson::dom::key_value_pair field : o)
-          fields.insert_or_assign(std::string(field.key), build(field.value, depth + 1));
-        return out;
+        auto* members = newObject(out);
+        members->resize(o.size());
+        Member* next = members->data();
+        for (simdjson::dom::key_value_pair field : o) {
+          next->first.setText(field.key);
+          build(field.value, depth + 1, next->second);
+          ++next;
+        }
+        sortMembers(*members);
+        return;
       }
       case element_type::STRING:
-        return Value(std::string(e.get_string().value_unsafe()));
+        out.setText(e.get_string().value_unsafe());
+        return;
       case element_type::INT64: {
         // A whole number without a sign is unsigned, as the general reader keeps it.
         int64_t n = e.get_int64().value_unsafe();
-        if (n >= 0) return Value(static_cast<uint64_t>(n));
-        return Value(n);
+        out = n >= 0 ? Value(static_cast<uint64_t>(n)) : Value(n);
+        return;
       }
       case element_type::UINT64:
-        return Value(e.get_uint64().value_unsafe());
+        out = Value(e.get_uint64().value_unsafe());
+        return;
       case element_type::DOUBLE:
-        return Value(e.get_double().value_unsafe());
+        out = Value(e.get_double().value_unsafe());
+        return;
       case element_type::BOOL:
-        return Value(e.get_bool().value_unsafe());
+        out = Value(e.get_bool().value_unsafe());
+        return;
       case element_type::NULL_VALUE:
-        break;
+        return;
     }
-    return Value(nullptr);
   }
-  Value deeper() {
-    tooDeep = true;
-    return Value(nullptr);
+  void deeper() { tooDeep = true; }
+
+  static Value::array_t* newArray(Value& out) {
+    out = Value(Value::value_t::array);
+    return out.arr();
+  }
+  static Value::object_t* newObject(Value& out) {
+    out = Value(Value::value_t::object);
+    return out.obj();
+  }
+
+  // The sorted position of each key of the last object sorted, in the order of its text, for
+  // the next object with the same keys in the same order (the records of a list).
+  const Value::object_t* lastSorted = nullptr;
+  std::array<std::uint8_t, kOrderedByPosition> lastOrder{};
+
+  // Two keys kept inside their values: the same text when their bytes are the same.
+  static bool sameShortKey(const Value& a, const Value& b) {
+    return a.small_ != Value::kHeapText && std::memcmp(&a, &b, sizeof(Value)) == 0;
+  }
+
+  // Members in the order of the text, sorted by key; of repeated keys the last one stays.
+  void sortMembers(Value::object_t& members) {
+    const size_t n = members.size();
+    if (n <= 1) return;
+    if (n <= kOrderedByPosition && lastSorted && lastSorted->size() == n) {
+      bool same = true;
+      for (size_t i = 0; i < n && same; ++i)
+        same = sameShortKey(members[i].first, (*lastSorted)[lastOrder[i]].first);
+      if (same) {
+        place(members, lastOrder);
+        lastSorted = &members;
+        return;
+      }
+    }
+    lastSorted = nullptr;
+    auto less = [&](size_t a, size_t b) { return members[a].key() < members[b].key(); };
+    if (n <= kOrderedByPosition) {
+      std::array<std::uint8_t, kOrderedByPosition> byKey{};
+      for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<std::uint8_t>(i);
+      for (size_t i = 1; i < n; ++i)
+        for (size_t k = i; k > 0 && less(byKey[k], byKey[k - 1]); --k)
+          std::swap(byKey[k], byKey[k - 1]);
+      bool repeated = false;
+      for (size_t k = 1; k < n && !repeated; ++k)
+        repeated = members[byKey[k]].key() == members[byKey[k - 1]].key();
+      if (!repeated) {
+        std::array<std::uint8_t, kOrderedByPosition> order{};
+        for (size_t k = 0; k < n; ++k) order[byKey[k]] = static_cast<std::uint8_t>(k);
+        place(members, order);
+        lastSorted = &members;
+        lastOrder = order;
+        return;
+      }
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.key() < b.key(); });
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && members[i].key() == members[i + 1].key()) continue;
+      if (kept != i) members[kept] = std::move(members[i]);
+      ++kept;
+    }
+    members.resize(kept);
+  }
+
+  // Moves the i-th member to position order[i].
+  static void place(Value::object_t& members,
+                    const std::array<std::uint8_t, kOrderedByPosition>& order) {
+    const size_t n = members.size();
+    bool identity = true;
+    for (size_t i = 0; i < n && identity; ++i) identity = order[i] == i;
+    if (identity) return;
+    // Each swap puts one member where it belongs.
+    auto to = order;
+    for (size_t i = 0; i < n; ++i) {
+      while (to[i] != i) {
+        size_t j = to[i];
+        std::swap(members[i], members[j]);
+        std::swap(to[i], to[j]);
+      }
+    }
+  }
+
+  // A value the general reader has read.
+  static void fromGeneral(const nlohmann::json& j, Value& out) {
+    using T = nlohmann::json::value_t;
+    switch (j.type()) {
+      case T::object: {
+        auto* members = newObject(out);
+        members->resize(j.size());
+        Member* next = members->data();
+        // The general reader's objects are sorted by key already.
+        for (const auto& [k, v] : j.items()) {
+          next->first.setText(k);
+          fromGeneral(v, next->second);
+          ++next;
+        }
+        return;
+      }
+      case T::array: {
+        auto* items = newArray(out);
+        items->resize(j.size());
+        Value* next = items->data();
+        for (const auto& v : j) fromGeneral(v, *next++);
+        return;
+      }
+      case T::string:
+        out.setText(j.get_ref<const std::string&>());
+        return;
+      case T::boolean:
+        out = Value(j.get<bool>());
+        return;
+      case T::number_integer:
+        out = Value(j.get<int64_t>());
+        return;
+      case T::number_unsigned:
+        out = Value(j.get<uint64_t>());
+        return;
+      case T::number_float:
+        out = Value(j.get<double>());
+        return;
+      default:
+        return;
+    }
   }
 };
+
+}  // namespace arena
+
+namespace {
+
+using arena::ValueBuilder;
 
 // One parser a thread: its buffers are reused from text to text. Buffers grown for a text far
 // larger than the replies the app usually reads are kept while such texts follow each other
@@ -74,14 +215,24 @@ simdjson::dom::parser& threadParser(size_t textBytes) {
   return parser;
 }
 
+// The text's value through the general reader, for what simdjson does not take.
+std::optional<Value> parseGeneral(std::string_view text) {
+  auto general = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (general.is_discarded()) return std::nullopt;
+  Value out;
+  ValueBuilder::fromGeneral(general, out);
+  return out;
+}
+
 // The text's value through simdjson; nothing when it is not JSON or nests deeper than maxDepth.
 // Numbers simdjson does not take (integers beyond 64 bits, decimals beyond the range of a
 // double) go to the general parser, which keeps them as it always has; so does a text beyond the
 // parser's capacity.
-std::optional<Value> parseFast(std::string_view text, std::string_view what, int maxDepth) {
+std::optional<Value> parseFast(std::string_view text, std::string_view what, int maxDepth,
+                               bool padded) {
   auto& parser = threadParser(text.size());
   simdjson::dom::element root;
-  auto error = parser.parse(text.data(), text.size(), true).get(root);
+  auto error = parser.parse(text.data(), text.size(), !padded).get(root);
   if (error == simdjson::UTF8_ERROR) {
     // Invalid UTF-8 is replaced, not refused.
     std::string repaired = validUtf8(text);
@@ -90,17 +241,16 @@ std::optional<Value> parseFast(std::string_view text, std::string_view what, int
   std::optional<Value> out;
   bool tooDeep = error == simdjson::DEPTH_ERROR;
   if (!error) {
-    TreeBuilder builder{maxDepth};
-    out = builder.build(root, 0);
+    ValueBuilder builder{maxDepth};
+    out.emplace();
+    builder.build(root, 0, *out);
     tooDeep = builder.tooDeep;
   } else if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
              error == simdjson::CAPACITY) {
-    if (jsonDepth(text, maxDepth) > maxDepth) {
+    if (jsonDepth(text, maxDepth) > maxDepth)
       tooDeep = true;
-    } else {
-      Value v = Value::parse(validUtf8(text), nullptr, /*allow_exceptions=*/false);
-      if (!v.is_discarded()) out = std::move(v);
-    }
+    else
+      out = parseGeneral(validUtf8(text));
   }
   if (tooDeep) {
     log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
@@ -133,11 +283,183 @@ std::optional<Value> parseJson(std::string_view text, std::string_view what, siz
     log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
     return std::nullopt;
   }
-  return parseFast(text, what, maxDepth);
+  return parseFast(text, what, maxDepth, false);
+}
+
+std::optional<Value> parseJsonText(const std::string& text, std::string_view what, size_t maxBytes,
+                                   int maxDepth) {
+  if (text.size() > maxBytes) {
+    log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
+    return std::nullopt;
+  }
+  // simdjson reads a little past the end; the string's spare room is enough when it is there.
+  bool padded = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
+  return parseFast(text, what, maxDepth, padded);
+}
+
+// The deepest nesting Value::parse takes (simdjson's own limit).
+constexpr int kMaxParseDepth = 1024;
+
+Value Value::parse(std::string_view text, std::nullptr_t, bool allow_exceptions, bool) {
+  auto& parser = threadParser(text.size());
+  simdjson::dom::element root;
+  auto error = text.size() > kMaxJsonBytes ? simdjson::CAPACITY
+                                           : parser.parse(text.data(), text.size(), true).get(root);
+  std::optional<Value> out;
+  if (!error) {
+    ValueBuilder builder{kMaxParseDepth};
+    out.emplace();
+    builder.build(root, 0, *out);
+  } else if ((error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
+              error == simdjson::CAPACITY) &&
+             jsonDepth(text, kMaxParseDepth) <= kMaxParseDepth) {
+    out = parseGeneral(text);
+  }
+  if (out) return std::move(*out);
+  if (allow_exceptions) throw ValueError("not JSON");
+  return Value(value_t::discarded);
+}
+
+namespace {
+
+void appendIndent(std::string& out, int n, char c) {
+  out.append(static_cast<size_t>(n), c);
+}
+
+void appendNumber(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  // The shortest text that reads back as the same double, as the general writer gives it.
+  char buffer[64];
+  char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, d);
+  out.append(buffer, end);
+}
+
+template <typename N>
+void appendInteger(std::string& out, N n) {
+  char buffer[24];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, n);
+  out.append(buffer, r.ptr);
+}
+
+void appendJsonIndented(std::string& out, const Value& v, int indent, char indentChar,
+                        int current) {
+  switch (v.type()) {
+    case Value::value_t::object:
+    case Value::value_t::array: {
+      const bool isObject = v.is_object();
+      if (v.empty()) {
+        out += isObject ? "{}" : "[]";
+        return;
+      }
+      out += isObject ? '{' : '[';
+      const int inner = current + indent;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it != v.begin()) out += ',';
+        if (indent >= 0) {
+          out += '\n';
+          appendIndent(out, inner, indentChar);
+        }
+        if (isObject) {
+          appendJsonString(out, it.key());
+          out += indent >= 0 ? ": " : ":";
+        }
+        appendJsonIndented(out, *it, indent, indentChar, inner);
+      }
+      if (indent >= 0) {
+        out += '\n';
+        appendIndent(out, current, indentChar);
+      }
+      out += isObject ? '}' : ']';
+      return;
+    }
+    case Value::value_t::string:
+      appendJsonString(out, v.textView());
+      return;
+    case Value::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return;
+    case Value::value_t::number_integer:
+      appendInteger(out, v.get<int64_t>());
+      return;
+    case Value::value_t::number_unsigned:
+      appendInteger(out, v.get<uint64_t>());
+      return;
+    case Value::value_t::number_float:
+      appendNumber(out, v.get<double>());
+      return;
+    case Value::value_t::discarded:
+      out += "<discarded>";
+      return;
+    default:
+      out += "null";
+      return;
+  }
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  if (!isValidUtf8(text)) {
+    // The general writer's replacement of invalid sequences, one U+FFFD for each.
+    out += nlohmann::json(std::string(text))
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(esc, sizeof esc);
+      }
+    }
+  }
+  out.append(text.substr(plain));
+  out += '"';
+}
+
+void appendJson(std::string& out, const Value& value, int indent, int currentIndent) {
+  appendJsonIndented(out, value, indent, ' ', currentIndent);
+}
+
+std::string Value::dump(int indent, char indent_char, bool, error_handler_t) const {
+  std::string out;
+  appendJsonIndented(out, *this, indent, indent_char, 0);
+  return out;
 }
 
 std::string toJsonText(const Value& value, int indent) {
-  return value.dump(indent, ' ', false, Value::error_handler_t::replace);
+  return value.dump(indent);
 }
 
 namespace {
@@ -196,7 +518,7 @@ std::string validUtf8(std::string_view text) {
 
 Value withValidUtf8(const Value& value) {
   if (value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
+    std::string_view text = value.get<std::string_view>();
     return isValidUtf8(text) ? value : Value(validUtf8(text));
   }
   if (value.is_array()) {
@@ -238,7 +560,7 @@ std::optional<int64_t> integerOf(const Value& value) {
       return std::nullopt;
     return static_cast<int64_t>(d);
   }
-  if (value.is_string()) return integerOfText(value.get_ref<const std::string&>());
+  if (value.is_string()) return integerOfText(value.get<std::string_view>());
   return std::nullopt;
 }
 
@@ -247,7 +569,7 @@ bool statusIsOne(const Value& reply) {
   auto it = reply.find("statusCode");
   if (it == reply.end()) return false;
   if (it->is_number_integer()) return it->get<int64_t>() == 1;
-  if (it->is_string()) return it->get_ref<const std::string&>() == "1";
+  if (it->is_string()) return it->get<std::string_view>() == "1";
   return false;
 }
 

@@ -23,6 +23,15 @@ constexpr size_t kMaxJsonBytes = size_t{16} << 20;
 // containers deeper than maxDepth. The last two are logged with `what` naming the source.
 std::optional<Value> parseJson(std::string_view text, std::string_view what,
                                size_t maxBytes = kMaxJsonBytes, int maxDepth = kMaxJsonDepth);
+// The same for a std::string, read in place when it has room to spare after its text.
+std::optional<Value> parseJsonText(const std::string& text, std::string_view what, size_t maxBytes,
+                                   int maxDepth);
+template <typename S>
+requires std::same_as<S, std::string> std::optional<Value> parseJson(
+    const S& text, std::string_view what, size_t maxBytes = kMaxJsonBytes,
+    int maxDepth = kMaxJsonDepth) {
+  return parseJsonText(text, what, maxBytes, maxDepth);
+}
 
 // Follows the strings of JSON text one byte at a time, for scanners that look at the text's
 // structure without parsing it.
@@ -58,6 +67,12 @@ int jsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 // The value as JSON text (indent < 0: compact; otherwise pretty-printed with that indent).
 // Invalid UTF-8 in texts is replaced by U+FFFD; never throws.
 std::string toJsonText(const Value& value, int indent = -1);
+
+// The value's JSON text appended to out, as toJsonText gives it; pretty-printed lines start
+// currentIndent further in.
+void appendJson(std::string& out, const Value& value, int indent = -1, int currentIndent = 0);
+// The text as a JSON string, quotes and escapes included.
+void appendJsonString(std::string& out, std::string_view text);
 
 // Valid UTF-8 of text: invalid sequences are replaced by U+FFFD.
 std::string validUtf8(std::string_view text);

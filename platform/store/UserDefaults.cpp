@@ -171,7 +171,7 @@ double UserDefaults::doubleForKey(const std::string& key) const {
   if (it == values_.end()) return 0;
   if (it->is_number()) return it->get<double>();
   if (it->is_string()) {
-    const std::string& text = it->get_ref<const std::string&>();
+    const std::string text = it->get<std::string>();
     char* end = nullptr;
     double d = std::strtod(text.c_str(), &end);
     if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(d)) return d;
@@ -195,11 +195,11 @@ std::optional<std::vector<uint8_t>> UserDefaults::bytesForKey(const std::string&
     auto tag = it->find(kBytesTag);
     if (tag != it->end() && tag->is_string()) hex = &*tag;
   }
-  if (!hex || hex->get_ref<const std::string&>().size() % 2 != 0) {
+  if (!hex || hex->get<std::string_view>().size() % 2 != 0) {
     wrongType(key, "bytes");
     return std::nullopt;
   }
-  const std::string& text = hex->get_ref<const std::string&>();
+  std::string_view text = hex->get<std::string_view>();
   std::vector<uint8_t> out;
   out.reserve(text.size() / 2);
   for (size_t i = 0; i < text.size(); i += 2) {

@@ -339,10 +339,9 @@ void HomeRecords::forEachRecord(
     if (type == "Sleep") summaryDates.insert(field(rec, "measuredate"));
     visit(type, field(rec, "measuredate"), field(rec, "measureData"));
   }
-  static const std::string kEmpty;
-  auto text = [](const base::Value& r, const char* key) -> const std::string& {
+  auto text = [](const base::Value& r, const char* key) -> std::string {
     auto it = r.find(key);
-    return it != r.end() && it->is_string() ? it->get_ref<const std::string&>() : kEmpty;
+    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
   };
   server.readState(kSeededKey, [&](const base::Value& seeded) {
     if (!seeded.is_array()) return;

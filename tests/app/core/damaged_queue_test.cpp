@@ -172,7 +172,7 @@ TEST_F(DamagedQueue, EveryWholeRecordIsSentOnceAndTheDamagedFileIsKept) {
       r.erase("userID");
       got.push_back(r);
     }
-    EXPECT_EQ(OfflineUploadQueue::sortingData(got), expected);
+    EXPECT_EQ(OfflineUploadQueue::sortingData(got.get<OfflineUploadQueue::Records>()), expected);
     EXPECT_TRUE(net->offLineDataArray().empty());
     EXPECT_FALSE(std::filesystem::exists(file()));
     // What held something unreadable is kept as it was.

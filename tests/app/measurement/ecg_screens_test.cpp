@@ -503,7 +503,7 @@ TEST_F(CombinedTest, OutcomeFollowsTheRecordsNotThePlaceholderTexts) {
   // The placeholders of another language.
   for (const auto& f : fs::directory_iterator(resources / "strings")) {
     std::ifstream in(f.path());
-    auto table = base::Value::parse(in);
+    auto table = base::Value::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     if (!table.contains("HR_str")) continue;
     table["HR_str"] = "-- lpm";
     table["bp_str"] = "--/-- mmHg";

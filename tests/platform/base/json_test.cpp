@@ -1,6 +1,7 @@
 // The checked readers and writers of outside JSON and numbers.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/base/Json.h"
@@ -60,18 +61,34 @@ TEST(JsonParseTest, ReadsEveryTextAsTheGeneralReaderDoes) {
       R"("\ud800")",
       "nul",
       R"(["a\u0000b"])",
+      "1] [2",
+      "]",
+      "[",
+      "1 2",
+      "{}}",
+      "[[]]]",
+      "tru",
+      "nulll",
+      R"("a" "b")",
+      "1,",
+      ",1",
+      "-0.0e-0",
+      R"({"a":[1,2,{"b":"\u00e9"}],"c":-12.5e-3})",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    Value want = Value::parse(text, nullptr, false);
+    auto want = nlohmann::json::parse(text, nullptr, false);
     auto got = base::parseJson(text, "reply");
+    Value general = Value::parse(text, nullptr, false);
     if (want.is_discarded()) {
       EXPECT_FALSE(got.has_value());
+      EXPECT_TRUE(general.is_discarded());
       continue;
     }
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->type(), want.type());
-    EXPECT_EQ(base::toJsonText(*got), base::toJsonText(want));
+    EXPECT_EQ(static_cast<int>(got->type()), static_cast<int>(want.type()));
+    EXPECT_EQ(base::toJsonText(*got), want.dump());
+    EXPECT_EQ(general, *got);
   }
   // The numbers the general reader keeps in their own kind.
   EXPECT_TRUE(base::parseJson("18446744073709551615", "reply")->is_number_unsigned());
