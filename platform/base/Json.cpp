@@ -29,7 +29,7 @@ struct ValueBuilder {
         if (depth >= maxDepth) return deeper();
         simdjson::dom::array a = e.get_array().value_unsafe();
         auto* items = newArray(out);
-        items->resize(a.size());
+        items->resize(countOf(a));
         Value* next = items->data();
         for (simdjson::dom::element item : a) build(item, depth + 1, *next++);
         return;
@@ -38,7 +38,7 @@ struct ValueBuilder {
         if (depth >= maxDepth) return deeper();
         simdjson::dom::object o = e.get_object().value_unsafe();
         auto* members = newObject(out);
-        members->resize(o.size());
+        members->resize(countOf(o));
         Member* next = members->data();
         for (simdjson::dom::key_value_pair field : o) {
           next->first.setText(field.key);
@@ -72,6 +72,15 @@ struct ValueBuilder {
   }
   void deeper() { tooDeep = true; }
 
+  // The children of a container; simdjson keeps counts up to 0xFFFFFF and counts no further.
+  template <typename C>
+  static size_t countOf(const C& c) {
+    size_t n = c.size();
+    if (n < 0xFFFFFF) return n;
+    n = 0;
+    for (auto it = c.begin(); it != c.end(); ++it) ++n;
+    return n;
+  }
   static Value::array_t* newArray(Value& out) {
     out = Value(Value::value_t::array);
     return out.arr();
@@ -301,6 +310,8 @@ std::optional<Value> parseJsonText(const std::string& text, std::string_view wha
 constexpr int kMaxParseDepth = 1024;
 
 Value Value::parse(std::string_view text, std::nullptr_t, bool allow_exceptions, bool) {
+  // A byte order mark before the text is skipped, as the general reader skips it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto& parser = threadParser(text.size());
   simdjson::dom::element root;
   auto error = text.size() > kMaxJsonBytes ? simdjson::CAPACITY

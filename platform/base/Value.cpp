@@ -93,20 +93,22 @@ Value::Value(std::initializer_list<ValueRef> init) {
   bool isObject = std::all_of(init.begin(), init.end(), [](const ValueRef& r) {
     return r->is_array() && r->arr()->size() == 2 && (*r->arr())[0].is_string();
   });
+  // Built aside, so that nothing is left behind when an allocation fails half way.
+  Value made(isObject ? value_t::object : value_t::array);
   if (isObject) {
-    *this = Value(value_t::object);
-    obj()->reserve(init.size());
+    made.obj()->reserve(init.size());
     // The first of repeated keys is kept.
     for (const ValueRef& r : init) {
       Value pair = r.take();
       auto& items = *pair.arr();
-      emplace(items[0].textView(), std::move(items[1]));
+      made.emplace(items[0].textView(), std::move(items[1]));
     }
   } else {
-    *this = Value(value_t::array);
-    arr()->reserve(init.size());
-    for (const ValueRef& r : init) arr()->push_back(r.take());
+    made.arr()->reserve(init.size());
+    for (const ValueRef& r : init) made.arr()->push_back(r.take());
   }
+  copyRaw(made);
+  made.clearRaw();
 }
 
 Value Value::array(std::initializer_list<ValueRef> init) {
@@ -359,7 +361,9 @@ void Value::update(const Value& other) {
   if (is_null()) *this = Value(value_t::object);
   if (!is_object()) typeError("an object");
   if (!other.is_object()) other.typeError("an object");
-  for (const auto& m : *other.obj()) (*this)[m.key()] = m.second;
+  // Copied first: other may be a member of this object, which an insert moves.
+  Value source(other);
+  for (auto& m : *source.obj()) (*this)[m.key()] = std::move(m.second);
 }
 
 std::size_t Value::size() const noexcept {

@@ -106,15 +106,20 @@ template <typename T>
 concept ValueInteger = std::integral<T> && !std::same_as<T, bool>;
 template <typename T>
 concept ValueEnum = std::is_enum_v<T>;
-// Sequences and maps that become arrays and objects.
+// Sequences and maps that become arrays and objects. A file system path's elements are paths
+// again: it is none of them, and is written as its text.
 template <typename C>
-concept ValueContainer = !std::is_convertible_v<const C&, std::string_view> &&
-                         !std::same_as<std::remove_cvref_t<C>, Value> &&
-                         !std::same_as<std::remove_cvref_t<C>, ValueRef> && requires(const C& c) {
+concept ValueRange = requires(const C& c) {
   c.begin();
   c.end();
   typename C::value_type;
 };
+template <typename C>
+concept ValueContainer =
+    ValueRange<C> && !std::is_convertible_v<const C&, std::string_view> &&
+    !std::same_as<std::remove_cvref_t<C>, Value> &&
+    !std::same_as<std::remove_cvref_t<C>, ValueRef> &&
+    !std::same_as<std::remove_cvref_t<decltype(*std::declval<const C&>().begin())>, C>;
 template <typename... Args>
 concept ValueArguments = std::is_constructible_v<Value, Args...>;
 
@@ -122,6 +127,9 @@ concept ValueArguments = std::is_constructible_v<Value, Args...>;
 // unsigned or floating number, a text, an array or an object whose members are kept sorted by
 // key. Sixteen bytes: texts of up to 14 bytes are kept inside, longer ones and containers in
 // blocks of the arena.
+// As in a vector, adding or removing a member or an item moves the others: references,
+// iterators and views into a container are not kept across such a change. Write
+// `o["a"] = Value(o["b"])`, not `o["a"] = o["b"]`, when "a" may be new.
 class alignas(8) Value {
  public:
   enum class value_t : std::uint8_t {
@@ -204,9 +212,10 @@ class alignas(8) Value {
   }
   Value& operator=(Value&& other) noexcept {
     if (this != &other) {
+      Value taken(std::move(other));  // other may be a part of this value
       destroy();
-      copyRaw(other);
-      other.clearRaw();
+      copyRaw(taken);
+      taken.clearRaw();
     }
     return *this;
   }
@@ -668,17 +677,22 @@ template <ValueContainer C>
 Value::Value(const C& container) {
   clearRaw();
   using E = typename C::value_type;
+  // Built aside, so that nothing is left behind when an allocation fails half way.
+  Value made;
   if constexpr (requires(const E& e) {
                   { e.first } -> std::convertible_to<std::string_view>;
                   e.second;
                 }) {
-    *this = object();
-    for (const auto& [k, v] : container) (*this)[std::string_view(k)] = Value(v);
+    made = object();
+    for (const auto& [k, v] : container) made[std::string_view(k)] = Value(v);
   } else {
-    *this = array();
-    arr()->reserve(static_cast<std::size_t>(std::distance(container.begin(), container.end())));
-    for (const auto& e : container) arr()->emplace_back(e);
+    made = array();
+    made.arr()->reserve(
+        static_cast<std::size_t>(std::distance(container.begin(), container.end())));
+    for (const auto& e : container) made.arr()->emplace_back(e);
   }
+  copyRaw(made);
+  made.clearRaw();
 }
 
 template <typename T>

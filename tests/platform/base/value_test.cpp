@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -224,6 +225,125 @@ TEST(ValueTreeTest, ItemsGiveKeysAndWritableValues) {
   std::vector<std::string> texts = list.get<std::vector<std::string>>();
   EXPECT_EQ(texts, (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(Value(texts), list);
+}
+
+// A value assigned or merged from a part of itself: the part is taken before the value that
+// holds it changes.
+TEST(ValueTreeTest, AssignedFromAPartOfItself) {
+  const std::string text = "a text longer than fourteen bytes";
+  Value v = {{"x", {{"y", text}}}};
+  v = std::move(v["x"]);
+  EXPECT_EQ(v.dump(), R"({"y":")" + text + R"("})");
+
+  Value list = {Value::array({text, 1}), 2};
+  list = std::move(list[0]);
+  EXPECT_EQ(list.dump(), R"([")" + text + R"(",1])");
+
+  Value merged = {{"sub", {{"a", text}, {"b", 2}}}};
+  merged.update(merged["sub"]);
+  EXPECT_EQ(merged.dump(), R"({"a":")" + text + R"(","b":2,"sub":{"a":")" + text + R"(","b":2}})");
+}
+
+// A path's elements are paths again: it is written as its text, not walked as a sequence.
+TEST(ValueTreeTest, PathsAreTexts) {
+  const std::filesystem::path file = "dir/a.json";
+  EXPECT_EQ(Value(file), "dir/a.json");
+  EXPECT_EQ((Value{{"file", file}}.dump()), R"({"file":"dir/a.json"})");
+}
+
+TEST(ValueTextTest, ReadAsTheGeneralLibraryReadsIt) {
+  // The first text starts with a byte order mark.
+  const char* const texts[] = {"\xEF\xBB\xBF{\"a\":1}",
+                               R"("\ud800")",
+                               R"("\udc00")",
+                               R"("\ud800\u0041")",
+                               R"("\ud83d\ude00")",
+                               R"("\u0000")",
+                               R"({"\u0000a":1,"\u0000":2})",
+                               R"("a\/b")",
+                               "\"\x7f\"",
+                               "\"\xc3\xa9\"",
+                               "\"\xc3\"",
+                               "01",
+                               "1.",
+                               ".5",
+                               "+1",
+                               "-",
+                               "1e",
+                               "NaN",
+                               "[1,]",
+                               R"({"a":1,})",
+                               "true false",
+                               R"("\x")",
+                               "\t[ 1 ,\n2 ]\r\n",
+                               "1e-400",
+                               "4.9e-324",
+                               "1.7976931348623157e309",
+                               "[1e1000]",
+                               "9007199254740993",
+                               "-9223372036854775809",
+                               "18446744073709551616",
+                               "123456789012345678901234567890",
+                               "[-0.0]",
+                               "0e0",
+                               "1E+2",
+                               "-0"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Value v = Value::parse(text, nullptr, false);
+    General g = General::parse(text, nullptr, false);
+    ASSERT_EQ(v.is_discarded(), g.is_discarded());
+    if (!g.is_discarded()) {
+      EXPECT_EQ(v.dump(), generalText(g));
+    }
+  }
+}
+
+// Lists of records with the same keys, the same keys in another order, and others, as replies
+// have them: each object sorted and read as the general library reads it.
+TEST(ValueTextTest, ListsOfRecordsReadAsTheGeneralLibraryReadsThem) {
+  std::mt19937 random(1);
+  const std::vector<std::string> pool = {"a",
+                                         "b",
+                                         "ab",
+                                         "",
+                                         "measuretype",
+                                         "measureData",
+                                         "z",
+                                         "a key longer than fourteen",
+                                         "a key longer than fifteen!",
+                                         "\\u00e9",
+                                         "k1",
+                                         "k10",
+                                         "k2",
+                                         "id",
+                                         "date"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<size_t> keys(pick(20));
+    for (auto& k : keys) k = pick(pool.size());
+    std::string text = "[";
+    for (size_t record = 0, records = 1 + pick(6); record < records; ++record) {
+      if (pick(4) == 0) {
+        keys.resize(pick(20));
+        for (auto& k : keys) k = pick(pool.size());
+      } else if (pick(4) == 0) {
+        std::shuffle(keys.begin(), keys.end(), random);
+      }
+      text += record ? ",{" : "{";
+      for (size_t k = 0; k < keys.size(); ++k) {
+        text += (k ? ",\"" : "\"") + pool[keys[k]] + "\":";
+        text += pick(5) ? std::to_string(pick(100))
+                        : "{\"" + pool[pick(pool.size())] + "\":1,\"b\":[2]}";
+      }
+      text += "}";
+    }
+    text += "]";
+    SCOPED_TRACE(text);
+    const std::string expected = General::parse(text).dump();
+    ASSERT_EQ(Value::parse(text).dump(), expected);
+    ASSERT_EQ(base::parseJson(text, "test")->dump(), expected);
+  }
 }
 
 }  // namespace
