@@ -89,6 +89,14 @@ void BM_ParseReplyText(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReplyText)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
+// The same text held where nothing may be read past its end: it is copied before the parse.
+void BM_ParseReplyTextWithoutRoomAfterIt(benchmark::State& state) {
+  std::string text = replyText(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(base::parseJson(std::string_view(text), "bench"));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseReplyTextWithoutRoomAfterIt)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
+
 void BM_ParseReplyTextGeneralReader(benchmark::State& state) {
   std::string text = replyText(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text, nullptr, false));
