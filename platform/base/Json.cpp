@@ -236,36 +236,48 @@ std::optional<Value> parseGeneral(std::string_view text) {
 // The text's value through simdjson; nothing when it is not JSON or nests deeper than maxDepth.
 // Numbers simdjson does not take (integers beyond 64 bits, decimals beyond the range of a
 // double) go to the general parser, which keeps them as it always has; so does a text beyond the
-// parser's capacity.
-std::optional<Value> parseFast(std::string_view text, std::string_view what, int maxDepth,
-                               bool padded) {
-  auto& parser = threadParser(text.size());
+// parser's capacity. With repairUtf8, invalid UTF-8 is replaced instead of refused.
+struct Parsed {
+  std::optional<Value> value;
+  bool tooDeep = false;
+};
+Parsed parseText(simdjson::dom::parser& parser, std::string_view text, int maxDepth, bool padded,
+                 bool repairUtf8) {
   simdjson::dom::element root;
   auto error = parser.parse(text.data(), text.size(), !padded).get(root);
-  if (error == simdjson::UTF8_ERROR) {
-    // Invalid UTF-8 is replaced, not refused.
-    std::string repaired = validUtf8(text);
-    error = parser.parse(repaired.data(), repaired.size(), true).get(root);
+  std::string repaired;
+  if (error == simdjson::UTF8_ERROR && repairUtf8) {
+    repaired = validUtf8(text);
+    text = repaired;
+    error = parser.parse(text.data(), text.size(), true).get(root);
   }
-  std::optional<Value> out;
-  bool tooDeep = error == simdjson::DEPTH_ERROR;
+  Parsed out;
+  out.tooDeep = error == simdjson::DEPTH_ERROR;
   if (!error) {
     ValueBuilder builder{maxDepth};
-    out.emplace();
-    builder.build(root, 0, *out);
-    tooDeep = builder.tooDeep;
+    out.value.emplace();
+    builder.build(root, 0, *out.value);
+    out.tooDeep = builder.tooDeep;
   } else if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
              error == simdjson::CAPACITY) {
     if (jsonDepth(text, maxDepth) > maxDepth)
-      tooDeep = true;
+      out.tooDeep = true;
     else
-      out = parseGeneral(validUtf8(text));
+      out.value = repairUtf8 ? parseGeneral(validUtf8(text)) : parseGeneral(text);
   }
-  if (tooDeep) {
-    log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
+  if (out.tooDeep) out.value.reset();
+  return out;
+}
+
+std::optional<Value> parseChecked(std::string_view text, std::string_view what, size_t maxBytes,
+                                  int maxDepth, bool padded) {
+  if (text.size() > maxBytes) {
+    log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
     return std::nullopt;
   }
-  return out;
+  Parsed parsed = parseText(threadParser(text.size()), text, maxDepth, padded, /*repairUtf8=*/true);
+  if (parsed.tooDeep) log(what, ": refused JSON nested deeper than ", maxDepth, " levels");
+  return std::move(parsed.value);
 }
 
 }  // namespace
@@ -288,22 +300,14 @@ int jsonDepth(std::string_view text, int maxDepth) {
 
 std::optional<Value> parseJson(std::string_view text, std::string_view what, size_t maxBytes,
                                int maxDepth) {
-  if (text.size() > maxBytes) {
-    log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
-    return std::nullopt;
-  }
-  return parseFast(text, what, maxDepth, false);
+  return parseChecked(text, what, maxBytes, maxDepth, /*padded=*/false);
 }
 
 std::optional<Value> parseJsonText(const std::string& text, std::string_view what, size_t maxBytes,
                                    int maxDepth) {
-  if (text.size() > maxBytes) {
-    log(what, ": refused JSON of ", text.size(), " bytes (more than ", maxBytes, ")");
-    return std::nullopt;
-  }
   // simdjson reads a little past the end; the string's spare room is enough when it is there.
   bool padded = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
-  return parseFast(text, what, maxDepth, padded);
+  return parseChecked(text, what, maxBytes, maxDepth, padded);
 }
 
 // The deepest nesting Value::parse takes (simdjson's own limit).
@@ -312,24 +316,43 @@ constexpr int kMaxParseDepth = 1024;
 Value Value::parse(std::string_view text, std::nullptr_t, bool allow_exceptions, bool) {
   // A byte order mark before the text is skipped, as the general reader skips it.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  auto& parser = threadParser(text.size());
-  simdjson::dom::element root;
-  auto error = text.size() > kMaxJsonBytes ? simdjson::CAPACITY
-                                           : parser.parse(text.data(), text.size(), true).get(root);
-  std::optional<Value> out;
-  if (!error) {
-    ValueBuilder builder{kMaxParseDepth};
-    out.emplace();
-    builder.build(root, 0, *out);
-  } else if ((error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
-              error == simdjson::CAPACITY) &&
-             jsonDepth(text, kMaxParseDepth) <= kMaxParseDepth) {
-    out = parseGeneral(text);
-  }
+  // Files and requests are read on any thread; no parser is kept for those threads (one kept on
+  // them made the leak check of the sanitizer builds crash now and then at exit).
+  simdjson::dom::parser parser(kMaxJsonBytes);
+  auto out = parseText(parser, text, kMaxParseDepth, /*padded=*/false, /*repairUtf8=*/false).value;
   if (out) return std::move(*out);
   if (allow_exceptions) throw ValueError("not JSON");
   return Value(value_t::discarded);
 }
+
+namespace {
+// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
+size_t sequenceLength(std::string_view s, size_t i) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return n;
+}
+}  // namespace
 
 namespace {
 
@@ -413,17 +436,24 @@ void appendJsonIndented(std::string& out, const Value& v, int indent, char inden
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
-  if (!isValidUtf8(text)) {
-    // The general writer's replacement of invalid sequences, one U+FFFD for each.
-    out += nlohmann::json(std::string(text))
-               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return;
-  }
   static constexpr char kHex[] = "0123456789abcdef";
+  const size_t start = out.size();
   out += '"';
   size_t plain = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      size_t n = sequenceLength(text, i);
+      if (n == 0) {
+        // The general writer's replacement of invalid sequences, one U+FFFD for each.
+        out.resize(start);
+        out += nlohmann::json(std::string(text))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+      }
+      i += n - 1;
+      continue;
+    }
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.substr(plain, i - plain));
     plain = i + 1;
@@ -472,35 +502,6 @@ std::string Value::dump(int indent, char indent_char, bool, error_handler_t) con
 std::string toJsonText(const Value& value, int indent) {
   return value.dump(indent);
 }
-
-namespace {
-// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
-size_t sequenceLength(std::string_view s, size_t i) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-  return n;
-}
-}  // namespace
 
 bool isValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
