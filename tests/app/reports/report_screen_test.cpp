@@ -16,6 +16,8 @@
 #include "app/charts/HR_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
+#include "app/dashboard/ShareView.h"
+#include "app/reports/MyReportShareView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/shell/ZuvoLeftViewController.h"
 #include "platform/base/NotificationCenter.h"
@@ -691,6 +693,24 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   env.advance(1);
   report->ShareViewSheet(700);
   EXPECT_EQ(sys::Outbox::shared().messages().size(), 3u);
+}
+
+// The report's share panel and the day detail's draw each target with the same picture.
+TEST_F(ReportScreen, SharePanelDrawsTheSameTargetPicturesAsTheDayDetailPanel) {
+  const double W = ui::Screen::width();
+  auto report = std::make_shared<MyReportShareView>(ui::Rect{0, 0, W, 255});
+  auto detail = ShareView::initWithFrame({0, 0, W, 255});
+  const draw::Image a = draw::snapshot(*report), b = draw::snapshot(*detail);
+  ASSERT_EQ(a.pixelWidth(), b.pixelWidth());
+  for (int p = 0; p < MyReportShareView::kTargets; ++p) {
+    const double x = (W / 4 - 60) / 2 + (p % 4) * W / 4, y = 85.0 * (p / 4);
+    int differing = 0;
+    // Inside the icon's square, clear of the panels' own separator lines along its edges.
+    for (int py = static_cast<int>(2 * y) + 1; py < static_cast<int>(2 * (y + 60)) - 1; ++py)
+      for (int px = static_cast<int>(2 * x) + 1; px < static_cast<int>(2 * (x + 60)) - 1; ++px)
+        if (a.pixel(px, py) != b.pixel(px, py)) ++differing;
+    EXPECT_EQ(differing, 0) << ShareView::targets()[static_cast<size_t>(p)].title;
+  }
 }
 
 TEST_F(ReportScreen, SharingAttachesThePageOnDisplayWhateverPageAReplyRedrew) {
