@@ -176,6 +176,7 @@ class EcgScreenTest : public testing_support::EnvTest {
     ASSERT_TRUE(done) << screen();
     ASSERT_TRUE(driver.tap(done)) << screen();
     ASSERT_TRUE(vc.startsView) << screen();
+    env.advance(0.3);  // the rating pops in
     if (stars > 0) {
       ASSERT_TRUE(driver.tap(vc.startsView->buttonArray[stars - 1]));
     }

@@ -253,7 +253,7 @@ class ContactDelete : public SosScreensWorld {
   // Presses the row's delete button and answers the dialog.
   void deleteRow(int i, bool confirm) {
     ASSERT_TRUE(tapInRow(row(i)->deleteButton)) << app.screen();
-    env.advance(0.1);
+    env.advance(0.4);  // the question is shown, and has popped in
     ASSERT_TRUE(d().screenContains(L("set_deletesos_message"))) << app.screen();
     ASSERT_TRUE(d().tap(L(confirm ? "Measurement_buttonYES" : "Measurement_buttonNO")));
     env.advance(1);
