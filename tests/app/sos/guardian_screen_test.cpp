@@ -257,7 +257,7 @@ std::string expectedMessage(const char* spec) {
   auto a = s.find('|');
   if (a == std::string::npos) return L(spec);
   auto b = s.find('|', a + 1);
-  return L(s.substr(0, a).c_str()) + ":" + L(s.substr(a + 1, b - a - 1).c_str()) +
+  return L(s.substr(0, a).c_str()) + ": " + L(s.substr(a + 1, b - a - 1).c_str()) +
          (b == std::string::npos ? "" : s.substr(b + 1));
 }
 
