@@ -591,6 +591,15 @@ TEST_P(EcgDownload, OnlyARecordingIsKeptAndReplayed) {
   EXPECT_EQ(report->presentedViewController() != nullptr, c.kept);
   if (c.kept) {
     EXPECT_EQ(*stored, c.body);
+    // The download's message was shown over the replay and leaves with it: nothing of it is
+    // left over the report page.
+    ASSERT_TRUE(ui::ProgressHUD::isVisible());
+    EXPECT_EQ(ui::ProgressHUD::status(), L("net_success"));
+    report->dismissViewController(true);
+    env.advance(1);
+    EXPECT_FALSE(ui::ProgressHUD::isVisible()) << app.screen();
+    ASSERT_TRUE(app.driver().selectRow(report->List_tableView, {0, 0}));
+    env.advance(1);
     // The second tap replays the stored recording without a download. (The short recording has
     // played to its end alert: closing from the report closes the replay with its alert.)
     report->dismissViewController(false);

@@ -150,6 +150,23 @@ TEST_F(FindPerson, SearchingForOneselfSaysSo) {
   }
 }
 
+// The message of a search never covers the Search button that was tapped.
+TEST_F(FindPerson, TheSearchMessageLeavesTheSearchButtonInSight) {
+  app.driver().tap(L("btn_close"));  // the waiting dialog of a phone without a wristband
+  for (const char* mail : {"anna@zuvo.example", "nobody@zuvo.example", "not an address"}) {
+    SCOPED_TRACE(mail);
+    find->changEmailClick();
+    find->mailSearch->setText(mail);
+    ASSERT_TRUE(app.driver().tap(find->foundButton)) << app.screen();
+    env.advance(1);
+    ASSERT_TRUE(ui::ProgressHUD::isVisible());
+    const ui::Rect button =
+        find->foundButton->superview()->convertRect(find->foundButton->frame(), nullptr);
+    EXPECT_FALSE(ui::ProgressHUD::cardFrame().intersects(button)) << app.screen();
+    ui::ProgressHUD::dismiss();
+  }
+}
+
 TEST_F(FindPerson, RequestIsRefusedWhenAlreadyFollowedOrAtTheLimit) {
   struct Case {
     const char* name;
