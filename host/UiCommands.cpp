@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "host/HostCommands.h"
 #include "platform/ui/Application.h"
@@ -104,6 +105,42 @@ Registrar layoutCmd("layout",
                       *ctx.out << "layout: " << findings.size() << " finding"
                                << (findings.size() == 1 ? "" : "s") << "\n";
                     });
+
+// Lets time pass in half seconds and runs the layout check whenever the screen's text changed
+// (a count-down, a message, a result): each finding once, with the instant it was first seen.
+Registrar layoutWatchCmd(
+    "layout-watch",
+    "layout-watch SECONDS  let the time pass in half seconds and run `layout` at each change of "
+    "the screen; print each finding once, with the second it was first seen",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      double total = 0;
+      if (args.size() != 1 || !std::sscanf(args[0].c_str(), "%lf", &total) || total <= 0 ||
+          total > 3600) {
+        *ctx.out << "usage: layout-watch SECONDS (up to 3600)\n";
+        return;
+      }
+      std::vector<std::string> last;
+      std::set<std::string> seen;
+      size_t states = 0;
+      for (double t = 0;; t += 0.5) {
+        auto window = ui::Application::shared()->keyWindow();
+        auto now = ui::Driver().dump();
+        if (window && (states == 0 || now != last)) {
+          ++states;
+          last = now;
+          for (const auto& f : ui::LayoutCheck::run(*window)) {
+            if (!seen.insert(f.key()).second) continue;
+            char at[32];
+            std::snprintf(at, sizeof at, " at %.1f s", t);
+            *ctx.out << f.line() << at << "\n";
+          }
+        }
+        if (t >= total) break;
+        ctx.wait(0.5);
+      }
+      *ctx.out << "layout: " << seen.size() << " finding" << (seen.size() == 1 ? "" : "s") << " in "
+               << states << " states\n";
+    });
 
 Registrar typeCmd("type", "type TEXT             type into the field being edited",
                   [](HostContext& ctx, const auto& args) {

@@ -164,8 +164,11 @@ void NewDetailVC::buildHead() {
   });
   HeardView->addSubview(DeleteButton);
 
-  ShareLabel = std::make_shared<ui::Label>(ui::Rect{0, HeardView->bottom(), w, 40});
-  ShareLabel->setBackgroundColor(ui::Color::rgb(9, 113, 183));
+  // The blue band across the screen; its text 15 in from both sides, on every line.
+  auto band = std::make_shared<ui::View>(ui::Rect{0, HeardView->bottom(), w, 40});
+  band->setBackgroundColor(ui::Color::rgb(9, 113, 183));
+  view()->addSubview(band);
+  ShareLabel = std::make_shared<ui::Label>(ui::Rect{15, HeardView->bottom(), w - 30, 40});
   ShareLabel->setTextColor(ui::Color::white());
   ShareLabel->setFont(ui::Font::system(12));
   ShareLabel->setNumberOfLines(0);
@@ -185,7 +188,8 @@ void NewDetailVC::showPerson(const FollowingDetailModel& model) {
 
 std::string NewDetailVC::shareText(const FollowingDetailModel& model) {
   // The band lists what the followed person shares with the user.
-  return R::sharedKindsLine("    " + L("weCare_following_sharesWithYou") + ":  ", model);
+  // (each kind's text starts with its own blank and ends with a comma, the last one dropped)
+  return L("weCare_following_sharesWithYou") + ":" + R::sharedKindsLine("", model);
 }
 
 std::string NewDetailVC::rowName(const WecareFollowingFriendModel& row) {

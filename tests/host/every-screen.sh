@@ -45,7 +45,7 @@ states() {
     echo "== $name"
     # Each state with findings: the steps since the state before it, then its findings.
     awk '/^(tapped|opened|nothing to tap)/ { steps = steps $0 "\n"; next }
-         /^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice): / { found = found $0 "\n"; next }
+         /^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice|margin): / { found = found $0 "\n"; next }
          /^layout: / { if ($2 != "0") printf "%s%s%s\n", steps, found, $0; steps = ""; found = "" }' "$out"
     failed
   fi
@@ -65,11 +65,11 @@ reports() {
 reports | states reports "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 \
   --seed-days 30 --home "$home-reports"
 
-# Each measurement screen on a bound wearable: before, during, after, the rating popup; then
-# the failure overlay of one that gets no result. One run each: a screen closed after its
-# result leaves the wearable to the next as on a phone.
+# Each measurement screen on a bound wearable: at each change of its texts from the start to the
+# result, then the rating popup; then the failure overlay of one that gets no result. One run
+# each: a screen closed after its result leaves the wearable to the next as on a phone.
 measure() {
-  printf 'wait 1\ntap Yes\nwait 3\n%sopen %s\nwait 1\nlayout\nwait 15\nlayout\nwait 140\nlayout\n' "$2" "$1"
+  printf 'wait 1\ntap Yes\nwait 3\n%sopen %s\nwait 1\nlayout-watch 155\n' "$2" "$1"
   [ -z "$2" ] && printf 'tap Done\nwait 1\nlayout\n'
   printf 'quit\n'
 }
@@ -91,7 +91,7 @@ printf 'tap Close\nmenu\nwait 1\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
 
 if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   echo "== the log-out question"
-  grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice):|^layout:' "$home-seeded.out"
+  grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice|margin):|^layout:' "$home-seeded.out"
   status=1
 fi
 [ -e "$home.failed" ] && status=1

@@ -106,17 +106,21 @@ class ShareBand : public SecondPersonTest, public testing::WithParamInterface<Ba
 
 TEST_P(ShareBand, ListsTheKindsSharedInItsOrder) {
   auto p = openWith(GetParam().flags);
-  std::string expected = "    " + L("weCare_following_sharesWithYou") + ":  ";
-  for (const char* k : GetParam().kinds) expected += L(k);
-  expected.pop_back();
+  std::string expected = L("weCare_following_sharesWithYou") + ":";
+  std::string kinds;
+  for (const char* k : GetParam().kinds) kinds += L(k);
+  if (!kinds.empty()) kinds.pop_back();
+  expected += kinds;
   EXPECT_EQ(p->ShareLabel->text(), expected);
 }
 
 // The band says what the followed person shares with the user, the kinds parted by a comma and
-// a blank.
+// a blank; no blanks pad its start: it stands 15 in from both sides, its second line too.
 TEST_F(SecondPersonTest, ShareBandReadsWhatThePersonSharesWithTheUser) {
   auto p = openWith({{"careBloodPressure", 1}, {"careSleepQuality", 1}});
-  EXPECT_EQ(p->ShareLabel->text(), "    Shares with you:   Blood pressure, Sleep");
+  EXPECT_EQ(p->ShareLabel->text(), "Shares with you: Blood pressure, Sleep");
+  EXPECT_EQ(p->ShareLabel->x(), 15);
+  EXPECT_EQ(p->ShareLabel->right(), ui::Screen::width() - 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShareBand,
