@@ -89,6 +89,14 @@ printf 'tap Close\nmenu\nwait 1\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
   states unbound "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
     --home "$home-unbound"
 
+# Registration with the two entries differing, by phone and by e-mail: the hint under the second.
+printf 'tap Phone\ntap Phone number\ntype 3331234567\ntap Repeat phone number\ntype 3331234568\ntap Phone number\nwait 1\nlayout\ntap E-mail\ntap #2001\ntype a@b.example\ntap #2002\ntype a@b.exampel\ntap #2001\nwait 1\nlayout\nquit\n' |
+  states hints "$prog" run --virtual-clock --no-wearable --home "$home-hints"
+
+# The wearable list with a bound wearable: a row being renamed, then the form that adds one.
+printf 'wait 1\ntap Yes\nwait 3\nserver add-device Spare\nopen PairZuvoVC\nwait 2\ntap @edit46\nwait 1\nlayout\ntap Done\nwait 1\ntap Register\nwait 1\nlayout\nquit\n' |
+  states devices "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$home-devices"
+
 if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   echo "== the log-out question"
   grep -E '^(cut|contrast|outside|covered|placeholder|overlap|crossed|twice|margin):|^layout:' "$home-seeded.out"
