@@ -10,6 +10,7 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -140,6 +141,43 @@ Registrar layoutWatchCmd(
       }
       *ctx.out << "layout: " << seen.size() << " finding" << (seen.size() == 1 ? "" : "s") << " in "
                << states << " states\n";
+    });
+
+// The scroll view a finger on the view with the text would drag, or the front one that scrolls.
+std::shared_ptr<ui::ScrollView> scrollViewFor(const std::string& text) {
+  ui::Driver d;
+  if (!text.empty()) {
+    auto v = d.findByText(text);
+    for (auto* p = v ? v.get() : nullptr; p; p = p->superviewPtr())
+      if (auto* sv = dynamic_cast<ui::ScrollView*>(p))
+        return std::static_pointer_cast<ui::ScrollView>(sv->shared_from_this());
+    return nullptr;
+  }
+  for (auto& s : d.visibleViews(false))
+    if (auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
+        sv && sv->scrollEnabled && sv->contentSize().height > sv->height())
+      return sv;
+  return nullptr;
+}
+
+Registrar scrollCmd(
+    "scroll",
+    "scroll POINTS [TEXT]  drag the scroll view under TEXT (or the front one that scrolls) to show "
+    "what lies POINTS further down (negative: up), within its content",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      double by = 0;
+      if (args.empty() || std::sscanf(args[0].c_str(), "%lf", &by) != 1) {
+        *ctx.out << "usage: scroll POINTS [TEXT]\n";
+        return;
+      }
+      auto sv = scrollViewFor(joined({args.begin() + 1, args.end()}));
+      if (!sv) {
+        *ctx.out << "nothing to scroll\n";
+        return;
+      }
+      sv->dragBy(0, by);
+      ctx.wait(0);
+      *ctx.out << "scrolled " << sv->kindName() << " to " << sv->contentOffset().y << "\n";
     });
 
 Registrar typeCmd("type", "type TEXT             type into the field being edited",

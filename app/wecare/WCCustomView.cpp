@@ -111,7 +111,7 @@ void WCCustomView::initView() {
     }
     // Each column's label ends 10 short of its half, the right one clear of the screen's edge;
     // a long name shrinks a little to fit.
-    auto label = std::make_shared<ui::Label>(ui::Rect{x + 25, y + 2, half - 35, 20});
+    auto label = std::make_shared<ui::Label>(ui::Rect{x + 25, y + 2, half - 45, 20});
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumScaleFactor(0.8);
     label->setTextColor(ui::Color::black());

@@ -80,12 +80,12 @@ done
 measure ECGVC 'wearable no-result on\n' | states ECGVC-failed "$prog" run --virtual-clock \
   --user 1 --maker-id 1 --home "$home-ECGVC-failed"
 
-# Popups over the screens: a limit's value list on the guardian screen, the measure alert, and
-# the message that a measurement needs a bound wristband over the side menu.
+# Popups over the screens: a limit's value list on the guardian screen, the measure alert; the
+# side menu scrolled, and the message that a measurement needs a bound wristband over it.
 printf 'tap Close\nopen GuandianVC\nwait 2\ntap #6\nwait 1\nlayout\nmeasure-alert\nwait 1\nlayout\nquit\n' |
   states popups "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
     --home "$home-popups"
-printf 'tap Close\nmenu\nwait 1\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
+printf 'tap Close\nmenu\nwait 1\nscroll 200\nlayout\nscroll 400\nlayout\nscroll -600\ntap Blood pressure\nwait 0.5\nlayout\nquit\n' |
   states unbound "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --seed-days 3 \
     --home "$home-unbound"
 

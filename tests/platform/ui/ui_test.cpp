@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "tests/support/TestEnv.h"
 
@@ -235,6 +236,64 @@ TEST_F(UiTest, TableRowsReuseCellsAndSelectThroughTheDriver) {
   auto lines = d.dump();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Letters"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "| Alpha · 0"), lines.end());
+}
+
+// Two titled sections of ten rows each.
+class TwoSections : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfSectionsInTableView(TableView&) override { return 2; }
+  int tableView_numberOfRowsInSection(TableView&, int) override { return 10; }
+  std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
+                                                                 const IndexPath& ip) override {
+    auto c = std::make_shared<TableViewCell>();
+    c->textLabel()->setText("Row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+    return c;
+  }
+  std::string tableView_titleForHeaderInSection(TableView&, int s) override {
+    return s == 0 ? "First" : "Second";
+  }
+};
+
+// A plain table holds each section's header at its top while the section's rows pass under it,
+// until the section's end pushes it up; a grouped table's headers scroll with the rows. The rows
+// under a held header are not covered: they come back when scrolled back.
+TEST_F(UiTest, APlainTableHoldsEachSectionsHeaderAtItsTop) {
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto rows = std::make_shared<TwoSections>();
+  auto plain = std::make_shared<TableView>(Rect(0, 64, 375, 200));
+  plain->setDataSource(rows);
+  plain->setDelegate(rows);
+  a->view()->addSubview(plain);
+  plain->layoutIfNeeded();
+  // Section 0: header at 0, rows to 462; section 1: header at 462.
+  struct Case {
+    double offset;
+    double first, second;  // the headers' tops
+    bool held;             // the first header held away from its place
+  };
+  for (const Case& c : {Case{0, 0, 462, false}, Case{100, 100, 462, true},
+                        Case{450, 440, 462, true}, Case{500, 440, 500, true}}) {
+    SCOPED_TRACE(c.offset);
+    plain->setContentOffset({0, c.offset});
+    auto first = plain->headerViewForSection(0), second = plain->headerViewForSection(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(first->y(), c.first);
+    EXPECT_DOUBLE_EQ(second->y(), c.second);
+    EXPECT_EQ(plain->holdsHeaderAtTop(first.get()), c.held);
+    auto views = plain->subviews();
+    EXPECT_EQ(views.back(), second);  // drawn over the rows
+    for (const auto& f : LayoutCheck::run(*w)) ADD_FAILURE() << f.line();
+  }
+  auto grouped = std::make_shared<TableView>(Rect(0, 64, 375, 200), TableStyle::Grouped);
+  grouped->setDataSource(rows);
+  grouped->setDelegate(rows);
+  plain->removeFromSuperview();
+  a->view()->addSubview(grouped);
+  grouped->layoutIfNeeded();
+  const double place = grouped->headerViewForSection(0)->y();
+  grouped->setContentOffset({0, 100});
+  EXPECT_DOUBLE_EQ(grouped->headerViewForSection(0)->y(), place);
 }
 
 // Rows with a check box each: the driver taps the box of the row its image names.
