@@ -258,9 +258,16 @@ Color groundAround(const std::vector<Node>& nodes, size_t i) {
 }
 
 // The box a text sits in: the nearest of its view and the views around it whose edges show (a
-// border, a field's frame, a button's picture, a ground unlike what is around it), or none.
+// border, a field's frame, a button's picture, a ground unlike what is around it, a picture
+// drawn under it as its tile), or none.
 size_t boxOf(const std::vector<Node>& nodes, size_t i) {
   for (size_t b = i; b != SIZE_MAX; b = nodes[b].parent) {
+    for (size_t k = nodes[b].parent == SIZE_MAX ? b : nodes[b].parent + 1; k < b; ++k) {
+      auto* iv = dynamic_cast<const ImageView*>(nodes[k].view);
+      if (iv && nodes[k].parent == nodes[b].parent && iv->image().hasPixels() &&
+          within(nodes[i].frame, nodes[k].frame))
+        return k;
+    }
     const View* v = nodes[b].view;
     if (v->layer.borderWidth > 0 && v->layer.borderColor.a > 0.1) return b;
     if (auto* f = dynamic_cast<const TextField*>(v); f && f->borderStyle != BorderStyle::None)

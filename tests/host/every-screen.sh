@@ -97,6 +97,10 @@ printf 'tap Phone\ntap Phone number\ntype 3331234567\ntap Repeat phone number\nt
 printf 'wait 1\ntap Yes\nwait 3\nserver add-device Spare\nopen PairZuvoVC\nwait 2\ntap @edit46\nwait 1\nlayout\ntap Done\nwait 1\ntap Register\nwait 1\nlayout\nquit\n' |
   states devices "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$home-devices"
 
+# The home screen's tiles with the longest fatigue word the wearable sends.
+printf 'wait 1\ntap Yes\nwait 3\nwearable timed 6 2\nwait 5\nlayout\nquit\n' |
+  states tiles "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$home-tiles"
+
 # A followed person with a long name and no measurements, on the WeCare person screen.
 printf 'tap Close\nserver add-user 2 Maximiliana-Alessandra_Bellincioni +39-3330000002 max@example.com\nserver follow 1 2\nopen WeCareViewController\nwait 2\ntap Maximiliana-Alessandra_Bellincioni\nwait 2\nlayout\nquit\n' |
   states person "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --home "$home-person"

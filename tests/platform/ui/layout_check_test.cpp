@@ -505,6 +505,18 @@ TEST_F(LayoutCheckTest, ATextAgainstTheWindowsSideOrItsBoxsSideIsFound) {
          l->setWidth(tile->width());
        },
        {"margin: \"Very tired\""}},
+      {"a word filling the picture of its tile",
+       [&](View& s) {
+         auto tile = boxed(s, {100, 100, 100, 60}, Color::clear(), 0);
+         auto picture = std::make_shared<ImageView>(tile->bounds());
+         picture->setImage(draw::ImageContext({10, 10}, 1).finish().withName("tile"));
+         tile->addSubview(picture);
+         auto l = text(*tile, {0, 0, 100, 60}, "Very tired", TextAlign::Center);
+         tile->setWidth(l->sizeThatFits({1000, 60}).width + 2);
+         picture->setWidth(tile->width());
+         l->setWidth(tile->width());
+       },
+       {"margin: \"Very tired\""}},
       {"a white panel on white is no box",
        [&](View& s) {
          text(*boxed(s, {100, 100, 150, 40}, Color::white(), 0), {0, 0, 140, 40}, "Tired");
