@@ -101,9 +101,11 @@ printf 'wait 1\ntap Yes\nwait 3\nserver add-device Spare\nopen PairZuvoVC\nwait 
 printf 'wait 1\ntap Yes\nwait 3\nwearable timed 6 2\nwait 5\nlayout\nquit\n' |
   states tiles "$prog" run --virtual-clock --user 1 --maker-id 1 --home "$home-tiles"
 
-# A followed person with a long name and no measurements, on the WeCare person screen.
+# A followed person with a long name and no measurements, on both WeCare person screens.
 printf 'tap Close\nserver add-user 2 Maximiliana-Alessandra_Bellincioni +39-3330000002 max@example.com\nserver follow 1 2\nopen WeCareViewController\nwait 2\ntap Maximiliana-Alessandra_Bellincioni\nwait 2\nlayout\nquit\n' |
   states person "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --home "$home-person"
+printf 'tap Close\nserver add-user 2 Maximiliana-Alessandra_Bellincioni +39-3330000002 max@example.com\nserver follow 1 2\nopen NewWeCare\nwait 2\ntap Maximiliana-Alessandra_Bellincioni\nwait 2\nlayout\nquit\n' |
+  states person2 "$prog" run --virtual-clock --no-wearable --user 1 --maker-id 1 --home "$home-person2"
 
 if ! grep -q '^layout: 0 findings' "$home-seeded.out"; then
   echo "== the log-out question"
