@@ -1,10 +1,11 @@
 #!/bin/sh
-# Every screen and view that `open` lists, opened in the host one after the other in the states
-# it reaches cheaply (a fresh install; a user with three seeded days; the log-out question up),
-# then every state of the screens that change as they are used: each tab of both report screens
-# in each period over thirty seeded days, each measurement screen before, during and after a
-# measurement (with its rating popup, and the failure overlay when the wearable sends nothing),
-# and the popups. `layout` finds nothing on any of them beyond the allow-list beside this script,
+# Every screen and view that `open` lists (each help page among them), opened in the host one
+# after the other in the states it reaches cheaply (a fresh install; a user with three seeded
+# days; the log-out question up), then every state of the screens that change as they are used:
+# each tab of both report screens in each period over thirty seeded days, each measurement screen
+# at every change of its texts (with its rating popup, and the failure overlay when the wearable
+# sends nothing), the popups, the side menu scrolled, registration hints, a wearable being
+# renamed, the home tiles with a long word, and followed people with a long name and no data. `layout` finds nothing on any of them beyond the allow-list beside this script,
 # whose every entry gives its reason. Arguments: the program, a home folder.
 prog="$1"
 home="$2"
@@ -36,9 +37,9 @@ states() {
   shift
   out="$home-$name.out"
   "$@" >"$out" 2>&1 || { echo "== $name: the host failed"; failed; return; }
-  if grep -E '^(nothing to tap|could not open|nothing is named)' "$out" >/dev/null; then
+  if grep -E '^(nothing to tap|could not open|nothing is named|nothing to scroll|usage:)' "$out" >/dev/null; then
     echo "== $name: a state was not reached"
-    grep -E '^(nothing to tap|could not open|nothing is named)' "$out"
+    grep -E '^(nothing to tap|could not open|nothing is named|nothing to scroll|usage:)' "$out"
     failed
   fi
   if grep -E '^layout: [1-9]' "$out" >/dev/null; then
@@ -69,7 +70,7 @@ reports | states reports "$prog" run --virtual-clock --no-wearable --user 1 --ma
 # result, then the rating popup; then the failure overlay of one that gets no result. One run
 # each: a screen closed after its result leaves the wearable to the next as on a phone.
 measure() {
-  printf 'wait 1\ntap Yes\nwait 3\n%sopen %s\nwait 1\nlayout-watch 155\n' "$2" "$1"
+  printf 'wait 1\ntap Yes\nwait 3\n%bopen %s\nwait 1\nlayout-watch 155\n' "$2" "$1"
   [ -z "$2" ] && printf 'tap Done\nwait 1\nlayout\n'
   printf 'quit\n'
 }
