@@ -3,6 +3,7 @@
 // what a touch shows, on tables of replies (empty, one point, flat, extremes, a month).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -128,6 +129,9 @@ TEST_F(Charts, AnEmptyStepChartHasAZeroScaleAndNoBars) {
     auto v = chart<STEP_View>(30, rows);
     EXPECT_EQ(v->maxStep, 0);
     EXPECT_EQ(v->y_array, std::vector<std::string>(6, "0"));
+    // One "0" on the baseline, not a scale of six zeros.
+    const auto texts = labelTexts(*v);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
     // Only the 30 ticks: no bar, and nothing divided by the zero top.
     for (const auto& l : linesIn(*v, ui::Color::fromHex("37a962"), 5))
       EXPECT_DOUBLE_EQ(l.a.y, H - 29);

@@ -179,9 +179,9 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   EXPECT_EQ(numbersIn(stepsDetail->stepsValueLabels[0]->text()), numbersIn(tileSteps));
   EXPECT_EQ(tileSteps, "812");  // the wearable's count of the day, no second counter
   const std::string detailCalories = stepsDetail->stepsValueLabels[3]->text();
-  // 812 steps of 0.762 m (2.5 ft) are 618 whole metres and 2030 ft on every screen.
-  EXPECT_EQ(stepsDetail->stepsValueLabels[1]->text(), "618 " + L("step_m"));
-  EXPECT_EQ(stepsDetail->stepsValueLabels[2]->text(), "2030 " + L("step_ft"));
+  // 812 steps of 0.762 m are 618.7 m: 619 m and 2031 ft on every screen.
+  EXPECT_EQ(stepsDetail->stepsValueLabels[1]->text(), "619 " + L("step_m"));
+  EXPECT_EQ(stepsDetail->stepsValueLabels[2]->text(), "2031 " + L("step_ft"));
   EXPECT_EQ(tileMetric, stepsDetail->stepsValueLabels[1]->text());
   EXPECT_EQ(tileImperial, stepsDetail->stepsValueLabels[2]->text());
 
