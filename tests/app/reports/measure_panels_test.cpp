@@ -62,7 +62,8 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
     std::function<int64_t()> chartNumber;
   };
   const Expect pages[] = {
-      {MyReportVC::BP, [&] { return r->SBP_label->text() + "/" + r->DBP_label->text(); }, "128/85",
+      // The newest reading of the period, not the mean of its two.
+      {MyReportVC::BP, [&] { return r->SBP_label->text() + "/" + r->DBP_label->text(); }, "130/86",
        [&] { return r->bp_1_view->number; }},
       {MyReportVC::BR, [&] { return r->PER_label->text(); }, "16",
        [&] { return r->br_View->number; }},
