@@ -49,9 +49,9 @@ void MyReportVC::CreateThirdView(const std::shared_ptr<ui::View>& page) {
   const auto center = ui::TextAlign::Center;
   date_label_2 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   label({10, 40, W - 230, 37.5}, L("Systolic_Bp"), 15, kDateGrey, center, page);
-  SBP_label = label({10, 77.5, W - 230, 37.5}, "0", 20, kDarkGrey, center, page);
+  SBP_label = label({10, 77.5, W - 230, 37.5}, "--", 20, kDarkGrey, center, page);
   label({10, 115, W - 230, 37.5}, L("Diastolic_Bp"), 15, kDateGrey, center, page);
-  DBP_label = label({10, 152.5, W - 230, 37.5}, "0", 20, kDarkGrey, center, page);
+  DBP_label = label({10, 152.5, W - 230, 37.5}, "--", 20, kDarkGrey, center, page);
   label({0, 190, W, 40}, L("Blood_Pressure"), 20, kGrey, center, page);
   if (locaView) locaView->removeFromSuperview();
   locaView = std::make_shared<LocationView>(ui::Rect{W - 220, 40, 200, 150});

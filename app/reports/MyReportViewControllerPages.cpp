@@ -215,9 +215,9 @@ void MyReportViewController::draw_BP() {
   date_label =
       addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u - 3, W, 21}, card);
   addLabel(L("Systolic_Bp"), kLightGrey, center, 12, {0, 60 * u, W / 2 - 40, 21}, card);
-  SBP_label = addLabel("0", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
+  SBP_label = addLabel("--", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
   addLabel(L("Diastolic_Bp"), kLightGrey, center, 12, {0, 130 * u, W / 2 - 40, 21}, card);
-  DBP_label = addLabel("0", kDark, center, 20, {0, 165 * u, W / 2 - 40, 21}, card);
+  DBP_label = addLabel("--", kDark, center, 20, {0, 165 * u, W / 2 - 40, 21}, card);
   locaView =
       std::make_shared<LocationView>(ui::Rect{W / 2 - 40, 19 * u + 21, W / 2 + 20, 181 * u - 21});
   locaView->setBackgroundColor(ui::Color::clear());

@@ -97,6 +97,8 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
 TEST_F(MeasurePanels, BloodPressureShowsAPairAndKeepsItsReadingOtherwise) {
   auto r = open();
   ASSERT_TRUE(r);
+  // No reading yet: no figure.
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "--/--");
   r->draw_BP_Statistical_dataSource(
       {{"statusCode", 0},
        {"measuredata", "128/85"},

@@ -222,6 +222,8 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
 TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   auto r = open();
   select(*r, Report::BP);
+  // No reading yet: no figure.
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "--/--");
   r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128/85"}}, 24);
   EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "128/85");
   r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128"}}, 24);
@@ -702,7 +704,7 @@ TEST(ScrollReportRoad, EveryPageAndPeriodOverThirtySeededDays) {
           EXPECT_NE(r->state_ECG_label->text(), "--");
           break;
         case Report::BP:
-          EXPECT_NE(r->SBP_label->text(), "0");
+          EXPECT_NE(r->SBP_label->text(), "--");
           break;
         case Report::BR:
           EXPECT_NE(r->PER_label->text(), "--");
