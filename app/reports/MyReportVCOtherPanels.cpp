@@ -249,7 +249,9 @@ void MyReportVC::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
   ReportPanelText::StepLines lines;
   if (ReportPanelText::statusOne(dataSource)) {
     date_label_5->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    lines = ReportPanelText::stepLines(ReportPanelText::shown(dataSource, "stepsInTotal"));
+    // A period without step records has no total: "--", not the reply's 0.
+    if (ReportPanelText::hasRows(dataSource))
+      lines = ReportPanelText::stepLines(ReportPanelText::shown(dataSource, "stepsInTotal"));
     step_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   } else {
     step_View->setDataSource(nullptr);

@@ -403,14 +403,14 @@ void MyReportViewController::draw_STEP() {
   // after its figure, as "140677 steps" is read.
   const double unitX = W - 41, unitW = 36, figureEnd = W - 45;
   addLabel(L("step_str"), kMidGrey, left, 11, {unitX, tops[0], unitW, 50}, card);
-  step_label = addLabel("0", green, right, 15, {figureEnd - 80, tops[0], 80, 50}, card);
+  step_label = addLabel("--", green, right, 15, {figureEnd - 80, tops[0], 80, 50}, card);
   distance_label1 = addLabel(L("step_m"), kMidGrey, left, 11, {unitX, tops[1], unitW, 25}, card);
   distance_label2 =
       addLabel(L("step_ft"), kMidGrey, left, 11, {unitX, tops[1] + 25, unitW, 25}, card);
-  distance_steps1 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1], 80, 25}, card);
-  distance_steps2 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1] + 25, 80, 25}, card);
+  distance_steps1 = addLabel("--", purple, right, 15, {figureEnd - 80, tops[1], 80, 25}, card);
+  distance_steps2 = addLabel("--", purple, right, 15, {figureEnd - 80, tops[1] + 25, 80, 25}, card);
   calories_unit = addLabel(L("kcal_str"), kMidGrey, left, 15, {unitX, tops[2], unitW, 50}, card);
-  calories_calories = addLabel("0", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
+  calories_calories = addLabel("--", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
   scrollView->setContentSize({W, card->height() + 100 + 250 * u});
   drawPeriod(STEP);
   shareImage = MyReportVC::getImageFromView(scrollView);
@@ -428,7 +428,9 @@ void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value&
   scrollView->addSubview(step_View);
   if (ReportPanelText::statusOne(dataSource)) {
     date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    step_label->setText(ReportPanelText::shown(dataSource, "stepsInTotal"));
+    // A period without step records has no total: "--", not the reply's 0.
+    const bool rows = ReportPanelText::hasRows(dataSource);
+    step_label->setText(rows ? ReportPanelText::shown(dataSource, "stepsInTotal") : "--");
     const StepFigures f = stepFigures(step_label->text());
     distance_label1->setText(L(f.unit1));
     distance_label2->setText(L(f.unit2));

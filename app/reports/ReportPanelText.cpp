@@ -194,6 +194,7 @@ ReportPanelText::Level ReportPanelText::moodLevel(const std::string& word) {
 
 ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsText) {
   StepLines out;
+  if (stepsText == "--") return out;  // no total, no figures
   out.steps = stepsText;
   // A total that is no finite number counts as 0 steps.
   const float S = static_cast<float>(floatOf(stepsText));

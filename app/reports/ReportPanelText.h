@@ -58,7 +58,8 @@ class ReportPanelText {
     std::string calories = "--";
     const char* calorieUnit = "kcal_str";
   };
-  // The lines of a step total text (0.762 m a step; about 0.041 kcal a step).
+  // The lines of a step total text (0.762 m a step; about 0.041 kcal a step); "--" for no
+  // total.
   static StepLines stepLines(const std::string& stepsText);
 
   // The ECG figures of a report: the totals of its "Normal" and "Abnormal" rows (the day

@@ -229,21 +229,28 @@ TEST_F(MeasurePanels, StepsGiveDistanceAndCalories) {
       {"nan", "0 " + m, "0 " + ft, "0 " + kcal},
       {"1e39", "0 " + m, "0 " + ft, "0 " + kcal},
   };
+  const Value day = Value::array({{{"measureData", 1}, {"date", "2026-12-17"}}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps.dump());
     r->draw_STEP_Statistical_dataSource(
-        {{"statusCode", 1}, {"stepsInTotal", c.steps}, {"info", Value::array()}}, 7);
+        {{"statusCode", 1}, {"stepsInTotal", c.steps}, {"info", day}}, 7);
     EXPECT_EQ(r->distance_steps1->text(), c.line1);
     EXPECT_EQ(r->distance_steps2->text(), c.line2);
     EXPECT_EQ(r->calories_calories->text(), c.calories);
   }
   // A total beyond every whole-number type: the calories stop at the largest whole number.
-  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", 1e30}}, 7);
+  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", 1e30}, {"info", day}},
+                                      7);
   EXPECT_EQ(r->calories_calories->text(), "9200000000000000000 " + kcal);
-  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"info", Value::array()}}, 7);
+  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"info", day}}, 7);
   EXPECT_EQ(r->step_label->text(), " " + L("step_str"));
   EXPECT_EQ(r->calories_calories->text(), "0 " + kcal);
-  for (const Value& reply : {Value(), Value{{"statusCode", 0}, {"stepsInTotal", 5}}}) {
+  // No reply, a failed one, or a period without step records (an account with no data, whose
+  // reply says 0): no figures.
+  for (const Value& reply :
+       {Value(), Value{{"statusCode", 0}, {"stepsInTotal", 5}},
+        Value{{"statusCode", 1}, {"stepsInTotal", 0}, {"info", Value::array()}},
+        Value{{"statusCode", 1}, {"stepsInTotal", 0}}}) {
     r->draw_STEP_Statistical_dataSource(reply, 24);
     EXPECT_EQ(r->step_label->text(), "-- " + L("step_str"));
     EXPECT_EQ(r->distance_steps1->text(), "-- " + m);

@@ -279,6 +279,11 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
     const char* steps;
     std::string d1, u1, d2, u2, cal, calUnit;
   };
+  // Before any reply: no figures.
+  EXPECT_EQ(
+      r->step_label->text() + " " + r->distance_steps1->text() + " " + r->calories_calories->text(),
+      "-- -- --");
+  const Value day = Value::array({{{"measureData", 1}, {"measuredate", "2026-12-17 08:00:00"}}});
   const Steps steps[] = {
       // Kilocalories at every size, rounded as on the other screens (53.8 gives 54).
       {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
@@ -293,7 +298,8 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.steps);
-    r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", s.steps}}, 24);
+    r->draw_STEP_Statistical_dataSource(
+        {{"statusCode", 1}, {"stepsInTotal", s.steps}, {"info", day}}, 24);
     EXPECT_EQ(r->step_label->text(), s.steps);
     EXPECT_EQ(r->distance_steps1->text() + " " + r->distance_label1->text(),
               s.d1 + " " + L(s.u1.c_str()));
@@ -302,6 +308,12 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
     EXPECT_EQ(r->calories_calories->text() + " " + r->calories_unit->text(),
               s.cal + " " + L(s.calUnit.c_str()));
   }
+  // A period without step records: no figures, whatever total the reply gives.
+  r->draw_STEP_Statistical_dataSource(
+      {{"statusCode", 1}, {"stepsInTotal", 0}, {"info", Value::array()}}, 24);
+  EXPECT_EQ(r->step_label->text() + " " + r->distance_steps1->text() + " " +
+                r->distance_steps2->text() + " " + r->calories_calories->text(),
+            "-- -- -- --");
 
   select(*r, Report::SLEEP);
   const std::string h = L("time_hour"), m = L("time_min");
