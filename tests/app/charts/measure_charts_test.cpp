@@ -173,7 +173,8 @@ TEST_F(Charts, BreathBarsUseTheFixedScaleAndTheWeekMovesTheAxis) {
   auto rate25 = chart<BR_View>(24, base::Value::array({dayRow("avgBr", 25, 5)}));
   rate25->touchesBegan({rate25->slotCenter(5), 0});
   EXPECT_EQ(rate25->label->text(), "25");
-  EXPECT_DOUBLE_EQ(rate25->label->y(), 75);
+  // On the bars' scale: the label's bottom 5 points above the top of the bar.
+  EXPECT_DOUBLE_EQ(rate25->label->y(), (H - 30) - 25 * (H - 45) / 75 - 15);
 }
 
 TEST_F(Charts, ABreathChartWithoutDataDrawsNoBarsAndTouchesShowNothing) {
