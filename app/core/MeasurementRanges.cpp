@@ -123,6 +123,6 @@ bool MeasurementRanges::fromWearable(const std::string& kind, const std::string&
     auto n = numberOf(value);
     ok = !n || *n >= range->lowestMeasured;
   }
-  if (!ok) base::log("wearable: a ", kind, " of ", value, " is no reading it can measure; dropped");
+  if (!ok) base::log("wearable: ", kind, " ", value, " is no reading it can measure; dropped");
   return ok;
 }

@@ -546,7 +546,7 @@ TEST_F(CombinedTest, ALateVerdictCountsForDoneButNotForTheOutcome) {
   EXPECT_EQ(records[0].value("value", ""), "72");
   EXPECT_EQ(records[1].value("value", ""), "0/0");
   EXPECT_EQ(records[2].value("value", ""), "Normal");
-  EXPECT_TRUE(env.logContains("a Heart Rate of 0 is no reading it can measure; dropped"));
+  EXPECT_TRUE(env.logContains("Heart Rate 0 is no reading it can measure; dropped"));
 }
 
 TEST_F(CombinedTest, RepeatWithoutNewResultsFails) {

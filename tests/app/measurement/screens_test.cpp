@@ -384,7 +384,7 @@ TEST_F(ScreenTest, ResultPacketsAreReadAsTheirScreensSayAndShortOnesDropped) {
     EXPECT_EQ(hr->dataStr, "72");
     EXPECT_EQ(hr->emodel->measureData, "72");
   }
-  EXPECT_TRUE(env.logContains("a Heart Rate of 999 is no reading it can measure; dropped"));
+  EXPECT_TRUE(env.logContains("Heart Rate 999 is no reading it can measure; dropped"));
   hr->dismissViewController(false);
   env.advance(1);
 
@@ -394,7 +394,7 @@ TEST_F(ScreenTest, ResultPacketsAreReadAsTheirScreensSayAndShortOnesDropped) {
   send(0x3D, {0x00});
   EXPECT_EQ(br->dataStr, "18");  // 0 is no breathing rate: dropped
   EXPECT_EQ(br->emodel->measureData, "18");
-  EXPECT_TRUE(env.logContains("a Breath Rate of 0 is no reading it can measure; dropped"));
+  EXPECT_TRUE(env.logContains("Breath Rate 0 is no reading it can measure; dropped"));
   br->dismissViewController(false);
   env.advance(1);
 
