@@ -115,72 +115,73 @@ base::Value monthRows(const char* key, const std::vector<base::Value>& values) {
   return rows;
 }
 
+// A chart of kind V with `number` buckets, handed `source`.
+template <class V>
+std::function<std::shared_ptr<ReportChartView>(double)> fed(int64_t number, base::Value source) {
+  return [number, source](double h) {
+    auto v = std::make_shared<V>(ui::Rect{0, 0, kScreenWidth, h});
+    v->setNumber(number);
+    v->setDataSource(source);
+    return v;
+  };
+}
+
+base::Value datedRows(const char* key,
+                      const std::vector<std::pair<base::Value, const char*>>& rows) {
+  base::Value out = base::Value::array();
+  for (const auto& [value, date] : rows) out.push_back({{key, value}, {"date", date}});
+  return out;
+}
+
+// Texts of whole values, as the touch labels show them.
+std::vector<std::string> texts(const std::vector<double>& values) {
+  std::vector<std::string> out;
+  for (double v : values) out.push_back(std::to_string(static_cast<int64_t>(v)));
+  return out;
+}
+
 std::vector<ScaleCase> scaleCases() {
+  const std::vector<std::pair<std::string, double>> rates = {
+      {"200", 200}, {"150", 150}, {"100", 100}, {"50", 50}, {"0", 0}};
+  const std::vector<std::pair<std::string, double>> breaths = {{"75", 75}, {"60", 60}, {"45", 45},
+                                                               {"30", 30}, {"15", 15}, {"0", 0}};
+  const auto heart = ui::Color::fromHex("1c509b"), breath = ui::Color::fromHex("e3116f");
   std::vector<ScaleCase> out;
   out.push_back(
       {"heart rate, a day",
-       [](double h) {
-         auto v = std::make_shared<HR_View>(ui::Rect{0, 0, kScreenWidth, h});
-         v->setNumber(24);
-         v->setDataSource({{"info", dayRows("avgHr", {50, 100, 150, 200}, {3, 8, 13, 18})}});
-         return v;
-       },
-       ui::Color::fromHex("1c509b"),
+       fed<HR_View>(24, {{"info", dayRows("avgHr", {50, 100, 150, 200}, {3, 8, 13, 18})}}),
+       heart,
        {50, 100, 150, 200},
-       {"50", "100", "150", "200"},
-       {{"200", 200}, {"150", 150}, {"100", 100}, {"50", 50}, {"0", 0}}});
-  out.push_back({"heart rate, a week",
-                 [](double h) {
-                   auto v = std::make_shared<HR_View>(ui::Rect{0, 0, kScreenWidth, h});
-                   v->setNumber(7);
-                   base::Value rows = base::Value::array();
-                   rows.push_back({{"avgHr", 62}, {"date", "2026-12-13"}});
-                   rows.push_back({{"avgHr", 185}, {"date", "2026-12-16"}});
-                   v->setDataSource({{"info", rows}});
-                   return v;
-                 },
-                 ui::Color::fromHex("1c509b"),
-                 {62, 185},
-                 {"62", "185"},
-                 {{"200", 200}, {"150", 150}, {"100", 100}, {"50", 50}, {"0", 0}}});
+       texts({50, 100, 150, 200}),
+       rates});
+  out.push_back(
+      {"heart rate, a week",
+       fed<HR_View>(7, {{"info", datedRows("avgHr", {{62, "2026-12-13"}, {185, "2026-12-16"}})}}),
+       heart,
+       {62, 185},
+       texts({62, 185}),
+       rates});
   out.push_back(
       {"breath rate, a day",
-       [](double h) {
-         auto v = std::make_shared<BR_View>(ui::Rect{0, 0, kScreenWidth, h});
-         v->setNumber(24);
-         v->setDataSource(dayRows("avgBr", {15, 18, 30, 45, 60, 75}, {2, 6, 9, 12, 16, 20}));
-         return v;
-       },
-       ui::Color::fromHex("e3116f"),
+       fed<BR_View>(24, dayRows("avgBr", {15, 18, 30, 45, 60, 75}, {2, 6, 9, 12, 16, 20})),
+       breath,
        {15, 18, 30, 45, 60, 75},
-       {"15", "18", "30", "45", "60", "75"},
-       {{"75", 75}, {"60", 60}, {"45", 45}, {"30", 30}, {"15", 15}, {"0", 0}}});
+       texts({15, 18, 30, 45, 60, 75}),
+       breaths});
   out.push_back({"breath rate, a month",
-                 [](double h) {
-                   auto v = std::make_shared<BR_View>(ui::Rect{0, 0, kScreenWidth, h});
-                   v->setNumber(31);
-                   v->setDataSource(monthRows("avgBr", {12, 25, 40}));
-                   return v;
-                 },
-                 ui::Color::fromHex("e3116f"),
+                 fed<BR_View>(31, monthRows("avgBr", {12, 25, 40})),
+                 breath,
                  {12, 25, 40},
-                 {"12", "25", "40"},
-                 {{"75", 75}, {"60", 60}, {"45", 45}, {"30", 30}, {"15", 15}, {"0", 0}}});
+                 texts({12, 25, 40}),
+                 breaths});
   out.push_back({"blood pressure, a week",
-                 [](double h) {
-                   auto v = std::make_shared<BP_1_View>(ui::Rect{0, 0, kScreenWidth, h});
-                   v->setNumber(7);
-                   base::Value rows = base::Value::array();
-                   rows.push_back({{"measureData", "200/40"}, {"date", "2026-12-13"}});
-                   rows.push_back({{"measureData", "124/84"}, {"date", "2026-12-15"}});
-                   rows.push_back({{"measureData", "90/60"}, {"date", "2026-12-18"}});
-                   v->setDataSource(rows);
-                   return v;
-                 },
+                 fed<BP_1_View>(7, datedRows("measureData", {{"200/40", "2026-12-13"},
+                                                             {"124/84", "2026-12-15"},
+                                                             {"90/60", "2026-12-18"}})),
                  ui::Color::rgb(226, 0, 25),
                  {200, 124, 90},
-                 {"200", "124", "90"},
-                 {{"200", 200}, {"150", 150}, {"100", 100}, {"50", 50}, {"0", 0}}});
+                 texts({200, 124, 90}),
+                 rates});
   out.push_back(
       {"mood and fatigue, a week",
        [](double h) {
@@ -196,59 +197,59 @@ std::vector<ScaleCase> scaleCases() {
        },
        ui::Color::fromHex("1de2a8"),
        {25, 50, 75},
-       {"25", "50", "75"},
+       texts({25, 50, 75}),
        {{"100", 100}, {"75", 75}, {"50", 50}, {"25", 25}, {"0", 0}}});
   out.push_back(
       {"steps, a month",
-       [](double h) {
-         auto v = std::make_shared<STEP_View>(ui::Rect{0, 0, kScreenWidth, h});
-         v->setNumber(31);
-         v->setDataSource(monthRows("measureData", {1000, 2500, 5000}));
-         return v;
-       },
+       fed<STEP_View>(31, monthRows("measureData", {1000, 2500, 5000})),
        ui::Color::fromHex("37a962"),
        {1000, 2500, 5000},
-       {"1000", "2500", "5000"},
+       texts({1000, 2500, 5000}),
        {{"5000", 5000}, {"4000", 4000}, {"3000", 3000}, {"2000", 2000}, {"1000", 1000}, {"0", 0}}});
-  auto sleepRows = [](const std::vector<std::pair<const char*, const char*>>& nights, int firstDay,
-                      int step) {
+  // Sleep: the light sleep of nights on a week's and a month's scale of 0 to 12 hours.
+  struct Nights {
+    const char* name;
+    int64_t number;
+    std::vector<std::pair<const char*, const char*>> deepAndLight;
+    int firstDay, step;
+    std::vector<double> minutes;
+    std::vector<std::string> texts;
+  };
+  const Nights nights[] = {
+      {"sleep, a week",
+       7,
+       {{"1:0", "3:0"}, {"2:0", "6:14"}, {"1:30", "11:0"}},
+       13,
+       2,
+       {180, 374, 660},
+       {"3:0", "6:14", "11:0"}},
+      {"sleep, a month",
+       31,
+       {{"1:0", "4:0"}, {"2:0", "6:14"}, {"1:30", "9:0"}},
+       2,
+       5,
+       {240, 374, 540},
+       {"4:0", "6:14", "9:0"}},
+  };
+  for (const auto& n : nights) {
     base::Value rows = base::Value::array();
-    int day = firstDay;
-    for (const auto& [deep, light] : nights) {
+    int day = n.firstDay;
+    for (const auto& [deep, light] : n.deepAndLight) {
       char stop[32];
       std::snprintf(stop, sizeof stop, "2026-12-%02d 06:30:00", day);
       rows.push_back({{"deepSleepTime", deep},
                       {"lightSleepTime", light},
                       {"measureData", "0:00"},
                       {"stopSleepTime", stop}});
-      day += step;
+      day += n.step;
     }
-    return base::Value{{"statusCode", 1}, {"info", rows}};
-  };
-  out.push_back(
-      {"sleep, a week",
-       [sleepRows](double h) {
-         auto v = std::make_shared<SLEEP_View>(ui::Rect{0, 0, kScreenWidth, h});
-         v->setNumber(7);
-         v->setDataSource(sleepRows({{"1:0", "3:0"}, {"2:0", "6:14"}, {"1:30", "11:0"}}, 13, 2));
-         return v;
-       },
-       ui::Color::fromHex("9cd0ee"),
-       {180, 374, 660},
-       {"3:0", "6:14", "11:0"},
-       {{"12", 720}, {"9", 540}, {"6", 360}, {"3", 180}, {"0", 0}}});
-  out.push_back(
-      {"sleep, a month",
-       [sleepRows](double h) {
-         auto v = std::make_shared<SLEEP_View>(ui::Rect{0, 0, kScreenWidth, h});
-         v->setNumber(31);
-         v->setDataSource(sleepRows({{"1:0", "4:0"}, {"2:0", "6:14"}, {"1:30", "9:0"}}, 2, 5));
-         return v;
-       },
-       ui::Color::fromHex("9cd0ee"),
-       {240, 374, 540},
-       {"4:0", "6:14", "9:0"},
-       {{"12", 720}, {"9", 540}, {"6", 360}, {"3", 180}, {"0", 0}}});
+    out.push_back({n.name,
+                   fed<SLEEP_View>(n.number, {{"statusCode", 1}, {"info", rows}}),
+                   ui::Color::fromHex("9cd0ee"),
+                   n.minutes,
+                   n.texts,
+                   {{"12", 720}, {"9", 540}, {"6", 360}, {"3", 180}, {"0", 0}}});
+  }
   return out;
 }
 
