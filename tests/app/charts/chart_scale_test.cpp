@@ -288,6 +288,7 @@ TEST_F(ChartScales, EveryLabelStandsAtTheHeightOfItsValue) {
               t.ink.maxY() < h - 30)
             label = &t;
         ASSERT_NE(label, nullptr) << "no touch label " << c.touchTexts[i] << " over its value";
+        EXPECT_GE(label->ink.y, 0) << "touch label " << c.touchTexts[i] << " runs past the top";
         const double gap = drawn[i].y - label->ink.maxY();
         EXPECT_TRUE(gap >= 1 && gap <= 10)
             << "touch label " << c.touchTexts[i] << " ends " << gap << " above its value";

@@ -205,7 +205,7 @@ TEST_F(Charts, BloodPressurePairsPutTheHigherValueInRed) {
   v->touchesBegan({v->slotCenter(7), 0});
   EXPECT_EQ(v->red_label->text(), "90");
   EXPECT_EQ(v->blue_label->text(), "90");
-  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 40) - 15, 1e-5);  // single precision
+  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 45) - 15, 1e-5);  // single precision
 }
 
 // A reading is drawn at the height its scale gives it: each scale figure's label is centred on

@@ -172,12 +172,12 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   EXPECT_EQ(labelTexts(*v),
             (std::vector<std::string>{"0", "12", "23", "200", "150", "100", "50", "0"}));
   double s = (ui::Screen::width() - 20) / 24;
-  // Touching the dot of 100 (half way from the baseline to the 200 line, 10.5 below the top)
+  // Touching the dot of 100 (half way from the baseline to the 200 line, 15 below the top)
   // puts the label's bottom 5 points above the dot.
   v->touchesBegan({15 + 8 * s + s / 2, 50});
   ASSERT_TRUE(v->label);
   EXPECT_EQ(v->label->text(), "100");
-  EXPECT_DOUBLE_EQ(v->yOf(100), (200 + 10.5) / 2);
+  EXPECT_DOUBLE_EQ(v->yOf(100), (200 + 15) / 2.0);
   EXPECT_DOUBLE_EQ(v->label->y(), v->yOf(100) - 15);
   // A second touch on another bucket replaces the label.
   v->touchesBegan({15 + 9 * s + s / 2, 50});
@@ -191,10 +191,10 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   v->touchesBegan({14, 50});
   v->touchesBegan({ui::Screen::width() - 4, 50});
   EXPECT_EQ(v->label, before);
-  // A rate of 200 lies half a scale label below the top, whatever the chart's height, so its
-  // label is centred on it and still inside the chart.
+  // A rate of 200 lies 15 points below the top, whatever the chart's height, so its scale
+  // label is centred on it and its touch label stands above it, both inside the chart.
   auto tall = heartChart(201, 24, reply);
-  EXPECT_DOUBLE_EQ(tall->yOf(200), 10.5);
+  EXPECT_DOUBLE_EQ(tall->yOf(200), 15);
 }
 
 // The centre height of the white dot drawn around x, read from what the chart painted.
