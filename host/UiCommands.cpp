@@ -90,6 +90,19 @@ Registrar tapCmd("tap",
                    }
                  });
 
+// "layout: N finding(s)", the line the every-screen test reads.
+std::string findingCount(size_t n) {
+  return "layout: " + std::to_string(n) + " finding" + (n == 1 ? "" : "s");
+}
+
+// The first argument as a number within [low, high], or nothing.
+std::optional<double> numberArg(const std::vector<std::string>& args, double low, double high) {
+  double v = 0;
+  if (args.empty() || std::sscanf(args[0].c_str(), "%lf", &v) != 1 || v < low || v > high)
+    return std::nullopt;
+  return v;
+}
+
 Registrar layoutCmd("layout",
                     "layout                what cannot be read or seen on the visible screen: cut "
                     "text (also a chart's own), low contrast, views outside the window or out of "
@@ -103,8 +116,7 @@ Registrar layoutCmd("layout",
                       }
                       auto findings = ui::LayoutCheck::run(*window);
                       for (const auto& f : findings) *ctx.out << f.line() << "\n";
-                      *ctx.out << "layout: " << findings.size() << " finding"
-                               << (findings.size() == 1 ? "" : "s") << "\n";
+                      *ctx.out << findingCount(findings.size()) << "\n";
                     });
 
 // Lets time pass in half seconds and runs the layout check whenever the screen's text changed
@@ -114,12 +126,12 @@ Registrar layoutWatchCmd(
     "layout-watch SECONDS  let the time pass in half seconds and run `layout` at each change of "
     "the screen; print each finding once, with the second it was first seen",
     [](HostContext& ctx, const std::vector<std::string>& args) {
-      double total = 0;
-      if (args.size() != 1 || !std::sscanf(args[0].c_str(), "%lf", &total) || total <= 0 ||
-          total > 3600) {
+      auto seconds = args.size() == 1 ? numberArg(args, 0.5, 3600) : std::nullopt;
+      if (!seconds) {
         *ctx.out << "usage: layout-watch SECONDS (up to 3600)\n";
         return;
       }
+      const double total = *seconds;
       std::vector<std::string> last;
       std::set<std::string> seen;
       size_t states = 0;
@@ -139,8 +151,7 @@ Registrar layoutWatchCmd(
         if (t >= total) break;
         ctx.wait(0.5);
       }
-      *ctx.out << "layout: " << seen.size() << " finding" << (seen.size() == 1 ? "" : "s") << " in "
-               << states << " states\n";
+      *ctx.out << findingCount(seen.size()) << " in " << states << " states\n";
     });
 
 // The scroll view a finger on the view with the text would drag, or the front one that scrolls.
@@ -165,8 +176,8 @@ Registrar scrollCmd(
     "scroll POINTS [TEXT]  drag the scroll view under TEXT (or the front one that scrolls) to show "
     "what lies POINTS further down (negative: up), within its content",
     [](HostContext& ctx, const std::vector<std::string>& args) {
-      double by = 0;
-      if (args.empty() || std::sscanf(args[0].c_str(), "%lf", &by) != 1) {
+      auto by = numberArg(args, -1e6, 1e6);
+      if (!by) {
         *ctx.out << "usage: scroll POINTS [TEXT]\n";
         return;
       }
@@ -175,7 +186,7 @@ Registrar scrollCmd(
         *ctx.out << "nothing to scroll\n";
         return;
       }
-      sv->dragBy(0, by);
+      sv->dragBy(0, *by);
       ctx.wait(0);
       *ctx.out << "scrolled " << sv->kindName() << " to " << sv->contentOffset().y << "\n";
     });

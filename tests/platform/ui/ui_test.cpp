@@ -171,6 +171,17 @@ TEST_F(UiTest, TapsGoToControlsThenRecognizersThenCells) {
   EXPECT_EQ(bodyTaps, 1);
 }
 
+// A table on the controller's view with rows as its data source and delegate.
+template <class R>
+std::shared_ptr<TableView> tableOn(ViewController& a, const std::shared_ptr<R>& rows,
+                                   const Rect& frame, TableStyle style = TableStyle::Plain) {
+  auto table = std::make_shared<TableView>(frame, style);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  a.view()->addSubview(table);
+  return table;
+}
+
 class Rows : public TableViewDataSource,
              public TableViewDelegate,
              public GestureRecognizerDelegate {
@@ -206,10 +217,7 @@ TEST_F(UiTest, TableRowsReuseCellsAndSelectThroughTheDriver) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<Rows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 300));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 300));
   int bodyTaps = 0;
   auto g = std::make_shared<GestureRecognizer>([&](GestureRecognizer&) { ++bodyTaps; });
   g->delegate = rows;
@@ -261,10 +269,7 @@ TEST_F(UiTest, APlainTableHoldsEachSectionsHeaderAtItsTop) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<TwoSections>();
-  auto plain = std::make_shared<TableView>(Rect(0, 64, 375, 200));
-  plain->setDataSource(rows);
-  plain->setDelegate(rows);
-  a->view()->addSubview(plain);
+  auto plain = tableOn(*a, rows, Rect(0, 64, 375, 200));
   plain->layoutIfNeeded();
   // Section 0: header at 0, rows to 462; section 1: header at 462.
   struct Case {
@@ -285,11 +290,8 @@ TEST_F(UiTest, APlainTableHoldsEachSectionsHeaderAtItsTop) {
     EXPECT_EQ(views.back(), second);  // drawn over the rows
     for (const auto& f : LayoutCheck::run(*w)) ADD_FAILURE() << f.line();
   }
-  auto grouped = std::make_shared<TableView>(Rect(0, 64, 375, 200), TableStyle::Grouped);
-  grouped->setDataSource(rows);
-  grouped->setDelegate(rows);
   plain->removeFromSuperview();
-  a->view()->addSubview(grouped);
+  auto grouped = tableOn(*a, rows, Rect(0, 64, 375, 200), TableStyle::Grouped);
   grouped->layoutIfNeeded();
   const double place = grouped->headerViewForSection(0)->y();
   grouped->setContentOffset({0, 100});
@@ -321,10 +323,7 @@ TEST_F(UiTest, TappingAControlsImageInARowTapsThatControlNotTheRow) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<BoxRows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 300));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 300));
   Driver d;
   EXPECT_TRUE(d.tap("@box-off"));
   EXPECT_EQ(rows->boxes, std::vector<int>{1});
@@ -512,10 +511,7 @@ TEST_F(UiTest, RowsBelowTheFoldAreScrolledToAndPullingRefreshes) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<ManyRows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 603));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 603));
   Driver d;
   EXPECT_FALSE(d.screenContains("| Row 30"));
   EXPECT_TRUE(d.tap("Row 30"));
