@@ -1,5 +1,6 @@
 // The wearable's own records (timed measurements, steps, sleep) and the measuring interval.
 // The packets are checked for length by the dispatch before they come here.
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
 #include "app/device/ZuvoBLETool.h"
@@ -77,15 +79,6 @@ bool isTurnOver(const EachModelPtr& r) {
 
 double timeOf(const EachModelPtr& r) {
   return r ? QDBaseView::TimeIntervalWithDateString(r->measuredate) : 0;
-}
-
-// Minutes of a sleep value: a plain number, or hours and minutes of "h:m:s".
-long long durationOf(const std::string& value) {
-  if (value.find(':') == std::string::npos) return leadingNumber(value);
-  size_t a = value.find(':');
-  size_t b = value.find(':', a + 1);
-  if (b == std::string::npos || value.find(':', b + 1) != std::string::npos) return 0;
-  return leadingNumber(value.substr(0, a)) * 60 + leadingNumber(value.substr(a + 1, b - a - 1));
 }
 
 // |time(r) - (time(prev) + value(prev))|
@@ -306,14 +299,41 @@ void ZuvoBLETool::addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachM
     QDBaseView::shareInstance()->quickUpSortWithArray(all, 0, static_cast<long>(all.size()) - 1);
   net->writeData(all, UserFile::HomeDetailFile);
 
+  // Only the nights the batch adds to get a new summary; the others keep theirs (a downloaded
+  // night may have records from before the download's first day that the file lacks).
+  auto same = [](const EachModelPtr& a, const EachModelPtr& b) {
+    return a && b && a->measuretype == b->measuretype && a->measuredate == b->measuredate &&
+           a->measureData == b->measureData;
+  };
   std::vector<EachModelPtr> summaries;
-  for (const auto& night : SleepDataGrouping(all))
+  std::vector<std::pair<double, double>> spans;
+  for (const auto& night : SleepDataGrouping(all)) {
+    const bool touched = std::any_of(night.begin(), night.end(), [&](const EachModelPtr& r) {
+      return std::any_of(batch.begin(), batch.end(),
+                         [&](const EachModelPtr& b) { return same(r, b); });
+    });
+    if (!touched) continue;
+    double from = timeOf(night.front()), to = from;
+    for (const auto& r : night)
+      if (r)
+        to = std::max(
+            to, timeOf(r) + 60.0 * static_cast<double>(SleepTotals::minutesOf(r->measureData)));
+    spans.emplace_back(from, to);
     if (auto s = sleepSummary(night)) summaries.push_back(s);
+  }
 
-  EachModelList withoutSleep;
-  for (const auto& r : net->HomeData)
-    if (r && r->measuretype != EachModel::kSleep) withoutSleep.push_back(r);
-  net->writeHomeData(withoutSleep);
+  // The summaries those nights had before go: one night, one summary.
+  EachModelList kept;
+  for (const auto& r : net->HomeData) {
+    if (r && r->measuretype == EachModel::kSleep) {
+      const double at = timeOf(r);
+      if (std::any_of(spans.begin(), spans.end(),
+                      [at](const auto& span) { return at >= span.first && at <= span.second; }))
+        continue;
+    }
+    kept.push_back(r);
+  }
+  net->writeHomeData(kept);
   sendNotice("reload");
   for (const auto& s : summaries)
     QDBaseView::shareInstance()->uploadDataInFileAndSverice(s, "100", 1, {}, {}, true);
@@ -322,14 +342,9 @@ void ZuvoBLETool::addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachM
 std::shared_ptr<EachModel> ZuvoBLETool::sleepSummary(
     const std::vector<std::shared_ptr<EachModel>>& night) {
   if (night.empty()) return nullptr;
-  long long total = 0;
-  EachModelPtr prev = night.front();
+  // Time two records cover counts once.
+  const long long total = SleepTotals::of(night).total();
   EachModelPtr last;
-  for (const auto& r : night) {
-    if (gapAfter(prev, r) > kNightGap) continue;
-    if (!isTurnOver(r)) total += durationOf(r->measureData);
-    prev = r;
-  }
   for (const auto& r : night)
     if (r && !isTurnOver(r)) last = r;
   if (total <= 0) return nullptr;
