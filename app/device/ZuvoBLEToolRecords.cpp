@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/core/DeviceNotificationNames.h"
+#include "app/core/LoginSessions.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -93,12 +94,12 @@ double gapAfter(const EachModelPtr& prev, const EachModelPtr& r) {
 // ---- whose records ----
 
 bool ZuvoBLETool::measuredForStoredUser(int64_t wearableTime, const char* what) const {
-  const auto& defaults = store::UserDefaults::standard();
-  if (!defaults.has(SettingsKey::LoginTime)) return true;
   // The wearable counts in the phone's local time.
-  int64_t measured = wearableTime - text::TimeZone::offsetNow();
-  if (measured >= defaults.integerForKey(SettingsKey::LoginTime)) return true;
-  base::log("BLE: a ", what, " measured before the user logged in is not theirs; dropped");
+  const int64_t measured = wearableTime - text::TimeZone::offsetNow();
+  const auto owner = LoginSessions::otherAccountAt(measured);
+  if (!owner) return true;
+  base::log("BLE: a ", what, " measured while user ", *owner,
+            " was logged in on this phone is theirs, not this user's; dropped");
   return false;
 }
 
