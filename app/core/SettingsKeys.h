@@ -26,7 +26,7 @@ inline constexpr const char* orig_token = "orig_token";    // registration token
 inline constexpr const char* registeredWith = "registeredWith";
 inline constexpr const char* SaveUserName = "SaveUserName";
 // When the stored user logged in, in whole seconds since 1970: what the wearable measured
-// before it belongs to someone else. Absent for a user who logged in before it was kept.
+// since is theirs. Absent for a user who logged in before it was kept.
 inline constexpr const char* LoginTime = "LoginTime";
 // The accounts that logged out on this phone and when each was logged in, oldest first:
 // [{"UserIDZuvo": "7", "LoginTime": 1797..., "LogoutTime": 1797...}] (LoginTime 0 when it was
