@@ -267,12 +267,13 @@ void MyReportViewController::draw_BR_Statistical_dataSource(const base::Value& d
                                                             int64_t number) {
   const double W = ui::Screen::width(), u = unit();
   if (br_View) br_View->removeFromSuperview();
-  br_View = std::make_shared<BR_View>(ui::Rect{0, 190 * u - 1, W, 250 * u});
+  // 4 below the card, whose border would otherwise touch the top of the scale's first figure.
+  br_View = std::make_shared<BR_View>(ui::Rect{0, 190 * u + 4, W, 250 * u});
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   scrollView->addSubview(br_View);
   fillBreathRate(dataSource, *date_label, *PER_label, *br_View);
-  setCaption({30, 190 * u - 1, 200, 25}, "myReport_titleUnit_BR", 11);
+  setCaption({30, 190 * u + 4, 200, 25}, "myReport_titleUnit_BR", 11);
   shareImage = MyReportVC::getImageFromView(scrollView);
 }
 

@@ -23,6 +23,7 @@
 #include "app/reports/ReportPanelText.h"
 #include "app/shell/AppDelegate.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/draw/Text.h"
 #include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -246,6 +247,20 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   const Value readings = Value::array({{{"avgBr", 16}, {"count", 1}}});
   r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 16}, {"info", readings}}, 24);
   EXPECT_EQ(r->PER_label->text(), "16");
+  // The chart's top scale figure stands clear of the bordered card above it, not on its border.
+  {
+    double cardBottom = 0;
+    for (const auto& v : r->scrollView->subviews())
+      if (v->borderWidth() > 0) cardBottom = std::max(cardBottom, v->bottom());
+    std::shared_ptr<ui::Label> top;
+    for (const auto& l : r->br_View->axisLabelViews())
+      if (l->text() == "75") top = l;
+    ASSERT_TRUE(top);
+    auto fit = draw::fitText(draw::AttributedString(top->text()), top->drawnStyle(), top->bounds(),
+                             draw::VerticalAlign::Center);
+    const double inkTop = top->convertRect(fit.ink, r->scrollView.get()).y;
+    EXPECT_GE(inkTop, cardBottom + 2);
+  }
   r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 0}, {"info", Value::array()}},
                                     24);
   EXPECT_EQ(r->PER_label->text(), "--");
