@@ -87,7 +87,7 @@ void MyReportVC::draw_HR_Statistical(int64_t number, const base::Value& dataSour
   hr_View->setNumber(number);
   if (rows) hr_View->setDataSource(dataSource);
   firstView->addSubview(hr_View);
-  shareImage = getImageFromView(firstView);
+  shareSource = firstView;
 }
 
 void MyReportVC::CreateSecondView(const std::shared_ptr<ui::View>& page) {
@@ -132,7 +132,7 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
   secondView->addSubview(Ecg_View);
   if (!dataSource.is_object()) {
     Ecg_View->setPercent(0.5f);
-    shareImage = getImageFromView(secondView);
+    shareSource = secondView;
     return;
   }
   bool success = ReportPanelText::statusOne(dataSource);
@@ -167,5 +167,5 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
   for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
     icon->setImage(
         ui::imageNamed(icon == highlighted ? "icon_myreport_jt.png" : "icon_myreport_x.png"));
-  shareImage = getImageFromView(secondView);
+  shareSource = secondView;
 }
