@@ -136,7 +136,7 @@ TEST_F(ScrollReport, OpensOnTheHeartRateDayAndRedrawsWithTheFreshReply) {
   EXPECT_EQ(report->bpmlabel->text(), "80 " + L("Myreport_Hr_info_bpm"));
   EXPECT_EQ(report->maxlabel->text(), "100");
   EXPECT_EQ(report->hr_View->number, 24);
-  EXPECT_TRUE(report->shareImage.hasPixels());
+  EXPECT_TRUE(report->shareImage().hasPixels());
   // The action row holds three buttons; the list swaps them for the trend button and back.
   ASSERT_EQ(report->third_segmentedControl.size(), 3u);
   for (int i = 0; i < 2; ++i) {
@@ -362,11 +362,11 @@ TEST_F(ScrollReport, OnlyTheReplyOfThePageOnDisplayRedrawsIt) {
   auto r = open();
   auto chart = r->hr_View;
   // A week reply while the day shows: cached, not drawn; the share picture is taken again.
-  r->shareImage = {};
+  r->shareSource = nullptr;
   announce("getWeekHrMyreport.do", {{"statusCode", 1}, {"avgHr", 99}});
   env.runUntilIdle();
   EXPECT_EQ(r->hr_View, chart);
-  EXPECT_TRUE(r->shareImage.hasPixels());
+  EXPECT_TRUE(r->shareImage().hasPixels());
   // A good day reply is drawn after the handler returns.
   Value good = {{"statusCode", 1},
                 {"avgHr", 64},
@@ -746,7 +746,7 @@ TEST(ScrollReportRoad, EveryPageAndPeriodOverThirtySeededDays) {
           EXPECT_NE(r->Wakeups_label->text(), L("Wakeups_label_str"));
           break;
       }
-      EXPECT_TRUE(r->shareImage.hasPixels());
+      EXPECT_TRUE(r->shareImage().hasPixels());
     }
   }
   // The ECG history: the newest recording downloads and replays; the page goes out by mail.
