@@ -97,7 +97,7 @@ class ReportScreen : public MyReportShareViewDelegate {
   // Draws the cached reply of the selected period of a measure and asks for a fresh one.
   void drawPeriod(int measure);
   // The handler of a statistics reply of a measure and period: redraws the page when it is on
-  // display and the reply passes the measure's tests, and takes the share picture again.
+  // display and the reply passes the measure's tests, and names its page as the share source again.
   void periodHandler(int measure, int period);
   // Draws a measure's page with a reply (null: none) and a bucket count.
   void drawMeasure(int measure, const base::Value& reply, int64_t number);
@@ -127,10 +127,26 @@ class ReportScreen : public MyReportShareViewDelegate {
   // Writes a blood-pressure reply (whatever its status) into the page: only a reading that is a
   // pair changes the labels and the zone plot; the date and the rows of the chart follow.
   void fillBloodPressure(const base::Value& dataSource, ui::Label& dateLabel, BP_1_View& chart);
+  // Writes a breath-rate reply: a successful reply with rows shows its rate and rows, a
+  // successful one without rows "--"; anything else leaves the page as it is.
+  void fillBreathRate(const base::Value& dataSource, ui::Label& dateLabel, ui::Label& rate,
+                      BR_View& chart);
+  // The ECG page's labels, legend icons (sinus, tachycardia, arrhythmia, bradycardia) and ring.
+  struct EcgPage {
+    ui::Label &date, &verdict, &average, &range;
+    std::shared_ptr<ui::ImageView> icons[4];
+    ECG_View& ring;
+  };
+  // Writes an ECG reply: a successful reply with recordings shows its date, heart-rate figures,
+  // times, share and verdict; a period without recordings an empty ring, "--" and no verdict;
+  // no reply only empties the ring.
+  void fillEcg(const base::Value& dataSource, const EcgPage& page);
 
   // ---- Sharing and help ----
-  // The page snapshot that sharing sends.
-  draw::Image shareImage;
+  // The view whose picture sharing sends. Its picture is taken when the person shares, not
+  // at every draw: the person shares far less often than a page is drawn.
+  std::shared_ptr<ui::View> shareSource;
+  draw::Image shareImage() const { return getImageFromView(shareSource); }
   std::shared_ptr<MyReportShareView> myReportShareView;
   std::shared_ptr<ui::ImageView> bgImageView;
   std::shared_ptr<ReportSharing> sharing = std::make_shared<ReportSharing>();

@@ -8,6 +8,7 @@
 
 #include "app/charts/HelpVC.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/WindowTest.h"
 
@@ -84,6 +85,24 @@ TEST_F(HelpPage, EveryPageShowsItsSectionsInOrderAndEndsItsContent76PointsBelowT
   }
 }
 
+// Each page read from top to bottom, a screen at a time: nothing cut, covered, run together or
+// against an edge (the ECG page's rhythm icons stand clear of their headings).
+TEST_F(HelpPage, EveryPageReadsRightFromTopToBottom) {
+  for (int64_t page = 0; page <= 6; ++page) {
+    SCOPED_TRACE(page);
+    auto help = present(page);
+    auto& scroll = *help->scrollView;
+    const double end = scroll.contentSize().height - scroll.height();
+    for (double y = 0;; y = std::min(end, y + scroll.height() / 2)) {
+      scroll.setContentOffset({0, y});
+      for (const auto& f : ui::LayoutCheck::run(*window)) ADD_FAILURE() << y << ": " << f.line();
+      if (y >= end) break;
+    }
+    help->left2();
+    env.advance(1);
+  }
+}
+
 TEST_F(HelpPage, ParagraphsFollowOneAnotherTenPointsApartWhateverTheirLength) {
   auto help = present(3);
   double expected = 10;
@@ -105,7 +124,7 @@ TEST_F(HelpPage, HeartRatePageShowsTheCallersValues) {
   help->bpm_str = "80 BPM";
   home->presentViewController(help, false);
   env.advance(1);
-  for (const char* t : {"120", "50", "80 BPM", "110"}) EXPECT_TRUE(driver.screenContains(t)) << t;
+  for (const char* t : {"120", "50", "80 BPM", "150"}) EXPECT_TRUE(driver.screenContains(t)) << t;
   EXPECT_TRUE(driver.screenContains(L("set_MAXIMUM")));
   EXPECT_TRUE(driver.screenContains(L("groud_too_fast")));
 }
