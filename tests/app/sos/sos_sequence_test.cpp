@@ -41,7 +41,8 @@ TEST_F(SosSequenceTest, EveryContactGetsTextAndEmailWithThePosition) {
   EXPECT_THAT(sms[0].text, HasSubstr("Ada Rossi " + L("set_sos_email_message1")));
   EXPECT_THAT(sms[0].text, HasSubstr("Tiananmen(116.41021,39.91640)\r\n"));
   EXPECT_THAT(sms[0].text,
-              HasSubstr("https://www.maps-service.example/maps?q=loc:39.91640,116.41021"));
+              HasSubstr(L("SOSMESSAGE_Browser") +
+                        ": https://www.maps-service.example/maps?q=loc:39.91640,116.41021"));
   EXPECT_EQ(sms[1].to, "008613800000000");
   EXPECT_THAT(sms[1].text,
               HasSubstr("https://maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
@@ -52,7 +53,8 @@ TEST_F(SosSequenceTest, EveryContactGetsTextAndEmailWithThePosition) {
   EXPECT_EQ(mail[0].subject, "Ada  Rossi - " + L("set_sos_email_title"));
   EXPECT_THAT(mail[0].text, HasSubstr("<br>"));
   EXPECT_THAT(mail[0].text,
-              HasSubstr("maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
+              HasSubstr(L("SOSMESSAGE_GoogleMap") +
+                        ": https://maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
   auto push = outbox("push");
   ASSERT_EQ(push.size(), 2u);
   EXPECT_EQ(push[0].text, "SOS/Ada/116.41021/39.91640");
