@@ -12,26 +12,43 @@
 
 namespace {
 
-int64_t countOf(const std::string& key) {
-  auto& defaults = store::UserDefaults::standard();
-  if (!defaults.has(key)) return 0;
-  return std::max<int64_t>(0, GuardianSettings::integerValue(defaults.stringForKey(key)));
-}
-
-std::optional<int64_t> timeOf(const std::string& key) {
-  auto& defaults = store::UserDefaults::standard();
-  std::string text = defaults.has(key) ? defaults.stringForKey(key) : "";
-  // A time that is not a number is no known start (not the start of the epoch).
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  return GuardianSettings::integerValue(text);
-}
-
 // The kept counts of the logged-in account (an object), or null.
 base::Value keptOfAccount() {
   auto& defaults = store::UserDefaults::standard();
   base::Value all = defaults.objectForKey(SettingsKey::SmsCountsByUser);
   auto it = all.is_object() ? all.find(defaults.stringForKey(SettingsKey::UserIDZuvo)) : all.end();
   return all.is_object() && it != all.end() && it->is_object() ? *it : base::Value();
+}
+
+// The key's text: the top-level one, or the one kept for the logged-in account when the
+// top-level key is gone (a damaged settings file loses a key, the account's copy may remain).
+std::optional<std::string> storedText(const std::string& key) {
+  auto& defaults = store::UserDefaults::standard();
+  if (defaults.has(key)) return defaults.stringForKey(key);
+  const base::Value kept = keptOfAccount();
+  auto it = kept.is_object() ? kept.find(key) : kept.end();
+  if (it == kept.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// The count of the window: the higher of the top-level one and the account's, so that the loss
+// or damage of one of them cannot let more texts through.
+int64_t countOf(const std::string& key) {
+  auto& defaults = store::UserDefaults::standard();
+  int64_t count =
+      defaults.has(key) ? GuardianSettings::integerValue(defaults.stringForKey(key)) : 0;
+  const base::Value kept = keptOfAccount();
+  auto it = kept.is_object() ? kept.find(key) : kept.end();
+  if (it != kept.end() && it->is_string())
+    count = std::max(count, GuardianSettings::integerValue(it->get<std::string>()));
+  return std::max<int64_t>(0, count);
+}
+
+std::optional<int64_t> timeOf(const std::string& key) {
+  std::string text = storedText(key).value_or("");
+  // A time that is not a number is no known start (not the start of the epoch).
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  return GuardianSettings::integerValue(text);
 }
 
 int64_t secondsOf(base::TimePoint now) {

@@ -3,6 +3,8 @@
 // account has its own), and it holds on a full disk, where a count could not be saved.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/account/SettingsViewController.h"
 #include "app/shell/AppDelegate.h"
 #include "platform/base/NotificationCenter.h"
@@ -105,6 +107,49 @@ TEST_F(SmsCapTest, OnAFullDiskATextGoesOnlyOnceItsCountIsSaved) {
   env.advance(2);
   sos();
   EXPECT_EQ(texts(), 3u);
+}
+
+// The cap's count survives the loss of its key in a damaged settings file: the account's own
+// count ("SmsCountsByUser") holds it as well.
+TEST_F(SmsCapTest, TheCapHoldsWhenADamagedSettingsFileLosesItsCount) {
+  startBound();
+  sos();
+  sos();
+  ASSERT_EQ(texts(), 3u);
+  struct Damage {
+    const char* name;
+    std::function<std::string(std::string)> apply;
+  };
+  auto withoutLineOf = [](std::string text, const std::string& key) {
+    size_t at = text.find("\n  \"" + key + "\"");
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+    return text;
+  };
+  const Damage damages[] = {
+      {"the opening quote of the next key became a blank",
+       [](std::string text) {
+         text[text.find("\"URL\"")] = ' ';
+         return text;
+       }},
+      {"the count's line is gone",
+       [&](std::string text) { return withoutLineOf(text, SettingsKey::SosSendMessageCount); }},
+      {"the count's and the time's lines are gone",
+       [&](std::string text) {
+         return withoutLineOf(withoutLineOf(text, SettingsKey::SosSendMessageCount),
+                              SettingsKey::SendSosTime);
+       }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    const auto file = store::UserDefaults::filePath();
+    ASSERT_TRUE(store::writeFileAtomically(file, damage.apply(store::readFile(file).value())));
+    app.restart();
+    env.advance(2);
+    sos();
+    sos();
+    EXPECT_EQ(texts(), 3u);
+  }
 }
 
 }  // namespace
