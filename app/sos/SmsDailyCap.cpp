@@ -31,17 +31,9 @@ std::optional<std::string> storedText(const std::string& key) {
   return it->get<std::string>();
 }
 
-// The count of the window: the higher of the top-level one and the account's, so that the loss
-// or damage of one of them cannot let more texts through.
 int64_t countOf(const std::string& key) {
-  auto& defaults = store::UserDefaults::standard();
-  int64_t count =
-      defaults.has(key) ? GuardianSettings::integerValue(defaults.stringForKey(key)) : 0;
-  const base::Value kept = keptOfAccount();
-  auto it = kept.is_object() ? kept.find(key) : kept.end();
-  if (it != kept.end() && it->is_string())
-    count = std::max(count, GuardianSettings::integerValue(it->get<std::string>()));
-  return std::max<int64_t>(0, count);
+  auto text = storedText(key);
+  return text ? std::max<int64_t>(0, GuardianSettings::integerValue(*text)) : 0;
 }
 
 std::optional<int64_t> timeOf(const std::string& key) {
@@ -57,7 +49,8 @@ int64_t secondsOf(base::TimePoint now) {
 
 }  // namespace
 
-bool SmsDailyCap::admit(base::TimePoint now) const {
+bool SmsDailyCap::admit(base::TimePoint now, bool* storageFull) const {
+  if (storageFull) *storageFull = false;
   auto& defaults = store::UserDefaults::standard();
   const int64_t nowSeconds = secondsOf(now);
   int64_t count = countOf(countKey_);
@@ -81,6 +74,7 @@ bool SmsDailyCap::admit(base::TimePoint now) const {
     remember();
     base::log("SMS cap: the count of texts could not be saved (the phone's storage is full); ",
               "the text is not sent");
+    if (storageFull) *storageFull = true;
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 // The SOS texts' cap of three a day as a person meets it: it belongs to the account that sent
 // the texts (a restart, or the same account's log-out and log-in, keeps its count; another
 // account has its own), and it holds on a full disk, where a count could not be saved.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,9 +92,8 @@ TEST_F(SmsCapTest, OnAFullDiskATextGoesOnlyOnceItsCountIsSaved) {
   EXPECT_EQ(texts(), 0u);
   EXPECT_TRUE(env.logContains("SMS cap: the count of texts could not be saved"));
   auto told = notices();
-  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& n) {
-    return n.rfind(L("sos_notice_sms_refused"), 0) == 0;
-  }));
+  ASSERT_FALSE(told.empty());
+  EXPECT_THAT(told.back(), testing::HasSubstr("(the phone's storage is full)"));
 
   app.restart();  // the disk still full
   env.advance(2);
