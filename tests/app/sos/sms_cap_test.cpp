@@ -6,11 +6,7 @@
 
 #include <functional>
 
-#include "app/account/SettingsViewController.h"
-#include "app/shell/AppDelegate.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/store/AtomicFile.h"
-#include "platform/ui/NavigationController.h"
 #include "tests/app/sos/SosWorld.h"
 
 namespace sos_test {
@@ -32,23 +28,6 @@ class SmsCapTest : public SosWorld {
     env.advance(20);
   }
   size_t texts() const { return gateway->sent().size(); }
-  void logOut() {
-    auto settings = std::make_shared<SettingsViewController>();
-    app.app()->sideMenuViewController->presentViewController(
-        ui::NavigationController::make(settings), false);
-    env.runUntilIdle();
-    ASSERT_TRUE(app.driver().tap(L("set_exit")));
-    env.runUntilIdle();
-    ASSERT_TRUE(settings->dialog);
-    settings->customViewDidDismiss(*settings->dialog, 1);
-    env.runUntilIdle();
-  }
-  void logIn(const std::string& user) {
-    testing_support::AppHarness::registerUser(user, user);
-    defaults().setString(SettingsKey::registeredWith, "user" + user + "@zuvo.example");
-    base::NotificationCenter::defaultCenter().post("loginHomePage");
-    env.advance(2);
-  }
 };
 
 TEST_F(SmsCapTest, TheCountBelongsToTheAccountThatSentTheTexts) {

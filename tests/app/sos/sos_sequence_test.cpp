@@ -289,6 +289,27 @@ TEST_F(SosSequenceTest, LateRepliesOfAnEarlierSosAreNotCounted) {
   EXPECT_EQ(outbox("sms").size(), 3u);
 }
 
+// Log-out takes the notices and the icon badge with the account: the next user sees none of
+// them, nor a notice of an SOS whose replies come after the log-out.
+TEST_F(SosSequenceTest, TheNextUserSeesNoneOfTheNoticesOfTheLast) {
+  startBound();
+  defaults().setString(SettingsKey::SosSendMessageCount, "2");
+  defaults().setString(SettingsKey::SendSosTime, std::to_string(base::VirtualClock::kDefaultStart));
+  pressSos();
+  pressSos();
+  ASSERT_EQ(notices().size(), 2u);
+  ASSERT_EQ(sys::LocalNotifications::shared().badge(), 2);
+  // A third SOS whose replies are still on their way at the log-out.
+  app.httpClient().setLatency(base::seconds(3));
+  app.wearable().pressSos();
+  env.advance(1);
+  logOut();
+  logIn("2");
+  env.advance(10);
+  EXPECT_EQ(notices(), std::vector<std::string>{});
+  EXPECT_EQ(sys::LocalNotifications::shared().badge(), 0);
+}
+
 TEST_F(SosSequenceTest, WithoutPositionTextsSayItIsUnknown) {
   defaults().removeObjectForKey(SettingsKey::addressDic);
   startBound();
