@@ -79,11 +79,12 @@ base::Value readableMembers(std::string_view text) {
   base::Value out = base::Value::object();
   size_t at = base::skipJsonSpace(text, 0);
   if (at < text.size() && text[at] == '{') ++at;
+  size_t limit = 0;  // the next member line after `at` (found once for the members before it)
   while (at < text.size()) {
     at = base::skipJsonSpace(text, at);
     while (at < text.size() && text[at] == ',') at = base::skipJsonSpace(text, at + 1);
     if (at >= text.size()) break;
-    size_t limit = nextMemberLine(text, at);
+    if (at >= limit) limit = nextMemberLine(text, at);
     size_t end = readMember(text, at, limit, out);
     if (end == std::string_view::npos && text[at] != '"') {
       // From the key's opening quote on its line: whatever stands before it is damage.
