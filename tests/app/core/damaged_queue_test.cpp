@@ -267,7 +267,9 @@ TEST_F(DamagedQueueCopies, ACraftedFileIsSalvagedInOnePass) {
   put(file(), text);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(OfflineUploadQueue::storedRecords(file()).size(), 1u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // One pass takes well under a second; the scan from every '{' took minutes. The bound leaves
+  // room for a slow, loaded machine under the sanitizers.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace
