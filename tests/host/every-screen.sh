@@ -5,9 +5,14 @@
 # in each period over thirty seeded days, each measurement screen before, during and after a
 # measurement (with its rating popup, and the failure overlay when the wearable sends nothing),
 # and the popups. `layout` finds nothing on any of them beyond the allow-list beside this script,
-# whose every entry gives its reason. Arguments: the program, a home folder.
+# whose every entry gives its reason. Arguments: the program, a home folder and, optionally, the
+# phone's time zone (a TZ value such as Asia/Kolkata; without it the zone the script runs in).
 prog="$1"
 home="$2"
+if [ -n "$3" ]; then
+  TZ="$3"
+  export TZ
+fi
 allow="$(dirname "$0")/every-screen-allow.txt"
 rm -rf "$home"*
 printf 'check-screens %s\nquit\n' "$allow" |
