@@ -4,6 +4,7 @@
 
 #include "app/charts/ECG_View.h"
 #include "app/charts/HR_View.h"
+#include "app/core/HeartRateBands.h"
 #include "app/core/QDBaseView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/ReportPanelText.h"
@@ -53,22 +54,21 @@ void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   minlabel = label({W / 2 + c, 80, 40, 40}, "00", 14, kValueRed, center, page);
   label({W / 2 + c + 40, 80, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
         ui::TextAlign::Left, page);
-  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
-                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
   const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
                                 "icon_color_scale3.png", "icon_color_scale4.png",
                                 "icon_color_scale5.png", "icon_color_scale6.png"};
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * (b + 2), 130, b, 21});
-    button->setTitle(text::localized(kScaleKeys[i]));
+    button->setTitle(text::localized(HeartRateBands::kBands[static_cast<size_t>(i)].key));
     button->titleLabel()->setFont(ui::Font::system(9));
     button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
     button->setSelected(false);
     page->addSubview(button);
   }
-  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  // The limits between the bands, each under the edge of two cells.
   for (int i = 0; i < 5; ++i)
-    label({10 + (i + 1) * (b + 2) - b / 2, 151, b, 21}, kTicks[i], 12, kTextGrey, center, page);
+    label({10 + (i + 1) * (b + 2) - b / 2, 151, b, 21},
+          HeartRateBands::limitText(static_cast<size_t>(i)), 12, kTextGrey, center, page);
   label({0, 191, W, 21}, text::localized("set_HEART_RATE"), 17, kTextGrey, center, page);
   label({10, 212, W - 20, 21}, text::localized("myReport_titleUnit_HR"), 10,
         ui::Color::rgb(128, 128, 128), ui::TextAlign::Left, page);

@@ -15,6 +15,7 @@
 #include "app/charts/LocationView.h"
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
+#include "app/core/HeartRateBands.h"
 #include "app/core/QDBaseView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/MyReportViewController.h"
@@ -112,23 +113,22 @@ void MyReportViewController::draw_HR(int64_t) {
   minlabel = addLabel("00", kRed, center, 14, {3 * W / 4 - 10, 71 * u + 21, W / 8, 21}, card);
   addLabel(L("Myreport_Hr_info_bpm"), kText, left, 14,
            {7 * W / 8 - 10, 71 * u + 21, W / 8 + 20, 21}, card);
-  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
-                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
   const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
                                 "icon_color_scale3.png", "icon_color_scale4.png",
                                 "icon_color_scale5.png", "icon_color_scale6.png"};
   const double b = (W - 20) / 6;
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{i * b + 10, 71 * u + 52, b - 1, 21});
-    button->setTitle(L(kScaleKeys[i]));
+    button->setTitle(L(HeartRateBands::kBands[static_cast<size_t>(i)].key));
     button->titleLabel()->setFont(ui::Font::system(9));
     button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
     button->setSelected(false);
     card->addSubview(button);
   }
-  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  // The limits between the bands, each under the edge of two cells.
   for (int k = 1; k <= 5; ++k)
-    addLabel(kTicks[k - 1], kText, center, 12, {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
+    addLabel(HeartRateBands::limitText(static_cast<size_t>(k - 1)), kText, center, 12,
+             {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
   addLabel(L("set_HEART_RATE"), kText, center, 17, {0, 71 * u + 103, W, 21}, card);
   drawPeriod(HR);
   shareImage = MyReportVC::getImageFromView(scrollView);

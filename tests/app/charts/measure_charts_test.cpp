@@ -173,7 +173,8 @@ TEST_F(Charts, BreathBarsUseTheFixedScaleAndTheWeekMovesTheAxis) {
   auto rate25 = chart<BR_View>(24, base::Value::array({dayRow("avgBr", 25, 5)}));
   rate25->touchesBegan({rate25->slotCenter(5), 0});
   EXPECT_EQ(rate25->label->text(), "25");
-  EXPECT_DOUBLE_EQ(rate25->label->y(), 75);
+  // On the bars' scale: the label's bottom 5 points above the top of the bar.
+  EXPECT_DOUBLE_EQ(rate25->label->y(), (H - 30) - 25 * (H - 45) / 75 - 15);
 }
 
 TEST_F(Charts, ABreathChartWithoutDataDrawsNoBarsAndTouchesShowNothing) {
@@ -204,7 +205,7 @@ TEST_F(Charts, BloodPressurePairsPutTheHigherValueInRed) {
   v->touchesBegan({v->slotCenter(7), 0});
   EXPECT_EQ(v->red_label->text(), "90");
   EXPECT_EQ(v->blue_label->text(), "90");
-  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 40) - 15, 1e-5);  // single precision
+  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 45) - 15, 1e-5);  // single precision
 }
 
 // A reading is drawn at the height its scale gives it: each scale figure's label is centred on

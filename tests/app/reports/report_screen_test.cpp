@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,9 +17,12 @@
 #include "app/charts/HR_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
+#include "app/dashboard/HRView.h"
 #include "app/reports/MyReportVC.h"
+#include "app/reports/MyReportViewController.h"
 #include "app/shell/ZuvoLeftViewController.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/draw/RecordingCanvas.h"
 #include "platform/store/Sandbox.h"
 #include "platform/system/Outbox.h"
 #include "platform/system/ShareTargets.h"
@@ -221,6 +225,97 @@ std::vector<std::pair<std::string, std::string>> colourScale(const ui::View& roo
     out.insert(out.end(), inner.begin(), inner.end());
   }
   return out;
+}
+
+// What a person reads off a heart-rate colour bar: the band names left to right and the limits
+// written under the edges between two bands.
+struct BandsRead {
+  std::vector<std::string> names, limits;
+  bool operator==(const BandsRead&) const = default;
+};
+
+void PrintTo(const BandsRead& b, std::ostream* os) {
+  for (const auto& n : b.names) *os << n << " | ";
+  for (const auto& l : b.limits) *os << l << " ";
+}
+
+void collectBar(const ui::View& root, const ui::View& v, std::vector<ui::Rect>& cells,
+                std::vector<std::string>& names,
+                std::vector<std::pair<ui::Rect, std::string>>& texts) {
+  for (const auto& s : v.subviews()) {
+    const ui::Rect r = s->convertRect(s->bounds(), &root);
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(s);
+        b && b->backgroundImageForState(ui::Normal).name().rfind("icon_color_scale", 0) == 0) {
+      cells.push_back(r);
+      names.push_back(b->titleForState(ui::Normal));
+      continue;
+    }
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s)) texts.emplace_back(r, l->text());
+    collectBar(root, *s, cells, names, texts);
+  }
+}
+
+BandsRead barBands(const ui::View& root) {
+  std::vector<ui::Rect> cells;
+  std::vector<std::string> names;
+  std::vector<std::pair<ui::Rect, std::string>> texts;
+  collectBar(root, root, cells, names, texts);
+  BandsRead out{names, {}};
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    const double edge = (cells[i].maxX() + cells[i + 1].x) / 2;
+    for (const auto& [r, t] : texts)
+      if (std::abs(r.midX() - edge) < 2 && r.y >= cells[i].maxY() - 1 && r.y < cells[i].maxY() + 30)
+        out.limits.push_back(t);
+  }
+  return out;
+}
+
+// The same read off the day detail's gauge, slowest band first: its band labels from the bottom
+// up and the scale figures between them.
+BandsRead gaugeBands(HRView& gauge) {
+  draw::RecordingCanvas rec({gauge.width(), gauge.height()});
+  gauge.render(rec.canvas());  // builds it
+  BandsRead out;
+  for (const auto& s : gauge.subviews())
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s); l && l->x() == 30)
+      out.names.insert(out.names.begin(), l->text());
+  for (size_t k = 5; k >= 1 && k < gauge.arr.size(); --k) out.limits.push_back(gauge.arr[k]);
+  return out;
+}
+
+// One table of heart-rate bands on every screen that names them: the day detail's gauge, the
+// colour bar of both report screens and of the help page; 115 beats per minute is "Fast" on all.
+TEST_F(ReportScreen, EveryScreenShowsTheSameHeartRateBands) {
+  const BandsRead table{{L("groud_abnormal_slow"), L("groud_slow"), L("groud_normal"),
+                         L("groud_fast"), L("groud_too_fast"), L("groud_abnormal")},
+                        {"50", "60", "100", "120", "150"}};
+  HRView gauge({0, 0, 375, 413.8});
+  gauge.value = "115";
+  gauge.ALLColor = ui::Color::fromHex("e20019");
+  EXPECT_EQ(gaugeBands(gauge), table) << "day detail";
+  size_t marked = 0;
+  for (const auto& s : gauge.subviews())
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s); l && l->textColor() == gauge.ALLColor) {
+      EXPECT_EQ(l->text(), L("groud_fast"));
+      ++marked;
+    }
+  EXPECT_EQ(marked, 1u);
+
+  auto report = open();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(barBands(*report->firstView), table) << "report";
+  ASSERT_TRUE(app.driver().tap(L("info1")));
+  env.advance(1);
+  auto help = std::dynamic_pointer_cast<HelpVC>(report->presentedViewController());
+  ASSERT_TRUE(help);
+  EXPECT_EQ(barBands(*help->scrollView), table) << "help page";
+  help->dismissViewController(false);
+  env.advance(1);
+
+  auto scroll = std::make_shared<MyReportViewController>();
+  report->navigationController()->pushViewController(scroll, false);
+  env.advance(1);
+  EXPECT_EQ(barBands(*scroll->view()), table) << "single-scroll report";
 }
 
 // The help page and the report page show one colour scale for one set of heart-rate bands,
