@@ -130,42 +130,11 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
       std::make_shared<ECG_View>(ui::Rect{(W - 200) / 2, third_imageView->bottom() + 20, 200, 200});
   Ecg_View->setBackgroundColor(ui::Color::clear());
   secondView->addSubview(Ecg_View);
-  if (!dataSource.is_object()) {
-    Ecg_View->setPercent(0.5f);
-    shareImage = getImageFromView(secondView);
-    return;
-  }
-  bool success = ReportPanelText::statusOne(dataSource);
-  if (success) {
-    date_label_1->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    ECG_Hr_label->setText(text::localized("seg_hr_average") + " : " +
-                          ReportPanelText::shown(dataSource, "avgHr") + " bpm");
-    max_min_label->setText(text::localized("seg_max_min") + ": " +
-                           ReportPanelText::shown(dataSource, "maxHr") + "/" +
-                           ReportPanelText::shown(dataSource, "minHr") + " bpm");
-  } else {
-    date_label_1->setText(ReportPanelText::nowText());
-    ECG_Hr_label->setText(text::localized("ECG_Hr_label"));
-    max_min_label->setText(text::localized("max_min_label"));
-  }
-  const auto ecg = ReportPanelText::ecgSummary(dataSource);
-  if (!ecg.abnormalText.empty()) Ecg_View->setAbnormal_time(ecg.abnormalText);
-  if (!ecg.normalText.empty()) Ecg_View->setNormal_time(ecg.normalText);
-  Ecg_View->setPercent(ecg.share);
-
-  // Anything but a successful reply with recordings and heart-rate figures is neutral: no
-  // verdict and no legend highlighted.
-  const std::shared_ptr<ui::ImageView> marks[] = {nullptr, first_imageView, second_imageView,
-                                                  third_imageView, four_imageView};
-  std::shared_ptr<ui::ImageView> highlighted = marks[ecg.verdict];
-  std::string verdict = kNeutral;
-  if (ecg.verdict == ReportPanelText::kSinus)
-    verdict = text::localized("ECG_Normal");
-  else if (ecg.verdict != ReportPanelText::kNoVerdict)
-    verdict = text::localized("ECG_Abnormal");
-  state_ECG_label->setText(verdict);
-  for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
-    icon->setImage(
-        ui::imageNamed(icon == highlighted ? "icon_myreport_jt.png" : "icon_myreport_x.png"));
+  fillEcg(dataSource, {*date_label_1,
+                       *state_ECG_label,
+                       *ECG_Hr_label,
+                       *max_min_label,
+                       {first_imageView, second_imageView, third_imageView, four_imageView},
+                       *Ecg_View});
   shareImage = getImageFromView(secondView);
 }

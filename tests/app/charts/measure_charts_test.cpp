@@ -3,9 +3,11 @@
 // what a touch shows, on tables of replies (empty, one point, flat, extremes, a month).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/charts/BP_1_View.h"
@@ -128,6 +130,9 @@ TEST_F(Charts, AnEmptyStepChartHasAZeroScaleAndNoBars) {
     auto v = chart<STEP_View>(30, rows);
     EXPECT_EQ(v->maxStep, 0);
     EXPECT_EQ(v->y_array, std::vector<std::string>(6, "0"));
+    // One "0" on the baseline, not a scale of six zeros.
+    const auto texts = labelTexts(*v);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
     // Only the 30 ticks: no bar, and nothing divided by the zero top.
     for (const auto& l : linesIn(*v, ui::Color::fromHex("37a962"), 5))
       EXPECT_DOUBLE_EQ(l.a.y, H - 29);
@@ -297,6 +302,27 @@ TEST_F(Charts, TheZonePlotPlacesAReadingOnItsPiecewiseScales) {
   EXPECT_EQ(widths, (std::vector<double>{170, 141, 113, 56}));
   EXPECT_EQ(labelTexts(*v),
             (std::vector<std::string>{"300", "140", "120", "90", "0", "60", "80", "90", "300"}));
+}
+
+// The white dot of the reading: drawn for a reading, none for no reading (0/0).
+TEST_F(Charts, TheZonePlotHasNoDotWithoutAReading) {
+  auto v = std::make_shared<LocationView>(ui::Rect{0, 0, 200, 150});
+  auto whiteFills = [&] {
+    draw::RecordingCanvas rec({200, 150});
+    v->render(rec.canvas());
+    size_t n = 0;
+    for (const auto& r : rec.records())
+      n += r.kind == draw::PaintRecord::Kind::Fill && r.color == ui::Color::white();
+    return n;
+  };
+  for (const auto& [sbp, dbp, dots] : {std::tuple{0.0, 0.0, size_t{0}},
+                                       {128.0, 85.0, size_t{1}},
+                                       {0.0, 85.0, size_t{1}},
+                                       {-1.0, -1.0, size_t{0}}}) {
+    v->setSBP(sbp);
+    v->setDBP(dbp);
+    EXPECT_EQ(whiteFills(), dots) << sbp << "/" << dbp;
+  }
 }
 
 // ---- mood and fatigue ----

@@ -435,11 +435,13 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
     const char* name;
     Value reply;
     std::string verdict;
-    int icon;  // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
-    float share;
+    int icon;     // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
+    float share;  // below 0: an empty ring, "--" for both times
   };
   Value day = week(70, 80, 60, Value::array({rows(2, 0)}));
   day["interface"] = "getMyreportEcg";
+  Value emptyDay = week(95, 120, 70, Value::array({Value::array()}));
+  emptyDay["interface"] = "getMyreportEcg";
   const Case cases[] = {
       {"spread 69 average 72", week(72, 100, 31, rows(300, 100)), "ECG_Normal", 1, 0.25f},
       {"spread 70", week(72, 101, 31, rows(300, 100)), "ECG_Abnormal", 3, 0.25f},
@@ -449,13 +451,14 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
       {"average 101", week(101, 110, 95, rows(1, 1)), "ECG_Abnormal", 2, 0.5f},
       {"day rows in the first element", day, "ECG_Normal", 1, 0.00001f},
       {"failed status", week(70, 80, 60, rows(1, 1), 0), "--", 0, 0.5f},
-      // Without recordings the verdict is still decided from the heart-rate figures.
-      {"no recordings", week(70, 80, 60, Value::array()), "ECG_Normal", 1, 0.5f},
-      {"no recordings, slow", week(55, 60, 50, Value::array()), "ECG_Abnormal", 4, 0.5f},
+      // Without recordings there is no verdict, whatever the heart-rate figures say.
+      {"no recordings", week(70, 80, 60, Value::array()), "--", 0, -1},
+      {"no recordings, slow", week(55, 60, 50, Value::array()), "--", 0, -1},
+      {"a day without recordings", emptyDay, "--", 0, -1},
+      {"rows of no time", week(70, 80, 60, rows(0, 0)), "--", 0, -1},
       {"recordings without heart-rate figures", week(0, 0, 0, rows(2, 1)), "--", 0, 1.0f / 3},
       {"a seven-letter verdict counts for neither",
-       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "ECG_Normal",
-       1, 0.5f},
+       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "--", 0, -1},
   };
   std::shared_ptr<ui::ImageView> icons[] = {nullptr, report->first_imageView,
                                             report->second_imageView, report->third_imageView,
@@ -469,7 +472,19 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
       EXPECT_EQ(icons[i]->image().name(),
                 i == c.icon ? "icon_myreport_jt.png" : "icon_myreport_x.png")
           << i;
-    EXPECT_NEAR(report->Ecg_View->percent, c.share, 1e-6);
+    if (c.share < 0) {
+      // No recordings: an empty ring, no heart-rate figures and "--" for both times.
+      EXPECT_TRUE(report->Ecg_View->noRecordings());
+      EXPECT_FALSE(report->Ecg_View->normalArc().present);
+      EXPECT_FALSE(report->Ecg_View->abnormalArc().present);
+      EXPECT_EQ(report->Ecg_View->leftCount->text(), L("Draw_Time"));
+      EXPECT_EQ(report->Ecg_View->rightCount->text(), L("Draw_Time"));
+      EXPECT_EQ(report->ECG_Hr_label->text(), L("ECG_Hr_label"));
+      EXPECT_EQ(report->max_min_label->text(), L("max_min_label"));
+    } else {
+      EXPECT_FALSE(report->Ecg_View->noRecordings());
+      EXPECT_NEAR(report->Ecg_View->percent, c.share, 1e-6);
+    }
   }
   // Two abnormal rows: the abnormal time is their sum, the normal time stays unset.
   report->draw_ECG_Statistical_dataSource(
@@ -478,9 +493,9 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
                          {{"measureData", "Abnormal"}, {"count", 45}}})));
   EXPECT_EQ(report->Ecg_View->Abnormal_time, "75");
   EXPECT_EQ(report->Ecg_View->normal_time, "");
-  // No reply: an even ring, the texts kept.
+  // No reply: an empty ring, the texts kept.
   report->draw_ECG_Statistical_dataSource(nullptr);
-  EXPECT_FLOAT_EQ(report->Ecg_View->percent, 0.5f);
+  EXPECT_TRUE(report->Ecg_View->noRecordings());
   EXPECT_EQ(report->ECG_Hr_label->text(), L("seg_hr_average") + " : 70 bpm");
 }
 
