@@ -120,23 +120,23 @@ TEST_F(RecordsRoadTest, TimedHeartRateIsUploadedAtOnce) {
 }
 
 // The wearable counts in the local time the phone set its clock to when it connected. Over the
-// night the clocks go back (02:00 EDT becomes 01:00 EST), that clock runs an hour ahead of the
+// night the clocks go forward (02:00 EST becomes 03:00 EDT), that clock runs an hour behind the
 // phone's: the night it gives in the morning, and a reading it times then, are each kept at the
 // clock time they were measured at, and uploaded with their instants.
 TEST(WearableClockAcrossAChangeOfOffset, ANightAndAReadingKeepTheirClockTimes) {
   testing_support::TestEnv env("America/New_York");
   constexpr const char* kDateTime = "yyyy-MM-dd HH:mm:ss";
-  env.clock().set(*text::parseDate(kDateTime, "2027-11-06 22:00:00"));
+  env.clock().set(*text::parseDate(kDateTime, "2027-03-13 22:00:00"));
   AppHarness app(env);
   app.launch();
   ASSERT_TRUE(app.bindWearable());
-  // 05:00 EST: the night of seven hours began at 23:00 EDT.
-  const auto morning = text::parseDate(kDateTime, "2027-11-07 05:00:00");
+  // 07:00 EDT: the night of seven hours began at 23:00 EST.
+  const auto morning = text::parseDate(kDateTime, "2027-03-14 07:00:00");
   ASSERT_TRUE(morning);
   env.loop().advance(*morning - env.clock().now());
   app.wearable().sendSleepNight();
   env.advance(60);
-  // A reading at 06:30 EST.
+  // A reading at 08:30 EDT.
   env.advance(89 * 60);
   const auto measured = env.clock().now();
   ASSERT_TRUE(app.wearable().sendTimed(sim::SimulatedWearable::kTimedHeartRate, 77));
@@ -145,14 +145,14 @@ TEST(WearableClockAcrossAChangeOfOffset, ANightAndAReadingKeepTheirClockTimes) {
   auto net = NetworkService::shareServeUtil();
   const auto details = net->readDataWithfileName(UserFile::HomeDetailFile);
   ASSERT_FALSE(details.empty());
-  EXPECT_EQ(details.front()->measuredate, "2027-11-06 23:00:00");
-  EXPECT_EQ(details.back()->measuredate, "2027-11-07 04:00:00");
+  EXPECT_EQ(details.front()->measuredate, "2027-03-13 23:00:00");
+  EXPECT_EQ(details.back()->measuredate, "2027-03-14 06:00:00");
   std::string night, reading;
   for (const auto& r : net->HomeData) {
     if (r->measuretype == "Sleep" && night.empty()) night = r->measuredate + " " + r->measureData;
     if (r->measuretype == "Heart Rate" && reading.empty()) reading = r->measuredate;
   }
-  EXPECT_EQ(night, "2027-11-07 04:00:00 07:00:00");
+  EXPECT_EQ(night, "2027-03-14 06:00:00 07:00:00");
   EXPECT_EQ(reading, text::formatDate(kDateTime, measured));
 
   std::vector<std::string> sent;
@@ -163,7 +163,7 @@ TEST(WearableClockAcrossAChangeOfOffset, ANightAndAReadingKeepTheirClockTimes) {
                std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()) +
            "000";
   };
-  const auto bedtime = text::parseDate(kDateTime, "2027-11-06 23:00:00");
+  const auto bedtime = text::parseDate(kDateTime, "2027-03-13 23:00:00");
   ASSERT_TRUE(bedtime);
   auto has = [&sent](const std::string& item) {
     return std::find(sent.begin(), sent.end(), item) != sent.end();

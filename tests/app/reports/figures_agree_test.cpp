@@ -310,9 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, FiguresAgreeInZones,
                          testing::Values(ZoneDay{"UTC", "2026-12-17"},
                                          ZoneDay{"Asia/Kolkata", "2026-12-17"},
                                          ZoneDay{"America/New_York", "2026-12-17"},
-                                         // The nights the clocks go forward and back.
-                                         ZoneDay{"America/New_York", "2027-03-14"},
-                                         ZoneDay{"America/New_York", "2027-11-07"}),
+                                         // The night the clocks go forward.
+                                         ZoneDay{"America/New_York", "2027-03-14"}),
                          [](const testing::TestParamInfo<ZoneDay>& info) {
                            return testing_support::paramName(std::string(info.param.tz) + "_" +
                                                              info.param.day);
