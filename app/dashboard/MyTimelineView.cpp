@@ -1,5 +1,6 @@
 #include "app/dashboard/MyTimelineView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,17 +124,23 @@ void MyTimelineView::createTile(int tag, const ui::Rect& f, const std::string& t
   image->setContentMode(ui::ContentMode::ScaleAspectFit);
   tile->addSubview(image);
 
+  // The tile's texts keep 4 points from its sides: a long value shrinks within them.
+  auto label = [&](const ui::Rect& r, const std::string& text, const ui::Font& font,
+                   const std::shared_ptr<ui::View>& on) {
+    const double x0 = std::max(r.x, 4.0), x1 = std::min(r.maxX(), w - 4);
+    return createLabel({x0, r.y, x1 - x0, r.height}, text, font, on);
+  };
   auto small = ui::Font::system(kSmallFont);
   auto big = ui::Font::system(kValueFont);
-  createLabel({0, 0, w, h / 8}, L(titleKey), small, tile);
-  auto time = createLabel({0, h - h / 8, w, h / 8}, timeStr, small, tile);
+  label({0, 0, w, h / 8}, L(titleKey), small, tile);
+  auto time = label({0, h - h / 8, w, h / 8}, timeStr, small, tile);
   switch (tag) {
     case 0: {
       bp_time = time;
-      bp_sys = createLabel({0, h / 3, w / 2, h / 4}, "--", big, tile);
-      bp_dia = createLabel({w / 2, h / 3, w / 2, h / 4}, "--", big, tile);
-      createLabel({0, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_systolic"), small, tile);
-      createLabel({w / 2, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_diastolic"), small, tile);
+      bp_sys = label({0, h / 3, w / 2, h / 4}, "--", big, tile);
+      bp_dia = label({w / 2, h / 3, w / 2, h / 4}, "--", big, tile);
+      label({0, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_systolic"), small, tile);
+      label({w / 2, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_diastolic"), small, tile);
       break;
     }
     case 1:
@@ -142,29 +149,29 @@ void MyTimelineView::createTile(int tag, const ui::Rect& f, const std::string& t
       const char* unit = tag == 1   ? "measure_data_beats"
                          : tag == 2 ? "measure_data_time"
                                     : "home_steps";
-      auto value = createLabel({0, h / 3, w, h / 4}, valueStr, big, tile);
-      createLabel({0, h / 3 + h / 4, w, h / 8}, L(unit), small, tile);
+      auto value = label({0, h / 3, w, h / 4}, valueStr, big, tile);
+      label({0, h / 3 + h / 4, w, h / 8}, L(unit), small, tile);
       (tag == 1 ? hr : tag == 2 ? br : step) = value;
       (tag == 1 ? hr_time : tag == 2 ? br_time : step_time) = time;
       break;
     }
     case 3:
     case 4: {
-      auto value = createLabel({0, h / 8, w, h - 2 * h / 8}, valueStr, big, tile);
+      auto value = label({0, h / 8, w, h - 2 * h / 8}, valueStr, big, tile);
       (tag == 3 ? mood : energy) = value;
       (tag == 3 ? mood_time : energy_time) = time;
       break;
     }
     case 5:
       sleep_time = time;
-      sleep = createLabel({0, h / 3, w, h / 4}, valueStr, big, tile);
-      sleep_detail = createLabel({0, h / 3 + h / 4, w, h / 8},
-                                 "--:-- " + L("mytimeline_sleepDetail"), small, tile);
+      sleep = label({0, h / 3, w, h / 4}, valueStr, big, tile);
+      sleep_detail =
+          label({0, h / 3 + h / 4, w, h / 8}, "--:-- " + L("mytimeline_sleepDetail"), small, tile);
       break;
     case 7:
       distance_time = time;
-      distance = createLabel({0, h / 4, w, h / 4}, valueStr, big, tile);
-      distance_detail = createLabel({0, 2 * h / 4, w, h / 4}, "", small, tile);
+      distance = label({0, h / 4, w, h / 4}, valueStr, big, tile);
+      distance_detail = label({0, 2 * h / 4, w, h / 4}, "", small, tile);
       titleArray_1 = {valueStr, " ", L("step_km")};
       titleArray_2 = {valueStr, " ", L("step_miles")};
       applyDistance();

@@ -281,14 +281,17 @@ size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int d
 
 std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
                                               const std::string& userId) {
-  std::vector<base::Value> out;
+  std::vector<StatRecord> sorted;
   forEachRecord(server, userId,
-                [&out](const std::string& type, const std::string& date, const std::string& data) {
-                  out.push_back(record(type, date, data));
+                [&](const std::string& type, const std::string& date, const std::string& data) {
+                  sorted.push_back({date, type, data});
                 });
-  std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
-    return field(a, "measuredate") < field(b, "measuredate");
-  });
+  // Sorted by their dates in place, before the records are made: no date is copied to compare.
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const StatRecord& a, const StatRecord& b) { return a.date < b.date; });
+  std::vector<base::Value> out;
+  out.reserve(sorted.size());
+  for (const auto& r : sorted) out.push_back(record(r.type, r.date, r.data));
   return out;
 }
 

@@ -88,13 +88,23 @@ std::vector<StatRecord> SleepNight::detailsOf(const std::vector<StatRecord>& rec
   std::vector<StatRecord> out;
   auto anchor = secondsOf(summaryDate);
   if (!anchor) return out;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+  // The records are oldest first and their texts sort as their times: the walk starts at the
+  // newest record within reach of the summary and ends at the first one out of reach, so a
+  // night costs its own records, not the whole store's.
+  const std::string latest = dateOf(*anchor + kNightGap);
+  auto from =
+      std::upper_bound(records.begin(), records.end(), latest,
+                       [](const std::string& date, const StatRecord& r) { return date < r.date; });
+  for (auto it = std::make_reverse_iterator(from); it != records.rend(); ++it) {
     if (!isDetail(it->type)) continue;
     const auto t = secondsOf(it->date);
-    if (!t || std::llabs(*t - *anchor) > kNightGap) continue;
-    out.insert(out.begin(), *it);
+    if (!t) continue;
+    if (*t < *anchor - kNightGap) break;
+    if (*t > *anchor + kNightGap) continue;
+    out.push_back(*it);
     anchor = t;
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 

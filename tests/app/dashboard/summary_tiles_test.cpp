@@ -10,6 +10,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -205,6 +206,18 @@ TEST_F(Tiles, LatestOfEachKindAcrossDaysAndEmptyTiles) {
   EXPECT_EQ(tiles->bp_sys->text(), "--");
   EXPECT_EQ(tiles->distance->text(), "-- " + L("step_m"));
   EXPECT_EQ(tiles->distance_detail->text(), "-- " + L("step_ft"));
+}
+
+// The longest words keep clear of their tiles' sides: nothing cut or run up against an edge.
+TEST_F(Tiles, LongWordsStayInsideTheirTiles) {
+  show({{rec("Fatigue", "2016-05-07 08:30:00", "Very tired"),
+         rec("Blood Pressure", "2016-05-07 08:00:00", "135/88")}});
+  EXPECT_EQ(tiles->energy->text(), L("Fatigue_verytired"));
+  auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+  root->setBackgroundColor(ui::Color::white());
+  tiles->setOrigin({0, 64});
+  root->addSubview(tiles);
+  for (const auto& f : ui::LayoutCheck::run(*root)) ADD_FAILURE() << f.line();
 }
 
 TEST_F(Tiles, SleepTileWordAndTotal) {
