@@ -14,6 +14,7 @@
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/TimeZone.h"
 #include "platform/ui/Application.h"
 
 namespace host {
@@ -200,6 +201,13 @@ Registrar storeScene("Measurement store and offline queue", 20, [](HostContext& 
   auto reach = net::Reachability::shared();
   auto app = fakeAppServer();
   if (app) app->clearLog();
+  // A measurement screen dates its record by the wearable's clock, which counts the phone's
+  // local time as seconds since 1970; the store turns that into the local date and time of the
+  // instant, and uploads the instant.
+  auto wearableClock = [&ctx] {
+    return QDBaseView::changeCustomDate(
+        ctx.loop->now() + base::seconds(static_cast<double>(text::TimeZone::offsetNow())));
+  };
   std::string now = text::formatDate("yyyy-MM-dd HH:mm:ss", ctx.loop->now());
 
   reach->setStatus(net::Reachability::NotReachable);
@@ -208,11 +216,11 @@ Registrar storeScene("Measurement store and offline queue", 20, [](HostContext& 
   auto hr = std::make_shared<EachModel>();
   hr->measuretype = EachModel::kHeartRate;
   hr->measureData = "72";
-  hr->measuredate = now;
+  hr->measuredate = wearableClock();
   out << "app    -> store a heart-rate measurement of " << now << " (local time)\n";
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(hr, "5", 0, {512, 530, 547}, {}, false);
   out << "          stored as " << hr->measuredate
-      << " (UTC); offline queue: " << net->offLineDataOnDisk() << " record(s) in the file "
+      << " (local time); offline queue: " << net->offLineDataOnDisk() << " record(s) in the file "
       << defaults.stringForKey(SettingsKey::UserIDZuvo) << "-" << UserFile::offLineDataArray
       << "\n";
 
@@ -224,7 +232,7 @@ Registrar storeScene("Measurement store and offline queue", 20, [](HostContext& 
   auto bp = std::make_shared<EachModel>();
   bp->measuretype = EachModel::kBloodPressure;
   bp->measureData = "118/76";
-  bp->measuredate = text::formatDate("yyyy-MM-dd HH:mm:ss", ctx.loop->now());
+  bp->measuredate = wearableClock();
   out << "app    -> store a blood-pressure measurement online, with its samples\n";
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(bp, "4", 0, {500, 520, 540, 560},
                                                           {300, 310, 320}, false);

@@ -13,8 +13,10 @@
 #include "app/device/UUIDTool.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/text/TimeZone.h"
 
 namespace N = DeviceNotificationName;
 
@@ -339,8 +341,23 @@ void ZuvoBLETool::sendWithOutResponeCode(const Bytes& code,
 
 void ZuvoBLETool::requestSynchronizationTimeMethod() {
   Bytes frame = DataSendPeripheral::shareInstance()->dataRequestSynchronizationTimeMessage();
-  if (!frame.empty() && characteristic_timeSynchronization)
+  if (!frame.empty() && characteristic_timeSynchronization) {
     sendCode(frame, characteristic_timeSynchronization);
+    clockOffset = text::TimeZone::offsetNow();
+    clockSetTo = static_cast<int64_t>(base::toSeconds(base::RunLoop::main().now())) + *clockOffset;
+  }
+}
+
+base::TimePoint ZuvoBLETool::wearableInstant(int64_t wearableTime) const {
+  const auto stamp = base::fromSeconds(static_cast<double>(wearableTime));
+  if (clockOffset && wearableTime >= clockSetTo) return stamp - std::chrono::seconds(*clockOffset);
+  return text::fromCivil(text::toCivil(stamp, text::Zone::UTC))
+      .value_or(stamp - std::chrono::seconds(text::TimeZone::offsetNow()));
+}
+
+base::TimePoint ZuvoBLETool::phoneClockTime(int64_t wearableTime) const {
+  const base::TimePoint instant = wearableInstant(wearableTime);
+  return instant + std::chrono::seconds(text::TimeZone::offsetAt(instant));
 }
 
 void ZuvoBLETool::didWriteValue(const std::shared_ptr<ble::Peripheral>&,

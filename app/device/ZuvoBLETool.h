@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   // The firmware update in progress (one at a time), or none.
   std::shared_ptr<FirmwareUpdate> firmwareRun;
   std::weak_ptr<ZuvoBLEToolDelegate> delegate;  // not used
+  // The phone's offset from UTC (seconds east) in the last clock frame sent, and the time that
+  // frame set the wearable's clock to: from then on the wearable counts local time in that
+  // offset until the next frame, whatever the phone's clock does meanwhile.
+  std::optional<int64_t> clockOffset;
+  int64_t clockSetTo = 0;
 
   // ---- connection and scanning (ZuvoBLETool.cpp) ----
   // The reset: a new central, empty lists, cleared flags, placeholder characteristics.
@@ -114,7 +120,15 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   // happens without a held wearable; a placeholder characteristic reaches no wearable.
   void sendCode(const Bytes& code, const CharacteristicRef& characteristic);
   void sendWithOutResponeCode(const Bytes& code, const CharacteristicRef& characteristic);
+  // Sets the wearable's clock to the phone's local time and keeps the offset it was set with.
   void requestSynchronizationTimeMethod();
+  // A time the wearable gave (its clock, in seconds since 1970): the instant it stands for, and
+  // that instant as the phone's local clock read it, in the same count. A time since the last
+  // clock frame is read in the offset that frame carried, so a reading or a night after the
+  // clocks changed keeps the time it was measured at; an older one (or any before a frame) as
+  // the phone's local time of then.
+  base::TimePoint wearableInstant(int64_t wearableTime) const;
+  base::TimePoint phoneClockTime(int64_t wearableTime) const;
   // Posts a device notification (no sender, the payload as user information). While nothing
   // is connected it also re-arms scanning.
   void sendNotice(const std::string& name, const base::Value& payload = nullptr);

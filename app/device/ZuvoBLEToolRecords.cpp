@@ -162,7 +162,7 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
   // A value the wearable cannot measure is no reading: it is neither stored, uploaded nor
   // alerted.
   if (!MeasurementRanges::fromWearable(record->measuretype, record->measureData)) return;
-  record->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
+  record->measuredate = QDBaseView::changeCustomDate(phoneClockTime(*time));
   mode = record;
 
   // The record is stored first, so nothing after it can lose it.
@@ -187,7 +187,7 @@ void ZuvoBLETool::ZuvoSteps(const std::string& packet) {
   const std::string steps = format("%lld", static_cast<long long>(static_cast<uint32_t>(*value)));
   if (!MeasurementRanges::fromWearable(EachModel::kSteps, steps)) return;
   mode = std::make_shared<EachModel>();
-  mode->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
+  mode->measuredate = QDBaseView::changeCustomDate(phoneClockTime(*time));
   mode->measuretype = EachModel::kSteps;
   mode->measureData = steps;
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(mode, "100", 1, {}, {}, true);
@@ -236,8 +236,7 @@ void ZuvoBLETool::ZuvoSleep(const std::string& packet) {
     base::log("BLE: sleep record of unknown kind ", *kind, " dropped");
   } else {
     // The wearable counts in the phone's local time; the record keeps the true instant.
-    auto corrected = base::fromSeconds(static_cast<double>(*time) -
-                                       static_cast<double>(text::TimeZone::offsetNow()));
+    auto corrected = wearableInstant(*time);
     record->measuredate = text::formatDate(kDatePattern, corrected);
     record->measuretype = type;
     if (*kind != 3)

@@ -248,7 +248,7 @@ bool MeasurementBaseVC::readPacketTime(const std::string& packet, std::string& t
   if (!seconds) return false;
   timeText =
       packet.substr(16, 2) + packet.substr(14, 2) + packet.substr(12, 2) + packet.substr(10, 2);
-  date = base::fromSeconds(static_cast<double>(*seconds));
+  date = ZuvoBLETool::shareInstance()->phoneClockTime(*seconds);
   return true;
 }
 

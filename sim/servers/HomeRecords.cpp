@@ -82,11 +82,10 @@ base::Value fromUpload(const base::Value& r) {
     if (ms > 100000000000000LL) return nullptr;
     ms = ms * 10 + (c - '0');
   }
-  base::TimePoint sent = base::TimePoint(base::Duration(ms * 1000));
-  // The app sends the UTC wall-clock text read as local time: undo both steps.
-  auto instant = text::parseDate(kDateTime, text::formatDate(kDateTime, sent), text::Zone::UTC);
-  if (!instant) return nullptr;
-  return record(type, text::formatDate(kDateTime, *instant), value);
+  // "time" is the instant of the measurement (milliseconds since 1970); the store keeps its
+  // local date and time, as every reply gives them.
+  const base::TimePoint measured = base::TimePoint(base::Duration(ms * 1000));
+  return record(type, text::formatDate(kDateTime, measured), value);
 }
 
 std::string field(const base::Value& r, const char* key) {

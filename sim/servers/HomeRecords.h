@@ -41,9 +41,9 @@ class HomeRecords {
                   const std::vector<base::Value>& records);
 
   // Every stored record of the user, uploaded or seeded, oldest first, in the form generate()
-  // gives. An uploaded record's "time" (milliseconds of the UTC wall-clock time read as local
-  // time, as the app sends it) becomes the local date and time again. A night uploaded as its
-  // detail records only comes with its "Sleep" summary, made as the app makes it.
+  // gives. An uploaded record's "time" (the measurement's instant in milliseconds since 1970,
+  // as the app sends it) becomes its local date and time. A night uploaded as its detail
+  // records only comes with its "Sleep" summary, made as the app makes it.
   static std::vector<base::Value> records(const FakeAppServer& server, const std::string& userId);
   // The same records as type, date and data texts, in store order (uploaded ones first), for
   // readers of many records.

@@ -6,9 +6,14 @@
 # at every change of its texts (with its rating popup, and the failure overlay when the wearable
 # sends nothing), the popups, the side menu scrolled, registration hints, a wearable being
 # renamed, the home tiles with a long word, and followed people with a long name and no data. `layout` finds nothing on any of them beyond the allow-list beside this script,
-# whose every entry gives its reason. Arguments: the program, a home folder.
+# whose every entry gives its reason. Arguments: the program, a home folder and, optionally, the
+# phone's time zone (a TZ value such as Asia/Kolkata; without it the zone the script runs in).
 prog="$1"
 home="$2"
+if [ -n "$3" ]; then
+  TZ="$3"
+  export TZ
+fi
 allow="$(dirname "$0")/every-screen-allow.txt"
 rm -rf "$home"*
 printf 'check-screens %s\nquit\n' "$allow" |

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "platform/net/Reachability.h"
 #include "platform/system/LocalNotifications.h"
+#include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/SosEndpoints.h"
@@ -115,6 +117,59 @@ TEST_F(RecordsRoadTest, TimedHeartRateIsUploadedAtOnce) {
   auto sent = uploaded();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), "Heart Rate 150");
+}
+
+// The wearable counts in the local time the phone set its clock to when it connected. Over the
+// night the clocks go forward (02:00 EST becomes 03:00 EDT), that clock runs an hour behind the
+// phone's: the night it gives in the morning, and a reading it times then, are each kept at the
+// clock time they were measured at, and uploaded with their instants.
+TEST(WearableClockAcrossAChangeOfOffset, ANightAndAReadingKeepTheirClockTimes) {
+  testing_support::TestEnv env("America/New_York");
+  constexpr const char* kDateTime = "yyyy-MM-dd HH:mm:ss";
+  env.clock().set(*text::parseDate(kDateTime, "2027-03-13 22:00:00"));
+  AppHarness app(env);
+  app.launch();
+  ASSERT_TRUE(app.bindWearable());
+  // 07:00 EDT: the night of seven hours began at 23:00 EST.
+  const auto morning = text::parseDate(kDateTime, "2027-03-14 07:00:00");
+  ASSERT_TRUE(morning);
+  env.loop().advance(*morning - env.clock().now());
+  app.wearable().sendSleepNight();
+  env.advance(60);
+  // A reading at 08:30 EDT.
+  env.advance(89 * 60);
+  const auto measured = env.clock().now();
+  ASSERT_TRUE(app.wearable().sendTimed(sim::SimulatedWearable::kTimedHeartRate, 77));
+  env.advance(2);
+
+  auto net = NetworkService::shareServeUtil();
+  const auto details = net->readDataWithfileName(UserFile::HomeDetailFile);
+  ASSERT_FALSE(details.empty());
+  EXPECT_EQ(details.front()->measuredate, "2027-03-13 23:00:00");
+  EXPECT_EQ(details.back()->measuredate, "2027-03-14 06:00:00");
+  std::string night, reading;
+  for (const auto& r : net->HomeData) {
+    if (r->measuretype == "Sleep" && night.empty()) night = r->measuredate + " " + r->measureData;
+    if (r->measuretype == "Heart Rate" && reading.empty()) reading = r->measuredate;
+  }
+  EXPECT_EQ(night, "2027-03-14 06:00:00 07:00:00");
+  EXPECT_EQ(reading, text::formatDate(kDateTime, measured));
+
+  std::vector<std::string> sent;
+  for (const auto& r : sim::MeasurementUploads::records(app.server()))
+    sent.push_back(r.value("cmd", "") + " " + r.value("time", ""));
+  auto ms = [](base::TimePoint t) {
+    return std::to_string(
+               std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()) +
+           "000";
+  };
+  const auto bedtime = text::parseDate(kDateTime, "2027-03-13 23:00:00");
+  ASSERT_TRUE(bedtime);
+  auto has = [&sent](const std::string& item) {
+    return std::find(sent.begin(), sent.end(), item) != sent.end();
+  };
+  EXPECT_TRUE(has("SLEEP LIGHT " + ms(*bedtime)));
+  EXPECT_TRUE(has("Heart Rate " + ms(measured)));
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ inline base::Value rec(const std::string& type, const std::string& date, const s
 
 class ReportFixture : public testing_support::EnvTest {
  protected:
-  // Stores the records, launches the app and lets it settle.
-  void launchWith(const std::vector<base::Value>& records) {
+  // Stores the records, launches the app and lets it settle; the server's today is `today`.
+  void launchWith(const std::vector<base::Value>& records,
+                  const std::string& today = "2026-12-17") {
     app.wearable().setInRange(false);
-    app.server().setState(sim::ReportStatistics::kTodayKey, "2026-12-17");
+    app.server().setState(sim::ReportStatistics::kTodayKey, today);
     sim::HomeRecords::add(app.server(), testing_support::AppHarness::kUserId, records);
     app.launch();
     env.advance(1);

@@ -1,10 +1,14 @@
 // One reading, one number: over an account seeded as the demo seeds it (a night and steps from
 // the wearable, then three days, then a month), each kind's figure of one day reads the same on
-// the home tile, on the day detail the tile opens and on the report's day page.
+// the home tile, on the day detail the tile opens and on the report's day page, and a reading
+// shows the clock time it was measured at on each of them, in a zone east of UTC with a
+// half-hour offset, in one west of it with daylight saving, and on the nights the clocks change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +34,17 @@ using report_tests::L;
 using report_tests::numbersIn;
 using testing_support::AppHarness;
 
+constexpr const char* kDateTime = "yyyy-MM-dd HH:mm:ss";
+
+// The phone's zone and the day the case looks at, from late that evening.
+struct ZoneDay {
+  const char* tz;
+  const char* day;
+};
+void PrintTo(const ZoneDay& z, std::ostream* os) {
+  *os << z.tz << " " << z.day;
+}
+
 // The hour of a record's "yyyy-MM-dd HH:mm:ss" date: its bucket on the report's day chart.
 size_t hourOf(const EachModel& r) {
   return r.measuredate.size() >= 13 ? static_cast<size_t>(std::stoi(r.measuredate.substr(11, 2)))
@@ -38,26 +53,38 @@ size_t hourOf(const EachModel& r) {
 
 class FiguresAgree : public report_tests::ReportFixture {
  protected:
+  // The zone and day of the case: UTC on the demo's day unless a case says otherwise.
+  virtual ZoneDay zoneDay() const { return {"UTC", "2026-12-17"}; }
+
   void SetUp() override {
+    const ZoneDay z = zoneDay();
+    testing_support::TestEnv::setTimeZone(z.tz);
+    day = z.day;
     // Late on the day, so every kind has a record of it.
-    env.advance(14 * 3600);
+    const auto late = text::parseDate(kDateTime, day + " 23:00:00");
+    ASSERT_TRUE(late);
+    ASSERT_GT(*late, env.clock().now());
+    env.loop().advance(*late - env.clock().now());
     const auto now = env.clock().now();
     // Last night and the morning's steps came from the wearable through the app, before the
-    // account was seeded.
-    const std::string today = text::formatDate("yyyy-MM-dd", now);
+    // account was seeded: the night's periods follow each other from 00:40, through the change
+    // of the clocks where the day has one; each record is sent at the instant it was measured.
+    const auto bedtime = text::parseDate(kDateTime, day + " 00:40:00");
+    ASSERT_TRUE(bedtime);
     base::Value uploads = base::Value::array();
-    const std::tuple<const char*, const char*, const char*> night[] = {
-        {"SLEEP LIGHT", "01:10:00", "45"}, {"SLEEP DEEP", "01:55:00", "60"},
-        {"TURN OVER", "02:55:00", ""},     {"SLEEP LIGHT", "02:55:00", "90"},
-        {"SLEEP DEEP", "04:25:00", "50"},  {"SLEEP LIGHT", "05:15:00", "75"},
-        {"Steps", "09:30:00", "812"}};
-    for (const auto& [type, time, value] : night) {
-      auto t = text::parseDate("yyyy-MM-dd HH:mm:ss", today + " " + time);
-      ASSERT_TRUE(t);
+    auto upload = [&uploads](const char* type, base::TimePoint t, const char* value) {
       uploads.push_back({{"cmd", type},
-                         {"time", std::to_string(t->time_since_epoch().count() / 1000)},
+                         {"time", std::to_string(t.time_since_epoch().count() / 1000)},
                          {"value", value}});
-    }
+    };
+    const std::tuple<const char*, int, const char*> night[] = {
+        {"SLEEP LIGHT", 0, "45"},   {"SLEEP DEEP", 45, "60"},  {"TURN OVER", 105, ""},
+        {"SLEEP LIGHT", 105, "90"}, {"SLEEP DEEP", 195, "50"}, {"SLEEP LIGHT", 245, "75"}};
+    for (const auto& [type, minute, value] : night)
+      upload(type, *bedtime + base::seconds(minute * 60.0), value);
+    const auto steps = text::parseDate(kDateTime, day + " 09:30:00");
+    ASSERT_TRUE(steps);
+    upload("Steps", *steps, "812");
     net::ServerRequest up;
     up.method = "POST";
     up.path = sim::MeasurementUploads::kPath;
@@ -65,7 +92,7 @@ class FiguresAgree : public report_tests::ReportFixture {
     ASSERT_EQ(app.server().handle(up).status, 200);
     sim::HomeRecords::seed(app.server(), AppHarness::kUserId, 3, now);
     sim::HomeRecords::seed(app.server(), AppHarness::kUserId, 30, now);
-    launchWith({});
+    launchWith({}, day);
     env.advance(2);
     tiles = app.home()->myTimelineView;
     ASSERT_TRUE(tiles);
@@ -117,19 +144,24 @@ class FiguresAgree : public report_tests::ReportFixture {
     return false;
   }
 
+  std::string day;
   std::shared_ptr<MyTimelineView> tiles;
   std::shared_ptr<MyReportVC> report;
   std::shared_ptr<HomeDetailVC> detail;
   EachModelPtr shown;
 };
 
-TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
+class FiguresAgreeInZones : public FiguresAgree, public testing::WithParamInterface<ZoneDay> {
+ protected:
+  ZoneDay zoneDay() const override { return GetParam(); }
+};
+
+TEST_P(FiguresAgreeInZones, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   // Day detail first for every kind (the report is opened over the home afterwards).
   struct Read {
     std::string tile, detail;
     EachModelPtr record;
   };
-  const std::string day = tiles->recordForTag(0)->measuredate.substr(0, 10);
   Read bp{tiles->bp_sys->text() + "/" + tiles->bp_dia->text()}, hr{tiles->hr->text()},
       br{tiles->br->text()}, mood{tiles->mood->text()}, fatigue{tiles->energy->text()};
   const std::pair<int, Read*> plain[] = {{0, &bp}, {1, &hr}, {2, &br}, {3, &mood}, {4, &fatigue}};
@@ -139,7 +171,7 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
     ASSERT_TRUE(d && d->valueLabel);
     read->detail = d->valueLabel->text();
     read->record = shown;
-    EXPECT_EQ(shown->measuredate.substr(0, 10), day) << "every tile shows the same day";
+    EXPECT_EQ(shown->measuredate.substr(0, 10), day) << "every tile shows the case's day";
     EXPECT_EQ(read->detail, read->tile);
   }
 
@@ -228,5 +260,61 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   for (size_t k = 0; k < 4; ++k)
     EXPECT_EQ(reportLines[k]->text(), sleepDetail->sleepValueLabels[k]->text()) << k;
 }
+
+// A heart rate the wearable measures late in the evening: the tile, the day detail, the
+// report's day page (its date line, its hour on the chart) and its history list show the clock
+// time it was measured at, and so does the tile after the next start, from the server's copy.
+TEST_P(FiguresAgreeInZones, AReadingShowsTheClockTimeItWasMeasuredAtOnEveryScreen) {
+  app.wearable().setInRange(true);
+  ASSERT_TRUE(app.bindWearable());
+  env.advance(60);
+  const auto measured = env.clock().now();
+  ASSERT_TRUE(app.wearable().sendTimed(sim::SimulatedWearable::kTimedHeartRate, 91));
+  env.advance(2);
+  const std::string when = text::formatDate("yyyy-MM-dd HH:mm", measured);
+  ASSERT_EQ(when.substr(0, 10), day);
+  const std::string tileTime = when.substr(8, 2) + "/" + when.substr(5, 2) + "|" + when.substr(11);
+
+  EXPECT_EQ(tiles->hr->text(), "91");
+  EXPECT_EQ(tiles->hr_time->text(), tileTime);
+
+  auto d = openTile(1);
+  ASSERT_TRUE(d && d->dateLabel);
+  const std::string detailTime = when.substr(8, 2) + " / " + when.substr(11);
+  const std::string detailLine = d->dateLabel->text();
+  EXPECT_EQ(detailLine.substr(detailLine.size() - std::min(detailLine.size(), detailTime.size())),
+            detailTime);
+
+  auto r = reportDay(MyReportVC::HR);
+  ASSERT_TRUE(r && r->hr_View && r->date_label_0);
+  EXPECT_EQ(r->date_label_0->text().substr(0, 16), when);
+  const size_t hour = static_cast<size_t>(std::stoi(when.substr(11, 2)));
+  ASSERT_LT(hour, r->hr_View->mu_arr.size());
+  EXPECT_EQ(r->hr_View->mu_arr[hour], "91");
+  ASSERT_TRUE(app.driver().tap(L("list1")));
+  env.advance(1);
+  ASSERT_FALSE(r->list_m_array.empty());
+  EXPECT_EQ(r->list_m_array[0].value("measuredate", "").substr(0, 16), when);
+  EXPECT_EQ(r->list_m_array[0].value("measureData", ""), "91");
+
+  report.reset();
+  app.restart();
+  env.advance(2);
+  tiles = app.home()->myTimelineView;
+  ASSERT_TRUE(tiles);
+  EXPECT_EQ(tiles->hr->text(), "91");
+  EXPECT_EQ(tiles->hr_time->text(), tileTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, FiguresAgreeInZones,
+                         testing::Values(ZoneDay{"UTC", "2026-12-17"},
+                                         ZoneDay{"Asia/Kolkata", "2026-12-17"},
+                                         ZoneDay{"America/New_York", "2026-12-17"},
+                                         // The night the clocks go forward.
+                                         ZoneDay{"America/New_York", "2027-03-14"}),
+                         [](const testing::TestParamInfo<ZoneDay>& info) {
+                           return testing_support::paramName(std::string(info.param.tz) + "_" +
+                                                             info.param.day);
+                         });
 
 }  // namespace

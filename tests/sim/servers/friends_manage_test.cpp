@@ -7,7 +7,9 @@
 #include "sim/servers/FakeAppServer.h"
 #include "sim/servers/FriendsManage.h"
 #include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasurementUploads.h"
 #include "sim/servers/People.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -150,6 +152,47 @@ TEST_F(FriendsManageTest, DetailGivesTheSharedKindsOfTheNewestThreeDays) {
   }
   EXPECT_EQ(days, (std::vector<std::string>{"2026-12-17", "2026-12-16", "2026-12-15"}));
   EXPECT_EQ(row["testDataUpdateTimeStr"].get<std::string>().substr(0, 10), "2026-12-17");
+}
+
+// A reading the followed person's phone uploaded (its instant, in milliseconds since 1970)
+// reaches the follower at its local clock time, half an hour off the hour east of UTC.
+TEST(FriendsManageDetail, AnUploadedReadingShowsItsLocalClockTime) {
+  testing_support::TestEnv env("Asia/Kolkata");
+  sim::FakeAppServer app;
+  People::addUser(app, {1, "Ann", "", "", "ann@zuvo.example", "2"});
+  People::addUser(app, {2, "Bob", "", "", "bob@zuvo.example", "1"});
+  const auto measured =
+      text::parseDate("yyyy-MM-dd HH:mm:ss", "2026-12-17 09:00:38", text::Zone::UTC);
+  ASSERT_TRUE(measured);
+  net::ServerRequest up;
+  up.method = "POST";
+  up.path = sim::MeasurementUploads::kPath;
+  up.fields = {{"userID", "2"},
+               {"data", base::Value::array(
+                            {{{"cmd", "Heart Rate"},
+                              {"time", std::to_string(measured->time_since_epoch().count() / 1000)},
+                              {"value", "78"}}})
+                            .dump()}};
+  ASSERT_EQ(app.handle(up).status, 200);
+  const int64_t id = FriendsManage::request(app, 1, 2);
+  net::ServerRequest answer;
+  answer.method = "POST";
+  answer.path = FriendsManage::kAnswer;
+  answer.fields = {{"userId", "2"}, {"id", std::to_string(id)}, {"appstatus", "1"}};
+  for (size_t i = 0; i < 8; ++i) answer.fields.emplace_back(People::kCareFlags[i], "1");
+  ASSERT_EQ(app.handle(answer).status, 200);
+
+  net::ServerRequest detail;
+  detail.method = "POST";
+  detail.path = FriendsManage::kDetail;
+  detail.fields = {{"friendsTableId", std::to_string(id)}, {"showDays", "3"}};
+  const auto reply = base::Value::parse(app.handle(detail).body, nullptr, false);
+  ASSERT_EQ(reply["statusCode"], 1);
+  const auto& row = reply["info"].back();
+  ASSERT_TRUE(row["date1"].is_array() && row["date1"].size() == 1u);
+  EXPECT_EQ(row["date1"][0]["measureDateUtcToLocalStr"], std::string("2026-12-17 14:30:38"));
+  EXPECT_EQ(row["date1"][0]["dateUtcToLocalStr"], std::string("2026-12-17"));
+  EXPECT_EQ(row["testDataUpdateTimeStr"], std::string("2026-12-17 14:30:38"));
 }
 
 TEST_F(FriendsManageTest, RequestPushNamesTheRequesterAndTheRelation) {

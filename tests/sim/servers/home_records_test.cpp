@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -270,26 +271,58 @@ TEST(HomeRecordsDownload, AnUploadedNightOverAStoredOneIsOneNight) {
   EXPECT_EQ(nights, std::vector<std::string>{"2016-05-05 08:00:00 10:00:00"});
 }
 
-// The app sends the UTC wall-clock text read as local time; the store gives local time back.
-TEST(HomeRecordsDownload, UploadedRecordsComeBackInLocalTime) {
-  testing_support::TestEnv env("Europe/Rome");
+// An uploaded record's "time" is the instant it was measured (milliseconds since 1970); the
+// store, and so every reply, gives it back as the local date and time of the phone's zone: east
+// and west of UTC, a half-hour offset, and either side of a change of offset.
+struct UploadedTimeCase {
+  const char* tz;
+  const char* utc;    // the instant measured
+  const char* local;  // its wall-clock time in the zone
+};
+void PrintTo(const UploadedTimeCase& c, std::ostream* os) {
+  *os << c.tz << " " << c.utc;
+}
+
+class UploadedRecordsComeBackInLocalTime : public ::testing::TestWithParam<UploadedTimeCase> {};
+
+TEST_P(UploadedRecordsComeBackInLocalTime, AtTheClockTimeTheyWereMeasured) {
+  const auto& c = GetParam();
+  testing_support::TestEnv env(c.tz);
   sim::FakeAppServer server;
+  auto measured = text::parseDate("yyyy-MM-dd HH:mm:ss", c.utc, text::Zone::UTC);
+  ASSERT_TRUE(measured);
+  const std::string ms = std::to_string(measured->time_since_epoch().count() / 1000);
   net::ServerRequest up;
   up.method = "POST";
   up.path = sim::MeasurementUploads::kPath;
-  // 2016-05-07 08:30:00 in Rome is 06:30:00 UTC; that text read in Rome's zone.
-  auto sent = text::parseDate("yyyy-MM-dd HH:mm:ss", "2016-05-07 06:30:00");
-  ASSERT_TRUE(sent);
-  std::string ms = std::to_string(sent->time_since_epoch().count() / 1000);
   up.fields = {
       {"userID", "1"},
       {"data", Value::array({{{"cmd", "Heart Rate"}, {"time", ms}, {"value", "72"}}}).dump()}};
   ASSERT_EQ(server.handle(up).status, 200);
   auto records = HomeRecords::records(server, "1");
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0]["measuredate"], "2016-05-07 08:30:00");
+  EXPECT_EQ(records[0]["measuredate"], std::string(c.local));
   EXPECT_EQ(records[0]["measureData"], "72");
+  // The three-day download gives the same time.
+  auto reply = Value::parse(server.handle(download("1")).body);
+  ASSERT_EQ(reply["info"].size(), 1u);
+  EXPECT_EQ(reply["info"][0][0]["measuredate"], std::string(c.local));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, UploadedRecordsComeBackInLocalTime,
+    ::testing::Values(
+        UploadedTimeCase{"UTC", "2026-12-17 09:00:00", "2026-12-17 09:00:00"},
+        UploadedTimeCase{"Europe/Rome", "2016-05-07 06:30:00", "2016-05-07 08:30:00"},
+        UploadedTimeCase{"Asia/Kolkata", "2026-12-17 09:00:38", "2026-12-17 14:30:38"},
+        UploadedTimeCase{"Asia/Kolkata", "2026-12-16 20:00:00", "2026-12-17 01:30:00"},
+        UploadedTimeCase{"America/New_York", "2026-12-17 03:00:00", "2026-12-16 22:00:00"},
+        // The night of 2027-03-14, when the clocks go from 02:00 to 03:00.
+        UploadedTimeCase{"America/New_York", "2027-03-14 06:30:00", "2027-03-14 01:30:00"},
+        UploadedTimeCase{"America/New_York", "2027-03-14 07:30:00", "2027-03-14 03:30:00"}),
+    [](const ::testing::TestParamInfo<UploadedTimeCase>& info) {
+      return testing_support::paramName(std::string(info.param.tz) + "_" + info.param.utc);
+    });
 
 TEST(VersionReply, EachStatusCodeOnRequest) {
   testing_support::TestEnv env;
