@@ -43,9 +43,9 @@ namespace {
 constexpr long long kMaxId = 2147483647;
 OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
                            OptionKind::Value, "run",
-                           {.name = "N", .check = wholeNumber(1, kMaxId)});
+                           {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "maker-id"});
 OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
-                            "run", {.name = "N", .check = wholeNumber(1, kMaxId)});
+                            "run", {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "user"});
 
 // In `run` the app starts once the platform, the servers and the radio are up; the demo
 // launches it from its scenes.

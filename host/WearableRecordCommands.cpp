@@ -49,6 +49,21 @@ std::shared_ptr<sim::SimulatedWearable> wearableOrSay(HostContext& ctx) {
   return w;
 }
 
+// What each timed kind's value can be: the app reads steps and heart rate as signed 32-bit
+// numbers, the breathing rate and both pressures from one byte each, mood and fatigue as 0 to 2.
+struct TimedRange {
+  int kind;
+  const char* what;
+  long long hi;
+};
+constexpr TimedRange kTimedRanges[] = {
+    {sim::SimulatedWearable::kTimedSteps, "steps", 2147483647},
+    {sim::SimulatedWearable::kTimedHeartRate, "a heart rate", 2147483647},
+    {sim::SimulatedWearable::kTimedMood, "a mood", 2},
+    {sim::SimulatedWearable::kTimedFatigue, "a fatigue", 2},
+    {sim::SimulatedWearable::kTimedBreathRate, "a breathing rate", 255},
+    {sim::SimulatedWearable::kTimedBloodPressure, "a pressure", 255}};
+
 Registrar timedCmd(
     "wearable", "timed",
     "wearable timed KIND VALUE [VALUE2]   a timed measurement (1 steps, 2 heart rate, 5 mood,\n"
@@ -58,18 +73,26 @@ Registrar timedCmd(
       if (!w) return;
       using W = sim::SimulatedWearable;
       long long kind = 0, value = 0, second = 0;
-      // The kinds the wearable measures; blood pressure takes both of its values, the others one.
-      bool known = number(args.empty() ? "" : args[0], 0, 255, kind) &&
-                   (kind == W::kTimedSteps || kind == W::kTimedHeartRate || kind == W::kTimedMood ||
-                    kind == W::kTimedFatigue || kind == W::kTimedBreathRate ||
-                    kind == W::kTimedBloodPressure);
+      const TimedRange* range = nullptr;
+      if (number(args.empty() ? "" : args[0], 0, 255, kind))
+        for (const auto& r : kTimedRanges)
+          if (r.kind == kind) range = &r;
+      // Blood pressure takes both of its values, the others one.
       size_t values = kind == W::kTimedBloodPressure ? 3 : 2;
-      if (!known || args.size() != values || !number(args[1], 0, 0xffffffffLL, value) ||
-          (values == 3 && !number(args[2], 0, 255, second))) {
+      if (!range || args.size() != values) {
         *ctx.out << "usage: wearable timed KIND VALUE [VALUE2]   (KIND 1, 2, 5, 6, 7, or 8 with "
                     "VALUE2)\n";
         return;
       }
+      for (size_t i = 1; i < values; ++i) {
+        std::string why = wholeNumber(0, range->hi)(args[i]);
+        if (!why.empty()) {
+          *ctx.out << "wearable timed: " << range->what << " " << why << "\n";
+          return;
+        }
+      }
+      number(args[1], 0, range->hi, value);
+      if (values == 3) number(args[2], 0, range->hi, second);
       bool sent = kind == W::kTimedBloodPressure
                       ? w->sendTimedBloodPressure(static_cast<int>(value), static_cast<int>(second))
                       : w->sendTimed(static_cast<int>(kind), static_cast<uint32_t>(value));
