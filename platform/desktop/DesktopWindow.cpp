@@ -376,7 +376,7 @@ void DesktopWindow::key(int sym, int mods) {
       }
       break;
     case SDLK_ESCAPE:
-      goBack();
+      d.goBack();
       break;
     default:
       break;
@@ -401,45 +401,6 @@ void DesktopWindow::paste() {
     tv->insertText(text);
   }
   base::RunLoop::main().runUntilIdle();
-}
-
-// Escape: closes the side menu when it is in front; else the back button (a button at the left
-// of the navigation bar of the screen in front), tapped as a finger would; nothing when the
-// front layer shows none there.
-void DesktopWindow::goBack() {
-  ui::Driver d;
-  auto win = keyWindow();
-  auto menu =
-      win ? std::dynamic_pointer_cast<ui::SideMenuContainer>(win->rootViewController()) : nullptr;
-  // The menu is in front when nothing is presented over it (the screen in front is the menu
-  // or a screen inside it).
-  auto inMenu = [&] {
-    for (auto c = win->frontController(); c; c = c->parentViewController())
-      if (c == menu->leftMenuViewController()) return true;
-    return false;
-  };
-  if (menu && menu->isLeftMenuVisible() && inMenu()) {
-    // ... and no dialog stands over it.
-    auto front = d.visibleViews(false);
-    auto root = menu->view();
-    if (front.empty() || front.front().view == root ||
-        front.front().view->isDescendantOf(root.get())) {
-      menu->hideMenuViewController();
-      base::RunLoop::main().runUntilIdle();
-      return;
-    }
-  }
-  double top = ui::Application::shared()->statusBarHeight();
-  for (auto& s : d.visibleViews(false)) {
-    if (s.layer != 0) break;
-    if (!s.view->takesTaps()) continue;
-    double y = s.shown.midY();
-    if (y >= top && y <= top + ui::NavigationBar::kHeight &&
-        s.shown.midX() < ui::Screen::width() / 3) {
-      d.tap(s.view);
-      return;
-    }
-  }
 }
 
 void DesktopWindow::redraw(bool force) {

@@ -65,7 +65,6 @@ class DesktopWindow {
   bool turnWheels(draw::Point at, double rows);
   void key(int sym, int mods);
   void paste();
-  void goBack();
   void redraw(bool force);
   void present();
 
