@@ -170,39 +170,61 @@ Registrar recordsScene(
       size_t before = server ? sim::MeasurementUploads::records(*server).size() : 0;
 
       d.say("The user opens the measurement plan from the side menu and picks 60 minutes.");
-      auto menu = AppDelegate::current()->sideMenuViewController;
-      if (menu && !menu->isLeftMenuVisible()) {
-        d.tap("@mainMenu2");
-        d.wait(1, "the side menu is open");
-      }
+      d.openMenu();
       d.tap(L("fuc_menu_plan"));
       d.wait(1, "the plan screen");
       d.shot("plan");
       auto plan = std::dynamic_pointer_cast<HealthPlanViewController>(front());
       if (plan) {
-        plan->HPbutton();
+        d.tapView(plan->HPbuttonView, "the interval (" + plan->HPHourLabel->text() + ")");
         d.wait(0.1, "the wheel is open");
+        if (plan->pickView)
+          for (size_t i = 0; i < plan->m_array.size(); ++i)
+            if (plan->m_array[i] == "60") plan->pickView->pick->pickRow(static_cast<int>(i));
+        *ctx.out << "  > turn the wheel to 60\n";
         d.shot("plan-wheel");
-        for (size_t i = 0; i < plan->m_array.size(); ++i)
-          if (plan->m_array[i] == "60" && plan->pickView)
-            plan->pickView->pick->pickRow(static_cast<int>(i));
         d.tap(L("hp_pick_ok"));
-        d.wait(1, "the wearable acknowledged the interval");
+        d.wait(1);
+        auto interval = wearable->measuringInterval();
+        *ctx.out << "  the screen shows " << plan->HPHourLabel->text() << "; the wearable measures "
+                 << (interval ? "every " + std::to_string(*interval) + " minutes" : "on no plan")
+                 << "\n";
         d.shot("plan-set");
-        plan->dismissViewController(false);
-        d.wait(1);
+        d.wait(3, "the message went away");
+        d.tap("@leftArrow");
+        d.wait(1, "the plan screen closed");
       }
-      if (menu && menu->isLeftMenuVisible()) {
-        menu->hideMenuViewController();
-        d.wait(1);
-      }
+      d.closeMenu();
 
+      // What reached the app server since `from`, as the narration tells it.
+      auto uploaded = [server](size_t from, bool sleep) {
+        size_t n = 0;
+        if (!server) return n;
+        auto records = sim::MeasurementUploads::records(*server);
+        for (size_t i = from; i < records.size(); ++i) {
+          std::string cmd = records[i].value("cmd", "");
+          n += (cmd.rfind("SLEEP", 0) == 0 || cmd == "TURN OVER") == sleep;
+        }
+        return n;
+      };
+      auto count = [server] {
+        return server ? sim::MeasurementUploads::records(*server).size() : size_t{0};
+      };
       d.say("Overnight the wristband recorded sleep; it sends the night in bursts.");
+      size_t nightFrom = count();
       wearable->sendSleepNight();
-      d.wait(45, "the bursts arrived; each batch was uploaded and the night summed");
+      d.wait(45);
+      size_t night = uploaded(nightFrom, true);
+      *ctx.out << "  (45 s later: " << night << " of the night's 10 sleep records uploaded"
+               << (night < 10 ? "; the app dropped the rest" : "") << ")\n";
 
       d.say("Through the day the wristband measures every hour by itself.");
-      for (int hour = 0; hour < 3; ++hour) d.wait(3600, "a round of timed measurements");
+      for (int hour = 0; hour < 3; ++hour) {
+        size_t from = count();
+        ctx.wait(3600);
+        *ctx.out << "  (3600 s later: " << uploaded(from, false)
+                 << " timed measurement(s) uploaded)\n";
+      }
       d.shot("home-timeline");
 
       d.say("The user opens the LED colours and saves a night colour.");
@@ -216,15 +238,22 @@ Registrar recordsScene(
         led->redSlider->slideTo(9);
         led->blueSlider->slideTo(2);
         d.shot("led-night");
+        auto ledBefore = wearable->ledSetting();
         d.tap(L("Led_Setting_button_title"));
-        d.wait(1, "the wearable acknowledged the colours");
+        d.wait(1);
+        auto ledAfter = wearable->ledSetting();
+        *ctx.out << "  (1 s later: "
+                 << (ledAfter && ledAfter != ledBefore ? "the wearable took the colours"
+                                                       : "the wearable has no new colours")
+                 << ")\n";
         d.shot("led-saved");
         nav->popViewController(false);
         d.wait(1);
       }
       if (server) {
         auto records = sim::MeasurementUploads::records(*server);
-        *ctx.out << "  app server <- bleOffData.do: " << records.size() - before << " record(s)\n";
+        *ctx.out << "  app server <- bleOffData.do: " << records.size() - before
+                 << " record(s) in this scene, the first ones:\n";
         for (size_t i = before; i < records.size() && i < before + 12; ++i)
           *ctx.out << "    " << records[i].value("cmd", "") << " " << records[i].value("value", "")
                    << "\n";
