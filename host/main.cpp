@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     std::string line;
     while (!ctx.quit && readCommand(terminal, line)) {
       host::runCommand(ctx, line);
-      ctx.loop->runUntilIdle();
+      ctx.wait(0);
       ctx.out->flush();
     }
   }

@@ -66,6 +66,23 @@ TEST_F(RunLoopTest, AdvanceWaitsForExternalWorkBeforeMovingTime) {
   EXPECT_DOUBLE_EQ(repliedAt, 0.0);
 }
 
+// On a virtual clock the result of outside work waits for advance(), however early it came:
+// a run of the same steps sees it at the same point.
+TEST_F(RunLoopTest, OutsideWorksResultWaitsForAdvanceInOrder) {
+  std::vector<int> ran;
+  env.loop().beginExternal();
+  env.loop().beginExternal();
+  std::thread worker([&] {
+    env.loop().finishExternal([&] { ran.push_back(1); });
+    env.loop().finishExternal([&] { ran.push_back(2); });
+  });
+  worker.join();
+  env.runUntilIdle();
+  EXPECT_TRUE(ran.empty());
+  env.advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST_F(RunLoopTest, OneShotTimerFiresOnceAndCancelsOnDestroy) {
   int fired = 0;
   {
