@@ -37,7 +37,8 @@ std::string serverUrlCheck(const std::string& url) {
 }
 
 OptionRegistrar serverOption("server",
-                             "a real app server's base URL (default: the fake servers on loopback)",
+                             "a real app server's base URL, http:// or https:// (default: the fake "
+                             "servers on loopback)",
                              OptionKind::Value, "run", {.name = "URL", .check = serverUrlCheck});
 
 // Every server environment of the configuration points at this session's app server, so

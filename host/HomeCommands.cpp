@@ -28,8 +28,8 @@ namespace {
 constexpr int kMaxSeedDays = 366;
 
 OptionRegistrar seedDaysOption("seed-days",
-                               "start the fake app server with N days (ending today) of records "
-                               "for the user of --user",
+                               "start the fake app server with N days (1 to 366, ending today) "
+                               "of records for the user of --user",
                                OptionKind::Value, "run",
                                {.name = "N",
                                 .check = wholeNumber(1, kMaxSeedDays),

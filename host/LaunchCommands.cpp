@@ -41,11 +41,14 @@ namespace {
 
 // Ids are whole numbers above zero on both servers (and fit their 32-bit fields).
 constexpr long long kMaxId = 2147483647;
-OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
+OptionRegistrar userOption("user",
+                           "start as this registered user id, 1 to 2147483647 (with --maker-id)",
                            OptionKind::Value, "run",
                            {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "maker-id"});
-OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
-                            "run", {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "user"});
+OptionRegistrar makerOption("maker-id",
+                            "the registered user's maker-account id, 1 to 2147483647 (with --user)",
+                            OptionKind::Value, "run",
+                            {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "user"});
 
 // In `run` the app starts once the platform, the servers and the radio are up; the demo
 // launches it from its scenes.

@@ -55,11 +55,21 @@ done <<'EOF'
 2|run --scale 2|--scale has no effect without --window
 2|run --window --scale 9|--scale: takes a number of pixels a point from 0.25 to 4
 2|run --window --scale 1,5|--scale: takes a number of pixels a point from 0.25 to 4
+0|--help|  run                         runs the app live
+0|demo --help|--out DIR
 0|run --help|--user N
 0|run --help|--seed-days N
 0|run --help|--scale NUMBER
 2|demo --out /proc/zuvo-demo|zuvo-companion: the demo cannot write into /proc/zuvo-demo
 EOF
+
+# Every option `run --help` lists has its row, with its range, in the README's table.
+readme="$(dirname "$0")/../../README.md"
+"$prog" run --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p' | grep -v '^--help$' >"$work/run-options"
+[ -s "$work/run-options" ] || fail "run --help listed no options"
+while read -r option; do
+  grep -q "^| \`$option[ \`]" "$readme" || fail "the README's table has no row for $option"
+done <"$work/run-options"
 
 # An empty home: refused as a value, before anything is made.
 abs_prog=$(command -v "$prog" 2>/dev/null || echo "$prog")
