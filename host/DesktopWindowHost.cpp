@@ -197,6 +197,8 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
     ctx.loop->runUntilIdle();
     ctx.out->flush();
   }
+  if (window->closedFromOutside())
+    *ctx.out << "zuvo-companion: the window was closed by another program; the app ends\n";
   // The loop's own pumping stops with the window.
   atShutdown([](HostContext&) { desktopWindow().reset(); });
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 DEMO_PACKAGES=(cmake ninja-build g++ ccache pkg-config nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev
   libssl-dev libcairo2-dev libpng-dev libpango1.0-dev libicu-dev libcpp-httplib-dev libbrotli-dev libcli11-dev
-  libedit-dev librsvg2-dev fonts-dejavu-core libglib2.0-dev libjpeg62-turbo-dev libsdl2-dev)
+  libedit-dev librsvg2-dev fonts-dejavu-core libglib2.0-dev libjpeg62-turbo-dev libsdl2-dev libx11-dev)
 # The tests, the fuzz targets and the benchmarks, the BlueZ radio's tests and the window's.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev lld
   dbus-daemon python3-dbusmock xvfb xdotool xclip)

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/RunLoop.h"
+#include "platform/desktop/X11WindowWatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
@@ -99,6 +100,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
   // any display, and loads no graphics driver.
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) return fail("cannot draw in the window");
+  // The renderer may have made the window anew: watched as it is now.
+  X11WindowWatch::watch(w->window_);
   w->fit();
   if (!w->texture_) return fail("cannot make the window's picture");
   SDL_StartTextInput();
@@ -149,6 +152,7 @@ bool DesktopWindow::pump(bool force) {
     if (e.type != SDL_MOUSEMOTION || down_) acted = true;
     handle(e);
   }
+  if (X11WindowWatch::gone()) closed_ = closedFromOutside_ = true;
   if (!closed_ && dragging_) flushDrag(false);
   if (!closed_) redraw(force || acted);
   pumping_ = false;

@@ -91,6 +91,34 @@ got=$?
   { fail "a display that cannot be opened is not one line saying so"; cat "$work/nodisplay.out"; }
 [ ! -e "$work/nodisplay-home" ] || fail "a display that cannot be opened made its home folder"
 
+# A window destroyed by another program with no window manager (on a display of its own):
+# one line, and the app ends as when the window is closed (skipped without Xvfb or xdotool).
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 800x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  i=0
+  while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do i=$((i + 1)) && sleep 0.1; done
+  DISPLAY=":$(cat "$work/display")" LSAN_OPTIONS=print_suppressions=0 "$prog" run --window \
+    --no-wearable --user 1 --maker-id 1 --home "$work/closed-home" </dev/null >"$work/closed.out" 2>&1 &
+  app=$!
+  wid=$(DISPLAY=":$(cat "$work/display")" timeout 60 xdotool search --sync --name '^zuvo-companion$' | head -n 1)
+  i=0
+  until grep -q 'the window stays until it is closed' "$work/closed.out" || [ $i -gt 600 ]; do
+    i=$((i + 1)) && sleep 0.1
+  done
+  DISPLAY=":$(cat "$work/display")" xdotool windowclose "$wid"
+  wait "$app"
+  got=$?
+  kill "$xvfb" 2>/dev/null
+  [ "$got" -eq 0 ] || fail "a window closed from outside ended with $got, not 0"
+  grep -q '^zuvo-companion: the window was closed by another program; the app ends$' "$work/closed.out" ||
+    fail "a window closed from outside did not say so"
+  grep -q '^app log │ application exits (0)$' "$work/closed.out" || fail "the app did not end as usual"
+  ! grep -q 'X Error' "$work/closed.out" || { fail "Xlib's error reached the person"; cat "$work/closed.out"; }
+else
+  echo "skipped: the window closed from outside (no Xvfb or xdotool)"
+fi
+
 # A demo picture that cannot be written (its file is a full disk): the demo fails.
 mkdir -p "$work/demo" && ln -s /dev/full "$work/demo/01-first-start-bind-question.png"
 "$prog" demo --out "$work/demo" >"$work/demo.out" 2>&1
