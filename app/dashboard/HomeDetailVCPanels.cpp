@@ -18,19 +18,6 @@ const ui::Color kNameGrey = ui::Color::rgb(123, 124, 127);
 const ui::Color kSeparatorGrey = ui::Color::rgb(197, 199, 200);
 const ui::Color kNumberBlue = ui::Color::rgb(10, 113, 180);
 
-// A count cut toward zero, held inside the 64-bit range.
-int64_t truncated(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
-
-// "%.0d" of a count: nothing for 0, which the panel shows as "0".
-std::string countText(int64_t v) {
-  return v == 0 ? "0" : std::to_string(v);
-}
-
 std::string twoDigits(int64_t v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2lld", static_cast<long long>(v));
@@ -48,9 +35,8 @@ HomeDetailVC::StepsFigures HomeDetailVC::stepsFigures(const std::string& s) {
   out.metricUnit = d.metricUnit;
   out.imperial = dashes ? "--" : d.imperial;
   out.imperialUnit = d.imperialUnit;
-  const int64_t c = truncated(static_cast<double>(f) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
-  // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
-  out.calories = dashes ? "--" : countText(c);
+  // The figure is in kcal whatever its size.
+  out.calories = dashes ? "--" : d.calories;
   out.caloriesUnit = "kcal_str";
   return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/core/DeviceNotificationNames.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -127,7 +128,8 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
   }
   if (!measuredForStoredUser(*time, "timed measurement")) return;
   auto record = std::make_shared<EachModel>();
-  const auto v32 = static_cast<int32_t>(static_cast<uint32_t>(*value));
+  // The four bytes are an unsigned count: a large one is read as it is, never wrapped below 0.
+  const auto v32 = static_cast<long long>(static_cast<uint32_t>(*value));
   switch (*kind) {
     case 1:
       record->measuretype = EachModel::kSteps;
@@ -163,6 +165,9 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
       sendNotice(N::TimingMeasurement);
       return;
   }
+  // A value the wearable cannot measure is no reading: it is neither stored, uploaded nor
+  // alerted.
+  if (!MeasurementRanges::fromWearable(record->measuretype, record->measureData)) return;
   record->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
   mode = record;
 
@@ -185,10 +190,12 @@ void ZuvoBLETool::ZuvoSteps(const std::string& packet) {
     return;
   }
   if (!measuredForStoredUser(*time, "steps record")) return;
+  const std::string steps = format("%lld", static_cast<long long>(static_cast<uint32_t>(*value)));
+  if (!MeasurementRanges::fromWearable(EachModel::kSteps, steps)) return;
   mode = std::make_shared<EachModel>();
   mode->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
   mode->measuretype = EachModel::kSteps;
-  mode->measureData = format("%lld", static_cast<int32_t>(static_cast<uint32_t>(*value)));
+  mode->measureData = steps;
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(mode, "100", 1, {}, {}, true);
 }
 

@@ -106,8 +106,8 @@ base::Value MeasureReportEndpoints::bloodPressureReply(const std::vector<StatRec
                        {"measuredate", replyDate(bp)},
                        {"count", bp.total.count},
                        {"info", std::move(info)}};
-  // The period's reading: the mean of its readings; none without one.
-  if (bp.total.count) reply["measuredata"] = pairText(bp.total.mean(), bp.total.mean2());
+  // The period's one reading: its newest, the one "measuredate" dates; none without one.
+  if (bp.total.count) reply["measuredata"] = pairText(bp.total.last, bp.total.last2);
   return reply;
 }
 

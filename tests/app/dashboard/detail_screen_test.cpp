@@ -180,21 +180,23 @@ struct StepsCase {
 };
 
 TEST(StepsFigures, DistanceAndCaloriesOfAStepCount) {
-  // About 0.041 kcal a step: the calories are kilocalories at every size, never divided again.
+  // About 0.041 kcal a step, rounded as the metres are: kilocalories at every size.
   const StepsCase cases[] = {
       {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
       {"5000", "3.8", "step_km", "2.4", "step_miles", "205", "kcal_str"},
       {"30000", "22.9", "step_km", "14.2", "step_miles", "1230", "kcal_str"},
       {"0", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
       {"718", "547", "step_m", "1795", "step_ft", "29", "kcal_str"},
-      {"999", "761", "step_m", "2497", "step_ft", "40", "kcal_str"},
-      {"1313", "1.0", "step_km", "0.6", "step_miles", "53", "kcal_str"},
-      {"24380", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
+      {"999", "761", "step_m", "2497", "step_ft", "41", "kcal_str"},
+      {"1312", "1.0", "step_km", "0.6", "step_miles", "54", "kcal_str"},
+      {"1313", "1.0", "step_km", "0.6", "step_miles", "54", "kcal_str"},
+      {"24368", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
       {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
+      {"140677", "107.2", "step_km", "66.6", "step_miles", "5770", "kcal_str"},
       {"--", "--", "step_m", "--", "step_ft", "--", "kcal_str"},
       {"abc", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
       {"99999999999999999999999999999999999999999999999", "1000000000000000000000000000000000000.0",
-       "step_km", "", "step_miles", "9223372036854775807", "kcal_str"},
+       "step_km", "", "step_miles", "9200000000000000000", "kcal_str"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);

@@ -45,9 +45,9 @@ TEST_P(Distance, MetricAndImperialTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, Distance,
                          testing::Values(
-                             // Under a metre shows 0 metres, not an empty number.
-                             DistanceCase{"1", "0", "step_m", "2", "step_ft"},
-                             DistanceCase{"1312", "999", "step_m", "3280", "step_ft"},
+                             // 0.762 m is 1 m (3 ft); 999.744 m is 1000 m, 1.0 km.
+                             DistanceCase{"1", "1", "step_m", "3", "step_ft"},
+                             DistanceCase{"1312", "1.0", "step_km", "0.6", "step_miles"},
                              DistanceCase{"1313", "1.0", "step_km", "0.6", "step_miles"},
                              DistanceCase{"13123", "10.0", "step_km", "6.2", "step_miles"},
                              DistanceCase{"0", "0", "step_m", "0", "step_ft"},

@@ -47,10 +47,12 @@ class MeasureReports : public ::testing::Test {
   sim::FakeAppServer server;
 };
 
-TEST_F(MeasureReports, BloodPressureGivesThePeriodsMeanReadingAndOneRowPerBucket) {
+// The reply's reading is one reading, the newest of the period, under its own date; the rows
+// carry the means of their buckets.
+TEST_F(MeasureReports, BloodPressureGivesThePeriodsNewestReadingAndOneRowPerBucket) {
   auto day = get("myrepotBp.do");
   EXPECT_EQ(day["statusCode"], 1);
-  EXPECT_EQ(day["measuredata"], "125/85");
+  EXPECT_EQ(day["measuredata"], "130/90");
   EXPECT_EQ(day["measuredate"], "2026-12-17 08:40:00");
   ASSERT_EQ(day["info"].size(), 1u);
   EXPECT_EQ(day["info"][0]["measureData"], "125/85");
@@ -60,7 +62,7 @@ TEST_F(MeasureReports, BloodPressureGivesThePeriodsMeanReadingAndOneRowPerBucket
   EXPECT_EQ(week["info"][0]["date"], "2026-12-14");
   auto month = get("findBpMonthMyreport.do");
   EXPECT_EQ(month["info"].size(), 3u);
-  EXPECT_EQ(month["measuredata"], "128/85");
+  EXPECT_EQ(month["measuredata"], "130/90");
 }
 
 TEST_F(MeasureReports, BreathRateGivesTheMeanRate) {
