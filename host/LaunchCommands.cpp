@@ -61,7 +61,7 @@ Registrar launchStep(100, [](HostContext& ctx) {
                                            : "app started: registration screen\n");
 });
 
-Registrar menuCmd("menu", "menu                  open the side menu",
+Registrar menuCmd("menu", "menu                  open the side menu (key escape closes it)",
                   [](HostContext& ctx, const auto&) {
                     auto delegate = AppDelegate::current();
                     if (!delegate || !delegate->home || !delegate->home->isViewLoaded()) {
