@@ -82,6 +82,15 @@ void RunLoop::finishExternal(Task result) {
   cv_.notify_all();
 }
 
+void RunLoop::runFinishedExternal() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& result : finished_) posted_.push_back(std::move(result));
+    finished_.clear();
+  }
+  runUntilIdle();
+}
+
 void RunLoop::drainPosted() {
   std::deque<Task> batch;
   {
@@ -143,12 +152,7 @@ void RunLoop::advanceTo(TimePoint target) {
         if (external_ == 0 && posted_.empty() && finished_.empty()) break;
       }
       bool answered = waitForExternal();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& result : finished_) posted_.push_back(std::move(result));
-        finished_.clear();
-      }
-      runUntilIdle();
+      runFinishedExternal();
       // An answer may start more outside work (a reply that sends the next request); that
       // is waited for at the same instant. Only a wait that ran out lets time move on.
       if (!answered) break;

@@ -52,6 +52,9 @@ class RunLoop {
   // waits for outside work (so a reply lands at the same point of a run whatever the real
   // timing), and results are taken in the order they came; on a real clock it is posted.
   void finishExternal(Task result);
+  // Virtual clock: runs the results of outside work that has finished, without waiting for the
+  // rest (for a loop a person drives in real time, as a desktop window's).
+  void runFinishedExternal();
   void setExternalWaitLimit(Duration d) { externalWaitLimit_ = d; }
 
   // Runs everything that is due now, including what those tasks make due now.
