@@ -2,6 +2,7 @@
 //  - a three-day reply of 3,000 records parsed from its JSON text, split and written to the
 //    three cache files, read back and regrouped (must stay under 20 ms);
 //  - regrouping the cached home list, as every timeline reload does (under 20 ms);
+//  - a reply's body as the HTTP layer receives it, read as a reply (the path the app takes);
 //  - the reply's text parsed alone, beside the general JSON reader, simdjson without the tree and
 //    Python's json.loads on the same text (the parse must beat the general reader by 2x and
 //    Python's json.loads, and take at most 3x simdjson's parse alone);
@@ -13,6 +14,7 @@
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "app/dashboard/HomeViewController.h"
 #include "bench/BenchFixtures.h"
 #include "platform/base/Json.h"
+#include "platform/net/JsonSession.h"
 #include "platform/ui/UI.h"
 #include "sim/servers/HomeRecords.h"
 
@@ -96,6 +99,19 @@ void BM_ParseReplyTextWithoutRoomAfterIt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseReplyTextWithoutRoomAfterIt)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
+
+// The path a reply takes in the app: its body received in 16 KiB pieces as the HTTP layer
+// receives them (with room kept after its end), then read as a reply.
+void BM_InterpretReplyAsReceived(benchmark::State& state) {
+  std::string text = replyText(static_cast<int>(state.range(0)));
+  net::HttpResponse response;
+  response.status = 200;
+  for (size_t at = 0; at < text.size(); at += 16384)
+    net::appendReceived(response.body, text.data() + at, std::min<size_t>(16384, text.size() - at));
+  for (auto _ : state) benchmark::DoNotOptimize(net::JsonSession::interpret(response));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_InterpretReplyAsReceived)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
 void BM_ParseReplyTextGeneralReader(benchmark::State& state) {
   std::string text = replyText(static_cast<int>(state.range(0)));

@@ -56,14 +56,24 @@ ScreenRegistrar fatigueDetail("HomeDetailVC.Fatigue", detailOf(EachModel::kFatig
 ScreenRegistrar stepsDetail("HomeDetailVC.Steps", detailOf(EachModel::kSteps, "2105"));
 ScreenRegistrar sleepDetail("HomeDetailVC.Sleep", detailOf(EachModel::kSleep, "7:35"));
 
-ScreenRegistrar helpScreen("HelpVC", [](HostContext&) -> std::shared_ptr<ui::ViewController> {
-  auto help = std::make_shared<HelpVC>();
-  help->selectedControl = 0;
-  help->max_str = "120";
-  help->min_str = "50";
-  help->bpm_str = "80 BPM";
-  return help;
-});
+// The help page of each measure, as the report screens' help button opens it on their tabs.
+ScreenMaker helpPage(int64_t page) {
+  return [page](HostContext&) -> std::shared_ptr<ui::ViewController> {
+    auto help = std::make_shared<HelpVC>();
+    help->selectedControl = page;
+    help->max_str = "120";
+    help->min_str = "50";
+    help->bpm_str = "80 BPM";
+    return help;
+  };
+}
+ScreenRegistrar helpScreen("HelpVC", helpPage(0));
+ScreenRegistrar ecgHelp("HelpVC.ECG", helpPage(1));
+ScreenRegistrar bpHelp("HelpVC.BloodPressure", helpPage(2));
+ScreenRegistrar brHelp("HelpVC.BreathRate", helpPage(3));
+ScreenRegistrar moodHelp("HelpVC.MoodFatigue", helpPage(4));
+ScreenRegistrar stepsHelp("HelpVC.Steps", helpPage(5));
+ScreenRegistrar sleepHelp("HelpVC.Sleep", helpPage(6));
 
 // A gauge as the detail screen places it: full width, under a 64-point bar.
 template <class G>

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "host/HostCommands.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -90,6 +92,19 @@ Registrar tapCmd("tap",
                    }
                  });
 
+// "layout: N finding(s)", the line the every-screen test reads.
+std::string findingCount(size_t n) {
+  return "layout: " + std::to_string(n) + " finding" + (n == 1 ? "" : "s");
+}
+
+// The first argument as a number within [low, high], or nothing.
+std::optional<double> numberArg(const std::vector<std::string>& args, double low, double high) {
+  double v = 0;
+  if (args.empty() || std::sscanf(args[0].c_str(), "%lf", &v) != 1 || v < low || v > high)
+    return std::nullopt;
+  return v;
+}
+
 Registrar layoutCmd("layout",
                     "layout                what cannot be read or seen on the visible screen: cut "
                     "text (also a chart's own), low contrast, views outside the window or out of "
@@ -103,9 +118,80 @@ Registrar layoutCmd("layout",
                       }
                       auto findings = ui::LayoutCheck::run(*window);
                       for (const auto& f : findings) *ctx.out << f.line() << "\n";
-                      *ctx.out << "layout: " << findings.size() << " finding"
-                               << (findings.size() == 1 ? "" : "s") << "\n";
+                      *ctx.out << findingCount(findings.size()) << "\n";
                     });
+
+// Lets time pass in half seconds and runs the layout check whenever the screen's text changed
+// (a count-down, a message, a result): each finding once, with the instant it was first seen.
+Registrar layoutWatchCmd(
+    "layout-watch",
+    "layout-watch SECONDS  let the time pass in half seconds and run `layout` at each change of "
+    "the screen; print each finding once, with the second it was first seen",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      auto seconds = args.size() == 1 ? numberArg(args, 0.5, 3600) : std::nullopt;
+      if (!seconds) {
+        *ctx.out << "usage: layout-watch SECONDS (up to 3600)\n";
+        return;
+      }
+      const double total = *seconds;
+      std::vector<std::string> last;
+      std::set<std::string> seen;
+      size_t states = 0;
+      for (double t = 0;; t += 0.5) {
+        auto window = ui::Application::shared()->keyWindow();
+        auto now = ui::Driver().dump();
+        if (window && (states == 0 || now != last)) {
+          ++states;
+          last = now;
+          for (const auto& f : ui::LayoutCheck::run(*window)) {
+            if (!seen.insert(f.key()).second) continue;
+            char at[32];
+            std::snprintf(at, sizeof at, " at %.1f s", t);
+            *ctx.out << f.line() << at << "\n";
+          }
+        }
+        if (t >= total) break;
+        ctx.wait(0.5);
+      }
+      *ctx.out << findingCount(seen.size()) << " in " << states << " states\n";
+    });
+
+// The scroll view a finger on the view with the text would drag, or the front one that scrolls.
+std::shared_ptr<ui::ScrollView> scrollViewFor(const std::string& text) {
+  ui::Driver d;
+  if (!text.empty()) {
+    auto v = d.findByText(text);
+    for (auto* p = v ? v.get() : nullptr; p; p = p->superviewPtr())
+      if (auto* sv = dynamic_cast<ui::ScrollView*>(p))
+        return std::static_pointer_cast<ui::ScrollView>(sv->shared_from_this());
+    return nullptr;
+  }
+  for (auto& s : d.visibleViews(false))
+    if (auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
+        sv && sv->scrollEnabled && sv->contentSize().height > sv->height())
+      return sv;
+  return nullptr;
+}
+
+Registrar scrollCmd(
+    "scroll",
+    "scroll POINTS [TEXT]  drag the scroll view under TEXT (or the front one that scrolls) to show "
+    "what lies POINTS further down (negative: up), within its content",
+    [](HostContext& ctx, const std::vector<std::string>& args) {
+      auto by = numberArg(args, -1e6, 1e6);
+      if (!by) {
+        *ctx.out << "usage: scroll POINTS [TEXT]\n";
+        return;
+      }
+      auto sv = scrollViewFor(joined({args.begin() + 1, args.end()}));
+      if (!sv) {
+        *ctx.out << "nothing to scroll\n";
+        return;
+      }
+      sv->dragBy(0, *by);
+      ctx.wait(0);
+      *ctx.out << "scrolled " << sv->kindName() << " to " << sv->contentOffset().y << "\n";
+    });
 
 Registrar typeCmd(
     "type", "type TEXT             type into the field being edited, at its caret (see key)",

@@ -41,6 +41,9 @@ std::shared_ptr<ui::TextField> field(const ui::Rect& frame, const std::string& p
   f->layer.borderWidth = 1;
   f->layer.borderColor = kBorder;
   f->layer.cornerRadius = 0;
+  // The text starts 8 in from the border, as on the app's other framed fields.
+  f->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 8, frame.height});
+  f->leftViewMode = ui::ViewMode::Always;
   return f;
 }
 

@@ -250,6 +250,7 @@ void RegisterController::typeAction(ui::Control& sender) {
   }
   middleView->setHidden(!emailTab->isSelected());
   phoneView->setHidden(!phoneTab->isSelected());
+  makeRoomForHints();
 }
 
 // ---- Country list ----
@@ -313,6 +314,7 @@ std::shared_ptr<ui::Popover> RegisterController::showHint(const std::string& key
                                                           const std::shared_ptr<ui::View>& inView,
                                                           double width) {
   auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, width, 25});
+  label->setTextAlignment(ui::TextAlign::Center);
   label->setFont(ui::Font::system(14));
   label->setAdjustsFontSizeToFitWidth(true);
   label->setMinimumScaleFactor(0.75);
@@ -323,7 +325,26 @@ std::shared_ptr<ui::Popover> RegisterController::showHint(const std::string& key
   ui::Point at =
       field.superviewPtr()->convertPoint({field.right() - 30, field.bottom()}, inView.get());
   hint->showAtPoint(at, ui::PopoverPosition::Down, label, inView);
+  std::weak_ptr<RegisterController> weak =
+      std::static_pointer_cast<RegisterController>(shared_from_this());
+  hint->didDismissHandler = [weak] {
+    if (auto self = weak.lock()) self->makeRoomForHints();
+  };
   return hint;
+}
+
+void RegisterController::makeRoomForHints() {
+  double top = middleView->bottom() + 10;
+  for (const auto* hint : {&popoverView, &popoverView1, &popoverView2}) {
+    if (!*hint || !(*hint)->isShown() || !(*hint)->superviewPtr()) continue;
+    auto* in = (*hint)->superviewPtr();
+    if (in->isHidden() || (in->superviewPtr() && in->superviewPtr()->isHidden())) continue;
+    ui::Rect r = in->convertRect((*hint)->frame(), scrollerView.get());
+    top = std::max(top, r.maxY() + 10);
+  }
+  registerButton->setY(top);
+  bottomLabel->setY(registerButton->bottom() + 20);
+  scrollerView->setContentSize({W(), bottomLabel->bottom() + 20});
 }
 
 void RegisterController::textFieldDidEndEditing(ui::TextField& field) {
@@ -355,6 +376,7 @@ void RegisterController::textFieldDidEndEditing(ui::TextField& field) {
   } else if (&field == phoneView->phoneNumberTF.get()) {
     if (phoneView->phoneNumberTF->text() == phoneView->repeatPhoneTF->text()) forget(popoverView2);
   }
+  makeRoomForHints();
 }
 
 // ---- Environment chooser ----

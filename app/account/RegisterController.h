@@ -102,6 +102,9 @@ class RegisterController : public SCBaseViewController,
   std::shared_ptr<ui::Popover> showHint(const std::string& key, const ui::TextField& field,
                                         const std::shared_ptr<ui::View>& inView, double width);
   static void forget(std::shared_ptr<ui::Popover>& hint);
+  // Moves the register button and the text under it below the hints that stand under the
+  // last field of a tab, and back up when they are gone.
+  void makeRoomForHints();
   void sendRegistration(const std::string& page, const base::Value& fields, bool byPhone);
   void registrationReplied(const base::Value& reply, bool byPhone);
 

@@ -88,7 +88,8 @@ void kzrPasswordView::initView() {
                      ui::Font::boldSystem(13));
   okNameLabel->setBackgroundColor(ui::Color::white());
   page.addSubview(okNameLabel);
-  okViewBtn = std::make_shared<ui::Button>(ui::Rect{W / 3, 7 * Q / 9, W / 3, 40});
+  // Centred in the popup, which is narrower than the screen.
+  okViewBtn = std::make_shared<ui::Button>(ui::Rect{(P - W / 3) / 2, 7 * Q / 9, W / 3, 40});
   okViewBtn->setTitle("OK");
   okViewBtn->setBackgroundColor(ui::Color::white());
   okViewBtn->setBackgroundImage(ui::imageNamed("Rettangolo-arrotondato-6"));

@@ -1,5 +1,6 @@
 #include "app/charts/HelpVC.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "app/core/HeartRateBands.h"
@@ -222,9 +223,12 @@ void HelpVC::ECG_Help() {
                                   {"help_Bradycardia", "icon_myreport_x", "help_eight_str"}};
   for (const Block& blk : blocks) {
     insetLine(P + 5);
-    create_a_label(text::localized(blk.heading), grey(), ui::TextAlign::Center, 15,
-                   {20, P + 20, w - 40, 21}, scrollView);
-    auto icon = std::make_shared<ui::ImageView>(ui::Rect{w / 2 - 70, P + 20, 21, 21});
+    auto heading = create_a_label(text::localized(blk.heading), grey(), ui::TextAlign::Center, 15,
+                                  {20, P + 20, w - 40, 21}, scrollView);
+    // The icon stands left of the centred heading, clear of its first letter however long it is.
+    const double textLeft = w / 2 - heading->sizeThatFits({w - 40, 21}).width / 2;
+    auto icon = std::make_shared<ui::ImageView>(
+        ui::Rect{std::min(w / 2 - 70, textLeft - 8 - 21), P + 20, 21, 21});
     icon->setImage(ui::imageNamed(blk.icon));
     scrollView->addSubview(icon);
     fullLine(P + 41);

@@ -12,13 +12,14 @@ void MMDateView::createUIWithAction(std::function<void()> action) {
   setBackgroundColor(ui::Color::white());
   setFrame({0, 0, ui::Screen::kWidth, 266});
   const ui::Color titleColor = ui::Color::rgb(231, 97, 83);
-  btnCancel = std::make_shared<ui::Button>(ui::Rect(0, 0, 80, 50));
+  // Both titles stand 10 in from the sheet's sides, clear of the screen's edges.
+  btnCancel = std::make_shared<ui::Button>(ui::Rect(10, 0, 80, 50));
   btnCancel->setTitle(text::localized("weCare_follower_cancle"));
   btnCancel->setTitleColor(titleColor);
   MMDateView* raw = this;
   btnCancel->addTarget([raw](ui::Control&) { raw->actionHide(); });
   addSubview(btnCancel);
-  btnConfirm = std::make_shared<ui::Button>(ui::Rect(width() - 80, 0, 80, 50));
+  btnConfirm = std::make_shared<ui::Button>(ui::Rect(width() - 90, 0, 80, 50));
   btnConfirm->setTitle(text::localized("weCare_follower_confirm"));
   btnConfirm->setTitleColor(titleColor);
   btnConfirm->addTarget([action](ui::Control&) {

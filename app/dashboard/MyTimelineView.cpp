@@ -1,5 +1,6 @@
 #include "app/dashboard/MyTimelineView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/core/StepDistance.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
@@ -122,17 +124,23 @@ void MyTimelineView::createTile(int tag, const ui::Rect& f, const std::string& t
   image->setContentMode(ui::ContentMode::ScaleAspectFit);
   tile->addSubview(image);
 
+  // The tile's texts keep 4 points from its sides: a long value shrinks within them.
+  auto label = [&](const ui::Rect& r, const std::string& text, const ui::Font& font,
+                   const std::shared_ptr<ui::View>& on) {
+    const double x0 = std::max(r.x, 4.0), x1 = std::min(r.maxX(), w - 4);
+    return createLabel({x0, r.y, x1 - x0, r.height}, text, font, on);
+  };
   auto small = ui::Font::system(kSmallFont);
   auto big = ui::Font::system(kValueFont);
-  createLabel({0, 0, w, h / 8}, L(titleKey), small, tile);
-  auto time = createLabel({0, h - h / 8, w, h / 8}, timeStr, small, tile);
+  label({0, 0, w, h / 8}, L(titleKey), small, tile);
+  auto time = label({0, h - h / 8, w, h / 8}, timeStr, small, tile);
   switch (tag) {
     case 0: {
       bp_time = time;
-      bp_sys = createLabel({0, h / 3, w / 2, h / 4}, "--", big, tile);
-      bp_dia = createLabel({w / 2, h / 3, w / 2, h / 4}, "--", big, tile);
-      createLabel({0, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_systolic"), small, tile);
-      createLabel({w / 2, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_diastolic"), small, tile);
+      bp_sys = label({0, h / 3, w / 2, h / 4}, "--", big, tile);
+      bp_dia = label({w / 2, h / 3, w / 2, h / 4}, "--", big, tile);
+      label({0, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_systolic"), small, tile);
+      label({w / 2, h / 3 + h / 4, w / 2, h / 8}, L("Measurement_BP_diastolic"), small, tile);
       break;
     }
     case 1:
@@ -141,29 +149,29 @@ void MyTimelineView::createTile(int tag, const ui::Rect& f, const std::string& t
       const char* unit = tag == 1   ? "measure_data_beats"
                          : tag == 2 ? "measure_data_time"
                                     : "home_steps";
-      auto value = createLabel({0, h / 3, w, h / 4}, valueStr, big, tile);
-      createLabel({0, h / 3 + h / 4, w, h / 8}, L(unit), small, tile);
+      auto value = label({0, h / 3, w, h / 4}, valueStr, big, tile);
+      label({0, h / 3 + h / 4, w, h / 8}, L(unit), small, tile);
       (tag == 1 ? hr : tag == 2 ? br : step) = value;
       (tag == 1 ? hr_time : tag == 2 ? br_time : step_time) = time;
       break;
     }
     case 3:
     case 4: {
-      auto value = createLabel({0, h / 8, w, h - 2 * h / 8}, valueStr, big, tile);
+      auto value = label({0, h / 8, w, h - 2 * h / 8}, valueStr, big, tile);
       (tag == 3 ? mood : energy) = value;
       (tag == 3 ? mood_time : energy_time) = time;
       break;
     }
     case 5:
       sleep_time = time;
-      sleep = createLabel({0, h / 3, w, h / 4}, valueStr, big, tile);
-      sleep_detail = createLabel({0, h / 3 + h / 4, w, h / 8},
-                                 "--:-- " + L("mytimeline_sleepDetail"), small, tile);
+      sleep = label({0, h / 3, w, h / 4}, valueStr, big, tile);
+      sleep_detail =
+          label({0, h / 3 + h / 4, w, h / 8}, "--:-- " + L("mytimeline_sleepDetail"), small, tile);
       break;
     case 7:
       distance_time = time;
-      distance = createLabel({0, h / 4, w, h / 4}, valueStr, big, tile);
-      distance_detail = createLabel({0, 2 * h / 4, w, h / 4}, "", small, tile);
+      distance = label({0, h / 4, w, h / 4}, valueStr, big, tile);
+      distance_detail = label({0, 2 * h / 4, w, h / 4}, "", small, tile);
       titleArray_1 = {valueStr, " ", L("step_km")};
       titleArray_2 = {valueStr, " ", L("step_miles")};
       applyDistance();
@@ -251,18 +259,8 @@ int MyTimelineView::minutesOf(const std::string& duration) {
 
 int MyTimelineView::deepSleepMinutes(const EachModel& r, const EachModelList& details) {
   if (!r.deepSleepTime.empty()) return minutesOf(r.deepSleepTime);
-  int deep = 0;
-  double anchor = QDBaseView::TimeIntervalWithDateString(r.measuredate);
-  for (auto it = details.rbegin(); it != details.rend(); ++it) {
-    const auto& v = *it;
-    if (!v) continue;
-    double a = QDBaseView::TimeIntervalWithDateString(v->measuredate) +
-               static_cast<double>(leadingInt(v->measureData));
-    if (std::fabs(a - anchor) >= 36000) continue;
-    if (v->measuretype == HomeTimeline::kSleepDeep) deep += minutesOf(v->measureData);
-    anchor = QDBaseView::TimeIntervalWithDateString(v->measuredate);
-  }
-  return deep;
+  return static_cast<int>(
+      SleepTotals::of(SleepTotals::nightOf(details, r.measuredate, false)).deep);
 }
 
 std::string MyTimelineView::sleepWordKey(int minutes) {
@@ -335,12 +333,17 @@ void MyTimelineView::updateTiles() {
     QDBaseView::sharedInstance()->quickUpSortWithArray(m_sleep, 0,
                                                        static_cast<long>(m_sleep.size()) - 1);
     const auto& r = m_sleep.back();
-    int deep = deepSleepMinutes(
-        *r, r->deepSleepTime.empty()
-                ? NetworkService::shareServeUtil()->readDataWithfileName(UserFile::HomeDetailFile)
-                : EachModelList{});
-    std::string key = sleepWordKey(deep);
-    if (!key.empty()) sleep->setText(L(key));
+    if (ownRecords || !r->deepSleepTime.empty()) {
+      int deep = deepSleepMinutes(
+          *r, r->deepSleepTime.empty()
+                  ? NetworkService::shareServeUtil()->readDataWithfileName(UserFile::HomeDetailFile)
+                  : EachModelList{});
+      std::string key = sleepWordKey(deep);
+      if (!key.empty()) sleep->setText(L(key));
+    } else {
+      // A followed person's night without its deep sleep is not rated.
+      sleep->setText(valueStr);
+    }
     sleep_time->setText(dateOf(r));
     std::string total = r->measureData.size() > 4 ? r->measureData.substr(0, 5) : r->measureData;
     sleep_detail->setText(total + " " + L("mytimeline_sleepDetail"));

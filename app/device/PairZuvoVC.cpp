@@ -148,6 +148,9 @@ void PairZuvoVC::createBasePage() {
   insertTextField->setBorderWidth(1);
   insertTextField->setBorderColor(ui::Color::gray());
   insertTextField->layer.cornerRadius = 5;
+  // The text starts 8 in from the rounded border.
+  insertTextField->leftView = std::make_shared<ui::View>(ui::Rect(0, 0, 8, 36));
+  insertTextField->leftViewMode = ui::ViewMode::Always;
   addZuvoView->addSubview(insertTextField);
   addButton = std::make_shared<ui::Button>(ui::Rect(w / 3, 170, w / 3, 44));
   addButton->setBackgroundImage(ui::imageNamed("GreenButton"));

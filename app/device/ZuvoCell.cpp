@@ -33,7 +33,11 @@ void ZuvoCell::build() {
   content->addSubview(IdLabel);
   editButton = std::make_shared<ui::Button>(ui::Rect(w - 90, 25, 30, 30));
   editButton->setBackgroundImage(ui::imageNamed("edit46"));
-  editButton->setTitle("完成", ui::Selected);
+  // Selected, the pencil gives way to a readable "Done": a second press saves the name.
+  editButton->setBackgroundImage(ui::Image(), ui::Selected);
+  editButton->setTitle(text::localized("button_done"), ui::Selected);
+  editButton->setTitleColor(ui::Color::rgb(9, 113, 183), ui::Selected);
+  editButton->titleLabel()->setFont(ui::Font::system(11));
   content->addSubview(editButton);
   delegeButton = std::make_shared<ui::Button>(ui::Rect(w - 50, 25, 30, 30));
   delegeButton->setImage(ui::imageNamed("trash"));

@@ -194,8 +194,13 @@ void ComprehensiveMeasurementVC::showPrompt() {
     showLab->setBackgroundColor(ui::Color::clear());
   }
   showLab->setText(text::localized("add_second_prompt"));
+  // Under the status area and clear of the waveform's top grid line, which is 10 below it.
   ui::Rect area = ShowView->convertRect(ShowView->bounds(), view().get());
-  showLab->setFrame({(ui::Screen::width() - 200) / 2, area.y + area.height, 200, 30});
+  double bottom = area.y + area.height + 8;
+  if (originalView)
+    bottom =
+        std::min(bottom, originalView->convertRect(originalView->bounds(), view().get()).y - 2);
+  showLab->setFrame({(ui::Screen::width() - 200) / 2, bottom - 20, 200, 20});
   showLab->setHidden(false);
   view()->addSubview(showLab);
 }
@@ -322,8 +327,9 @@ void ComprehensiveMeasurementVC::createOKview() {
   ShowView = std::make_shared<ui::View>(statusFrame_);
   ShowView->setBackgroundColor(ui::Color::clear());
   scrollView->addSubview(ShowView);
+  // Clear of the screen's right edge: the outcome text shrinks to fit within the inset.
   countDownLbl =
-      std::make_shared<ui::Label>(ui::Rect{0, 0, statusFrame_.width, statusFrame_.height / 2});
+      std::make_shared<ui::Label>(ui::Rect{0, 0, statusFrame_.width - 12, statusFrame_.height / 2});
   countDownLbl->setTextAlignment(ui::TextAlign::Center);
   countDownLbl->setFont(ui::Font::system(40));
   countDownLbl->setAdjustsFontSizeToFitWidth(true);

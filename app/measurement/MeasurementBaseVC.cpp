@@ -293,7 +293,8 @@ double MeasurementBaseVC::buildTitleAndCountDown(const std::string& titleKey, do
   line->setBackgroundColor(lineGrey());
   scrollView->addSubview(line);
 
-  countDownLbl = std::make_shared<ui::Label>(ui::Rect{0, 44.5, w, labelHeight});
+  // Inset from the sides: the outcome text shrinks to fit within them, not to the screen's edges.
+  countDownLbl = std::make_shared<ui::Label>(ui::Rect{15, 44.5, w - 30, labelHeight});
   countDownLbl->setText(std::to_string(length_));
   countDownLbl->setFont(ui::Font::system(50));
   countDownLbl->setTextColor(measuringRed());

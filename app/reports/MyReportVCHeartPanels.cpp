@@ -87,7 +87,7 @@ void MyReportVC::draw_HR_Statistical(int64_t number, const base::Value& dataSour
   hr_View->setNumber(number);
   if (rows) hr_View->setDataSource(dataSource);
   firstView->addSubview(hr_View);
-  shareImage = getImageFromView(firstView);
+  shareSource = firstView;
 }
 
 void MyReportVC::CreateSecondView(const std::shared_ptr<ui::View>& page) {
@@ -136,5 +136,5 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
                        *max_min_label,
                        {first_imageView, second_imageView, third_imageView, four_imageView},
                        *Ecg_View});
-  shareImage = getImageFromView(secondView);
+  shareSource = secondView;
 }

@@ -61,7 +61,7 @@ void MyReportVC::CreateThirdView(const std::shared_ptr<ui::View>& page) {
                     ui::TextAlign::Left, page);
   thirdHeight = unit->bottom();
   myreport_BP_SecondSegmented(*second_segmentedControl);
-  shareImage = getImageFromView(thirdView);
+  shareSource = thirdView;
 }
 
 void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, int64_t number) {
@@ -79,7 +79,7 @@ void MyReportVC::draw_BP_Statistical_dataSource(const base::Value& dataSource, i
     locaView->setDBP(0);
     locaView->setSBP(0);
   }
-  shareImage = getImageFromView(thirdView);
+  shareSource = thirdView;
 }
 
 // ---- breath rate ----
@@ -96,7 +96,7 @@ void MyReportVC::CreateFourView(const std::shared_ptr<ui::View>& page) {
                     ui::TextAlign::Left, page);
   fourHeight = unit->bottom();
   myreport_BR_SecondSegmented(*second_segmentedControl);
-  shareImage = getImageFromView(fourView);
+  shareSource = fourView;
 }
 
 void MyReportVC::draw_BR_Statistical_dataSource(const base::Value& dataSource, int64_t number) {
@@ -107,7 +107,7 @@ void MyReportVC::draw_BR_Statistical_dataSource(const base::Value& dataSource, i
   br_View->setNumber(number);
   fourView->addSubview(br_View);
   fillBreathRate(dataSource, *date_label_3, *PER_label, *br_View);
-  shareImage = getImageFromView(fourView);
+  shareSource = fourView;
 }
 
 // ---- mood and fatigue ----
@@ -149,7 +149,7 @@ void MyReportVC::CreateFiveView(const std::shared_ptr<ui::View>& page) {
   general_label = label({3 * W / 4 + 21, 122, W / 4 - 21, 21}, L("tired_label"), 13,
                         ui::Color::fromHex("1de2a8"), left, page);
   fiveHeight = general_label->bottom() + 20;
-  shareImage = getImageFromView(fiveView);
+  shareSource = fiveView;
 }
 
 void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, int64_t number) {
@@ -190,7 +190,7 @@ void MyReportVC::draw_HRV_Statistical_dataSource(const base::Value& dataSource, 
     hrv_view->setFatigue_arr(ReportPanelText::member(dataSource, "fatigue"));
     hrv_view->setMood_arr(ReportPanelText::member(dataSource, "mood"));
   }
-  shareImage = getImageFromView(fiveView);
+  shareSource = fiveView;
 }
 
 // ---- steps ----
@@ -235,7 +235,7 @@ void MyReportVC::CreateSixView(const std::shared_ptr<ui::View>& page) {
   auto unit = label({10, 190, W - 20, 25}, "(" + L("seg_step") + ")", 11, kSystemGrey,
                     ui::TextAlign::Left, page);
   sixHeight = unit->bottom();
-  shareImage = getImageFromView(sixView);
+  shareSource = sixView;
 }
 
 void MyReportVC::draw_STEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) {
@@ -268,7 +268,7 @@ void MyReportVC::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
                          ui::TextAlign::Center, ui::Color::clear());
   qd->createMutableLabel(calories_calories, colorArray_3, titleArray_3_1, fontArray,
                          ui::TextAlign::Center, ui::Color::clear());
-  shareImage = getImageFromView(sixView);
+  shareSource = sixView;
 }
 
 // ---- sleep ----
@@ -295,7 +295,7 @@ void MyReportVC::CreateSevenView(const std::shared_ptr<ui::View>& page) {
   SleepTitleUnit = label({10, 194, W - 20, 25}, "(" + L("seg_unitLabel") + ")", 11, kSystemGrey,
                          ui::TextAlign::Left, page);
   seventHeight = SleepTitleUnit->bottom();
-  shareImage = getImageFromView(sevenView);
+  shareSource = sevenView;
 }
 
 void MyReportVC::draw_SLEEP_Statistical_dataSource(const base::Value& dataSource, int64_t number) {
@@ -322,5 +322,5 @@ void MyReportVC::draw_SLEEP_Statistical_dataSource(const base::Value& dataSource
   Deep_sleep_label->setAttributedText(illuminatedString(lines.deep));
   Light_sleep_label->setAttributedText(illuminatedString(lines.light));
   Wakeups_label->setAttributedText(illuminatedString(lines.wakeups));
-  shareImage = getImageFromView(sevenView);
+  shareSource = sevenView;
 }

@@ -279,5 +279,5 @@ void MyReportViewController::four_segmentedControl_method(int tag) {
 }
 
 void MyReportViewController::ShareViewSheet(int code) {
-  sharing->ShareViewSheet(code, shareImage, self());
+  sharing->ShareViewSheet(code, shareImage(), self());
 }

@@ -131,7 +131,7 @@ void MyReportViewController::draw_HR(int64_t) {
              {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
   addLabel(L("set_HEART_RATE"), kText, center, 17, {0, 71 * u + 103, W, 21}, card);
   drawPeriod(HR);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Value& dataSource) {
@@ -148,7 +148,7 @@ void MyReportViewController::draw_HR_Statistical(int64_t number, const base::Val
   scrollView->addSubview(hr_View);
   // 15 points under where it would run into the heading "HEART RATE" on its line.
   setCaption({10, 211 * u - 20, 180, 25}, "myReport_titleUnit_HR", 10);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 // ---- ECG ----
@@ -185,7 +185,7 @@ void MyReportViewController::draw_ECG() {
   }
   card->setFrame({0, -0.5, W, four_imageView->bottom() + 10});
   drawPeriod(ECG);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_ECG_Statistical_dataSource(const base::Value& dataSource) {
@@ -201,7 +201,7 @@ void MyReportViewController::draw_ECG_Statistical_dataSource(const base::Value& 
                        *max_min_label,
                        {first_imageView, second_imageView, third_imageView, four_imageView},
                        *Ecg_View});
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 // ---- Blood pressure ----
@@ -227,7 +227,7 @@ void MyReportViewController::draw_BP() {
   addLabel(L("Blood_Pressure"), kMidGrey, center, 20, {0, 200 * u, W, 40}, scrollView);
   scrollView->setContentSize({W, 400 * u + 140});
   drawPeriod(BP);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& dataSource,
@@ -241,7 +241,7 @@ void MyReportViewController::draw_BP_Statistical_dataSource(const base::Value& d
   // A reply is drawn whatever its status, as on the report screen.
   fillBloodPressure(dataSource, *date_label, *bp_1_view);
   setCaption({10, 200 * u + 20, 180, 25}, "myReport_titleUnit_BP", 9);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 // ---- Breathing rate ----
@@ -260,20 +260,21 @@ void MyReportViewController::draw_BR() {
   addLabel(L("RESPIRATORY_RATE"), kLightGrey, center, 17, {0, 19 * u + 101, W, 30}, card);
   scrollView->setContentSize({W, 440 * u + 100});
   drawPeriod(BR);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_BR_Statistical_dataSource(const base::Value& dataSource,
                                                             int64_t number) {
   const double W = ui::Screen::width(), u = unit();
   if (br_View) br_View->removeFromSuperview();
-  br_View = std::make_shared<BR_View>(ui::Rect{0, 190 * u - 1, W, 250 * u});
+  // 4 below the card, whose border would otherwise touch the top of the scale's first figure.
+  br_View = std::make_shared<BR_View>(ui::Rect{0, 190 * u + 4, W, 250 * u});
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   scrollView->addSubview(br_View);
   fillBreathRate(dataSource, *date_label, *PER_label, *br_View);
-  setCaption({30, 190 * u - 1, 200, 25}, "myReport_titleUnit_BR", 11);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  setCaption({30, 190 * u + 4, 200, 25}, "myReport_titleUnit_BR", 11);
+  shareSource = scrollView;
 }
 
 // ---- Mood and fatigue ----
@@ -357,7 +358,7 @@ void MyReportViewController::draw_HRV_Statistical_dataSource(const base::Value& 
     hrv_view->setFatigue_arr(ReportPanelText::member(dataSource, "fatigue"));
     hrv_view->setMood_arr(ReportPanelText::member(dataSource, "mood"));
   }
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 // ---- Steps ----
@@ -413,7 +414,7 @@ void MyReportViewController::draw_STEP() {
   calories_calories = addLabel("--", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
   scrollView->setContentSize({W, card->height() + 100 + 250 * u});
   drawPeriod(STEP);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
@@ -441,7 +442,7 @@ void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value&
     step_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   }
   setCaption({50, below - 5, 100, 25}, "myReport_titleUnit_Steps", 8);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 // ---- Sleep ----
@@ -472,7 +473,7 @@ void MyReportViewController::draw_SLEEP() {
   card->setFrame({0, -0.6, W, Wakeups_label->bottom() + 0.6});
   scrollView->setContentSize({W, card->height() + 150 + 250 * u});
   drawPeriod(SLEEP);
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }
 
 void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value& dataSource,
@@ -500,5 +501,5 @@ void MyReportViewController::draw_SLEEP_Statistical_dataSource(const base::Value
         ReportPanelText::intOf(ReportPanelText::shown(row, "wakeupTimes")), L("sleep_times"))));
     sleep_View->setDataSource(dataSource);
   }
-  shareImage = MyReportVC::getImageFromView(scrollView);
+  shareSource = scrollView;
 }

@@ -276,7 +276,7 @@ void ReportScreen::periodHandler(int measure, int period) {
     }
     queueRedraw(measure, period, reply, number);
   }();
-  shareImage = getImageFromView(replyPage(measure));
+  shareSource = replyPage(measure);
 }
 
 // ---- What the pages' fills share ----

@@ -97,7 +97,7 @@ class ReportScreen : public MyReportShareViewDelegate {
   // Draws the cached reply of the selected period of a measure and asks for a fresh one.
   void drawPeriod(int measure);
   // The handler of a statistics reply of a measure and period: redraws the page when it is on
-  // display and the reply passes the measure's tests, and takes the share picture again.
+  // display and the reply passes the measure's tests, and names its page as the share source again.
   void periodHandler(int measure, int period);
   // Draws a measure's page with a reply (null: none) and a bucket count.
   void drawMeasure(int measure, const base::Value& reply, int64_t number);
@@ -143,8 +143,10 @@ class ReportScreen : public MyReportShareViewDelegate {
   void fillEcg(const base::Value& dataSource, const EcgPage& page);
 
   // ---- Sharing and help ----
-  // The page snapshot that sharing sends.
-  draw::Image shareImage;
+  // The view whose picture sharing sends. Its picture is taken when the person shares, not
+  // at every draw: the person shares far less often than a page is drawn.
+  std::shared_ptr<ui::View> shareSource;
+  draw::Image shareImage() const { return getImageFromView(shareSource); }
   std::shared_ptr<MyReportShareView> myReportShareView;
   std::shared_ptr<ui::ImageView> bgImageView;
   std::shared_ptr<ReportSharing> sharing = std::make_shared<ReportSharing>();

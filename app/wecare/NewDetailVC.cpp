@@ -1,5 +1,8 @@
 #include "app/wecare/NewDetailVC.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/wecare/HomeTableViewCell.h"
@@ -26,6 +29,15 @@ double textWidth(const std::string& text, const ui::Font& font) {
   measure.setFont(font);
   measure.setText(text);
   return measure.sizeThatFits({}).width;
+}
+
+// The field's 17-point font, made smaller (down to 10 points) where its text would be wider
+// than room: a long name shrinks before it is cut.
+ui::Font fittingFont(const std::string& text, double room) {
+  const ui::Font full = ui::Font::system(17);
+  const double need = textWidth(text, full);
+  if (need <= room || need <= 0) return full;
+  return ui::Font::system(std::max(10.0, std::floor(17 * room / need)));
 }
 
 }  // namespace
@@ -164,8 +176,11 @@ void NewDetailVC::buildHead() {
   });
   HeardView->addSubview(DeleteButton);
 
-  ShareLabel = std::make_shared<ui::Label>(ui::Rect{0, HeardView->bottom(), w, 40});
-  ShareLabel->setBackgroundColor(ui::Color::rgb(9, 113, 183));
+  // The blue band across the screen; its text 15 in from both sides, on every line.
+  auto band = std::make_shared<ui::View>(ui::Rect{0, HeardView->bottom(), w, 40});
+  band->setBackgroundColor(ui::Color::rgb(9, 113, 183));
+  view()->addSubview(band);
+  ShareLabel = std::make_shared<ui::Label>(ui::Rect{15, HeardView->bottom(), w - 30, 40});
   ShareLabel->setTextColor(ui::Color::white());
   ShareLabel->setFont(ui::Font::system(12));
   ShareLabel->setNumberOfLines(0);
@@ -185,7 +200,8 @@ void NewDetailVC::showPerson(const FollowingDetailModel& model) {
 
 std::string NewDetailVC::shareText(const FollowingDetailModel& model) {
   // The band lists what the followed person shares with the user.
-  return R::sharedKindsLine("    " + L("weCare_following_sharesWithYou") + ":  ", model);
+  // (each kind's text starts with its own blank and ends with a comma, the last one dropped)
+  return L("weCare_following_sharesWithYou") + ":" + R::sharedKindsLine("", model);
 }
 
 std::string NewDetailVC::rowName(const WecareFollowingFriendModel& row) {
@@ -218,6 +234,7 @@ void NewDetailVC::dismiss() {
 
 void NewDetailVC::sizeTofitName() {
   const double w = ui::Screen::width();
+  NameTextField->font = fittingFont(NameTextField->text(), w - 140 - 10);
   double fit = textWidth(NameTextField->text(), NameTextField->font) + 10;
   double width = std::min(fit, w - 140);
   NameTextField->setFrame({PhotoImageView->right(), PhotoImageView->y(), width, width_30});
@@ -227,7 +244,10 @@ void NewDetailVC::sizeTofitName() {
 void NewDetailVC::sizeToFitTextField() {
   const double w = ui::Screen::width();
   rightView->setImage(ui::imageNamed(titleTextField->isSelected() ? "triangleYES" : "triangleNo"));
-  double width = std::min(textWidth(titleTextField->text(), titleTextField->font) + width_20, w);
+  // 15 in from the screen's sides at most, the arrow after the text.
+  titleTextField->font = fittingFont(titleTextField->text(), w - 30 - width_20);
+  double width =
+      std::min(textWidth(titleTextField->text(), titleTextField->font) + width_20, w - 30);
   titleTextField->setFrame({(w - width) / 2, (TitleView_Height - width_30) / 2, width, width_30});
   titleTextField->setNeedsLayout();
   if (tableview_1)

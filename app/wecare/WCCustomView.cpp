@@ -109,7 +109,11 @@ void WCCustomView::initView() {
       if (i == 6) upSever[7] = "1";
       tagBottom = 1;
     }
-    auto label = std::make_shared<ui::Label>(ui::Rect{x + 25, y + 2, half - 25, 20});
+    // Each column's label ends 10 short of its half, the right one clear of the screen's edge;
+    // a long name shrinks a little to fit.
+    auto label = std::make_shared<ui::Label>(ui::Rect{x + 25, y + 2, half - 45, 20});
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.8);
     label->setTextColor(ui::Color::black());
     label->setTextAlignment(ui::TextAlign::Left);
     label->setText(text::localized(kLabels[i]));

@@ -1,5 +1,6 @@
 #include "app/wecare/WCUserInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/core/DeviceNotificationNames.h"
@@ -102,7 +103,13 @@ void WCUserInfo::setSwitcherTitle(const std::string& name, double extra) {
   switcherName_ = name;
   friendBtn->setTitle(text::localized("weCare_UserInfo") + " > " + name);
   const double imageW = 10;
-  const double titleW = friendBtn->titleLabel()->sizeThatFits({1000, 50}).width;
+  // A long name shrinks the title (to half its size, then it is cut short) so that the arrow
+  // after it stays on the screen, 15 in from its edge like the title's start.
+  friendBtn->contentEdgeInsets = {0, 15, 0, 15};
+  friendBtn->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+  friendBtn->titleLabel()->setMinimumScaleFactor(0.5);
+  const double room = std::max(0.0, friendBtn->width() - 30 - imageW - extra);
+  const double titleW = std::min(friendBtn->titleLabel()->sizeThatFits({1000, 50}).width, room);
   friendBtn->titleEdgeInsets = {0, -imageW, 0, imageW};
   friendBtn->imageEdgeInsets = {0, titleW + extra, 0, -(titleW + extra)};
   friendBtn->setNeedsLayout();
@@ -135,6 +142,9 @@ void WCUserInfo::buildTopView() {
   headV->addSubview(sexI);
   nameU = std::make_shared<ui::Label>(ui::Rect{sexI->right() + 25, sexI->y() + 5, 0, 20});
   nameU->setTextColor(ui::Color::black());
+  // Cut to fit before the pencil, a long name shrinks first.
+  nameU->setAdjustsFontSizeToFitWidth(true);
+  nameU->setMinimumScaleFactor(0.6);
   nameU->setText(Hremarks);
   headV->addSubview(nameU);
   btn = std::make_shared<ui::Button>(ui::Rect{0, 0, 25, 25});
@@ -236,6 +246,8 @@ void WCUserInfo::CreateArray() {
         base::log("wecare: a measurement without a value, or outside what the wearable can ",
                   "measure, left out");
     }
+    // A day without a measurement to show has no date for its header: it is left out.
+    if (shown.empty()) continue;
     auto sorted = std::make_shared<ThreeDayInfo>();
     sorted->dataInfo = sorting(shown);
     arrayData3.push_back({sorted, 0});

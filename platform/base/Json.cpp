@@ -306,6 +306,7 @@ std::optional<Value> parseJson(std::string_view text, std::string_view what, siz
 std::optional<Value> parseJsonText(const std::string& text, std::string_view what, size_t maxBytes,
                                    int maxDepth) {
   // simdjson reads a little past the end; the string's spare room is enough when it is there.
+  static_assert(kJsonReadRoom >= simdjson::SIMDJSON_PADDING);
   bool padded = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
   return parseChecked(text, what, maxBytes, maxDepth, padded);
 }

@@ -64,6 +64,10 @@ class JsonStringTracker {
 // once maxDepth is passed, so the result is at most maxDepth + 1.
 int jsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
+// The bytes a text needs free after its end (in its std::string's capacity) to be parsed in
+// place; a text without them is copied first. Buffers that are read as JSON keep them.
+constexpr size_t kJsonReadRoom = 64;
+
 // The value as JSON text (indent < 0: compact; otherwise pretty-printed with that indent).
 // Invalid UTF-8 in texts is replaced by U+FFFD; never throws.
 std::string toJsonText(const Value& value, int indent = -1);

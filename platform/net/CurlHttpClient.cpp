@@ -130,7 +130,7 @@ size_t onWrite(char* data, size_t size, size_t n, void* user) {
     job->tooLarge = true;
     return 0;
   }
-  job->response.body.append(data, len);
+  appendReceived(job->response.body, data, len);
   return len;
 }
 

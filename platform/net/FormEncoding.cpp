@@ -44,6 +44,12 @@ void flatten(const std::string& key, const base::Value& v, Fields& out) {
 }
 }  // namespace
 
+void appendReceived(std::string& body, const char* data, size_t len) {
+  size_t need = body.size() + len + base::kJsonReadRoom;
+  if (body.capacity() < need) body.reserve(std::max(need, 2 * body.capacity()));
+  body.append(data, len);
+}
+
 std::string HttpResponse::header(const std::string& name) const {
   return headerIn(headers, name);
 }

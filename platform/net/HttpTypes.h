@@ -56,6 +56,10 @@ struct HttpResponse {
   std::string header(const std::string& name) const;  // case-insensitive, "" when absent
 };
 
+// Appends bytes received to a body, keeping base::kJsonReadRoom free after its end so that
+// the body is parsed as JSON in place; grows the body's capacity geometrically.
+void appendReceived(std::string& body, const char* data, size_t len);
+
 using Completion = std::function<void(const HttpResponse&)>;
 // Bytes received so far and the total when known (else -1).
 using Progress = std::function<void(int64_t received, int64_t total)>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/store/AtomicFile.h"
@@ -134,6 +135,10 @@ std::shared_ptr<HttpTask> InProcessHttpClient::send(HttpRequest request, Complet
         }
       } else {
         resp.body = std::move(sres.body);
+        // Room after the body's end, as a body received over the network has, so that it is
+        // parsed as JSON in place.
+        if (resp.body.capacity() - resp.body.size() < base::kJsonReadRoom)
+          resp.body.reserve(resp.body.size() + base::kJsonReadRoom);
       }
     }
     task->markFinished();

@@ -17,7 +17,7 @@ std::shared_ptr<HttpClient> JsonSession::client() const {
   return client_ ? client_ : HttpClient::shared();
 }
 
-std::optional<base::Value> JsonSession::parseContainer(std::string_view text) {
+std::optional<base::Value> JsonSession::parseContainer(const std::string& text) {
   auto v = base::parseJson(text, "server reply");
   if (!v || !(v->is_object() || v->is_array())) return std::nullopt;
   return v;

@@ -41,8 +41,9 @@ class JsonSession {
 
   // The decision on one reply.
   static std::variant<base::Value, NetError> interpret(const HttpResponse& response);
-  // A JSON object or array, else nothing (a bare number or text is not a reply).
-  static std::optional<base::Value> parseContainer(std::string_view text);
+  // A JSON object or array, else nothing (a bare number or text is not a reply). A text with
+  // base::kJsonReadRoom free after it is read in place; any other is copied first.
+  static std::optional<base::Value> parseContainer(const std::string& text);
 
  private:
   std::shared_ptr<HttpClient> client() const;

@@ -8,10 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 namespace store {
@@ -143,9 +143,15 @@ bool appendToFile(const std::filesystem::path& path, std::string_view data) {
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  // Read straight into a text with room after its end, so that a JSON file is parsed in place.
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  std::string text;
+  text.reserve((ec ? 0 : static_cast<size_t>(size)) + base::kJsonReadRoom);
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  return text;
 }
 
 bool makeDirectories(const std::filesystem::path& dir) {

@@ -19,6 +19,7 @@
 #include "platform/ui/LayoutWalk.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -39,6 +40,9 @@ constexpr double kStackGap = 1;       // texts one above the other closer than t
 constexpr double kCornerGap = 3;      // texts corner to corner closer than this both ways touch
 constexpr double kEdgeSlack = 0;      // ink past the window or what clips it shows cut sooner
 constexpr double kLowContrast = 1.5;  // below this a text cannot be told from its ground
+constexpr double kScreenMargin = 7;   // a text's ink keeps this far from the window's sides
+constexpr double kBoxPadding = 3;     // and this far from the sides of the box it sits in
+constexpr double kBoxContrast = 1.1;  // a ground this far from what is around it is a box
 
 std::string quoted(const std::string& s) {
   std::string t = s;
@@ -244,6 +248,49 @@ bool inkedIn(const draw::ImageRecord& p, const Rect& area) {
   return total > 0 && inked * 10 >= total;
 }
 
+// The colour around a view: the ground of the nearest view around it that has one.
+Color groundAround(const std::vector<Node>& nodes, size_t i) {
+  for (size_t p = nodes[i].parent; p != SIZE_MAX; p = nodes[p].parent) {
+    const Color& c = nodes[p].view->backgroundColor();
+    if (c.a >= 0.5) return c.withAlpha(1);
+  }
+  return Color::white();
+}
+
+// The box a text sits in: the nearest of its view and the views around it whose edges show (a
+// border, a field's frame, a button's picture, a ground unlike what is around it, a picture
+// drawn under it as its tile), or none.
+size_t boxOf(const std::vector<Node>& nodes, size_t i) {
+  for (size_t b = i; b != SIZE_MAX; b = nodes[b].parent) {
+    for (size_t k = nodes[b].parent == SIZE_MAX ? b : nodes[b].parent + 1; k < b; ++k) {
+      auto* iv = dynamic_cast<const ImageView*>(nodes[k].view);
+      if (iv && nodes[k].parent == nodes[b].parent && iv->image().hasPixels() &&
+          within(nodes[i].frame, nodes[k].frame))
+        return k;
+    }
+    const View* v = nodes[b].view;
+    if (v->layer.borderWidth > 0 && v->layer.borderColor.a > 0.1) return b;
+    if (auto* f = dynamic_cast<const TextField*>(v); f && f->borderStyle != BorderStyle::None)
+      return b;
+    if (auto* btn = dynamic_cast<const Button*>(v);
+        btn && !btn->backgroundImageForState(btn->state()).isNull())
+      return b;
+    const Color& c = v->backgroundColor();
+    if (c.a >= 0.5 && contrast(c.withAlpha(1), groundAround(nodes, b)) >= kBoxContrast) return b;
+  }
+  return SIZE_MAX;
+}
+
+// Whether a scroll view around the node scrolls sideways (a strip of tabs, pages): what lies
+// near the window's sides there is brought in by scrolling.
+bool scrollsSideways(const std::vector<Node>& nodes, size_t i) {
+  for (size_t s = nodes[i].scroll; s != SIZE_MAX; s = nodes[s].scroll) {
+    auto* sv = dynamic_cast<const ScrollView*>(nodes[s].view);
+    if (sv && sv->contentSize().width > nodes[s].frame.width + kSlack) return true;
+  }
+  return false;
+}
+
 // What the drawing shows that the view tree does not: texts a view draws itself that stray out
 // of it, texts over texts, lines across texts, pictures over texts and pictures drawn twice.
 template <class Add>
@@ -395,6 +442,51 @@ void drawnFindings(const Recorder& rec, const std::vector<Node>& nodes,
            picName(pa.r) + " over " + quoted(rec.texts[s.rec].text), "at " + fmt(over));
     }
   }
+
+  // Margins: a text's ink a few points from the window's sides and from its box's sides (a
+  // text cut by its view or what clips it is told as cut or outside, not here). The figures of
+  // a chart's scale (three or more numbers or times on one view) stand where the chart puts
+  // them against its axis: they keep only to their box.
+  auto isFigure = [](const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.' || c == '/';
+    });
+  };
+  // The view that shows a text as its own: the chart around a label, or the view drawing it.
+  auto holder = [&](const Node& n) -> const View* {
+    return dynamic_cast<const Label*>(n.view) && n.parent != SIZE_MAX ? nodes[n.parent].view
+                                                                      : n.view;
+  };
+  std::map<const View*, int> figures;
+  for (const auto& s : texts)
+    if (isFigure(rec.texts[s.rec].text)) ++figures[holder(nodes[s.node])];
+  auto scaleFigure = [&](const Node& n, const std::string& text) {
+    return isFigure(text) && figures[holder(n)] >= 3;
+  };
+  for (const auto& s : texts) {
+    const auto& t = rec.texts[s.rec];
+    if (s.area.width < t.ink.width - 0.5) continue;
+    const Node& n = nodes[s.node];
+    auto side = [&](double left, double right, double least, const char* what) {
+      double gap = std::min(left, right);
+      if (gap >= least) return false;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.1f pt from the %s %s edge", gap, what,
+                    left < right ? "left" : "right");
+      tell(Kind::Margin, n, quoted(t.text), std::string(buf) + ", ink " + fmt(t.ink));
+      return true;
+    };
+    if (t.ink.x >= window.x && t.ink.maxX() <= window.maxX() && !scrollsSideways(nodes, s.node) &&
+        !scaleFigure(n, t.text) &&
+        side(t.ink.x - window.x, window.maxX() - t.ink.maxX(), kScreenMargin, "window's"))
+      continue;
+    size_t b = boxOf(nodes, s.node);
+    if (b == SIZE_MAX) continue;
+    const Rect& box = nodes[b].frame;
+    if (box.width >= window.width - kSlack && box.x <= window.x + kSlack) continue;  // the window's
+    if (t.ink.maxY() <= box.y || t.ink.y >= box.maxY()) continue;                    // not in it
+    side(t.ink.x - box.x, box.maxX() - t.ink.maxX(), kBoxPadding, "box's");
+  }
 }
 
 }  // namespace
@@ -417,6 +509,8 @@ const char* LayoutCheck::kindName(Kind kind) {
       return "crossed";
     case Kind::Twice:
       return "twice";
+    case Kind::Margin:
+      return "margin";
   }
   return "?";
 }
@@ -569,6 +663,12 @@ std::vector<LayoutCheck::Finding> LayoutCheck::run(View& root) {
       if (o.floating) {
         covered.insert(n.view);  // out of sight on purpose; not read through the picker
         continue;
+      }
+      // Rows passing under the header their table holds at its top come back when scrolled.
+      if (auto* table = dynamic_cast<const TableView*>(o.view->superviewPtr());
+          table && table->holdsHeaderAtTop(o.view) && n.view->isDescendantOf(table)) {
+        covered.insert(n.view);
+        break;
       }
       bool bar = dynamic_cast<const NavigationBar*>(o.view) != nullptr;
       // Content scrolled up under a bar comes back when scrolled down.

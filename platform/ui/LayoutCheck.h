@@ -19,19 +19,23 @@ namespace ui {
 //   of the window (the navigation bar included): a text when any of its ink is under it, a
 //   picture or control when all of it is (or its top is under a navigation bar), told once
 //   for a control and what it holds; a view floating over the screen for a moment (a
-//   picker) covers nothing;
+//   picker), or a section header a table holds at its top over the rows passing under it,
+//   covers nothing;
 // - placeholder: a named picture without a file, drawn as a grey box;
 // - overlap: two texts whose ink overlaps, runs into each other on one line or all but touches
 //   one above the other or corner to corner, or a picture drawn over a text;
 // - crossed: a straight line (a grid or axis line, a thin bar) drawn across a text's ink;
-// - twice: one picture drawn twice at an offset, the two overlapping.
+// - twice: one picture drawn twice at an offset, the two overlapping;
+// - margin: a text whose ink comes closer than a few points to the left or right edge of the
+//   window, or of the box it sits in (a field's border, a tile, a coloured band or button):
+//   text run up against an edge, as if cut.
 // A text a view draws itself (a chart's scale, a caption) is cut when its ink strays outside
 // the view or what clips it. In a scroll view, what it cannot scroll into the part of it that
 // shows is outside (a screen too short for its buttons, rows past the bounds of a popup).
 // Layers hidden behind a later layer that fills the window are not looked at.
 class LayoutCheck {
  public:
-  enum class Kind { Cut, Contrast, Outside, Covered, Placeholder, Overlap, Crossed, Twice };
+  enum class Kind { Cut, Contrast, Outside, Covered, Placeholder, Overlap, Crossed, Twice, Margin };
   struct Finding {
     Kind kind = Kind::Cut;
     std::string what;    // "\"text\"", "{field text}", "@picture" or the view's kind

@@ -18,6 +18,7 @@ Point ScrollView::clampOffset(Point p) const {
 void ScrollView::setContentOffset(Point p, bool) {
   if (p == boundsOrigin_) return;
   boundsOrigin_ = p;
+  contentOffsetDidChange();
   if (auto* d = scrollDelegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -25,6 +26,7 @@ void ScrollView::setContentInset(const EdgeInsets& e) {
   bool atTop = boundsOrigin_.y == -inset_.top;
   inset_ = e;
   if (atTop) boundsOrigin_.y = -inset_.top;
+  contentOffsetDidChange();
 }
 
 void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {

@@ -55,6 +55,8 @@ class ScrollView : public View {
 
  protected:
   virtual ScrollViewDelegate* scrollDelegate() const { return delegate.lock().get(); }
+  // Called when the content offset moved, before the delegate hears of it.
+  virtual void contentOffsetDidChange() {}
   Point clampOffset(Point p) const;
 
  private:

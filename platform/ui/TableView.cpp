@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -222,6 +223,25 @@ void TableView::layoutSubviews() {
   reloadIfNeeded();
   for (auto& r : rows_)
     if (r.cell) r.cell->setFrame({0, r.y, width(), r.height});
+  pinHeaders();
+}
+
+void TableView::pinHeaders() {
+  if (style_ != TableStyle::Plain) return;
+  const double top = contentOffset().y + contentInset().top;
+  for (auto& sec : sections_) {
+    if (!sec.header || sec.headerH <= 0) continue;
+    // At the top of what shows while its section passes under it, pushed up by the next one.
+    double y = std::max(sec.headerY, std::min(top, sec.footerY - sec.headerH));
+    sec.header->setFrame({0, y, width(), sec.headerH});
+    bringSubviewToFront(sec.header.get());
+  }
+}
+
+bool TableView::holdsHeaderAtTop(const View* v) const {
+  for (const auto& sec : sections_)
+    if (sec.header.get() == v) return std::abs(v->y() - sec.headerY) > 0.01;
+  return false;
 }
 
 void TableView::reloadIfNeeded() {
@@ -317,6 +337,7 @@ void TableView::reloadIfNeeded() {
     y += tableFooter_->height();
   }
   setContentSize({w, y});
+  pinHeaders();
   if (refreshFooter()) refreshFooter()->setFrame({0, std::max(y, height()), w, 50});
   if (selected_) {
     bool still =

@@ -167,12 +167,17 @@ class TableView : public ScrollView {
 
   void layoutSubviews() override;
   std::string kindName() const override { return "TableView"; }
+  // A plain table keeps each section's header at its top while the section's rows scroll
+  // under it: whether v is such a header, held away from its place by the scrolling.
+  bool holdsHeaderAtTop(const View* v) const;
 
  protected:
   ScrollViewDelegate* scrollDelegate() const override { return tableDelegate.lock().get(); }
+  void contentOffsetDidChange() override { pinHeaders(); }
 
  private:
   void reloadIfNeeded();
+  void pinHeaders();
   struct Row {
     IndexPath ip;
     double y;

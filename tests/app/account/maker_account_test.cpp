@@ -226,6 +226,8 @@ TEST_F(MakerAccountRoad, UnlinkingAsksForThePasswordAndReturnsToTheSettings) {
   EXPECT_EQ(field(unlinks[1], "username"), kMail);
   EXPECT_EQ(field(unlinks[1], "sign"), MakerAccount::sign(kMail, kPassword));
   EXPECT_FALSE(prompt->okViewBtn->isHidden());
+  // Its OK stands in the middle of the popup.
+  EXPECT_NEAR(prompt->okViewBtn->center().x, prompt->width() / 2, 0.5);
   // The success page says the link is gone, not that it is about to go.
   EXPECT_EQ(prompt->okMagLabel->text() + " " + prompt->okNameLabel->text(),
             "Maker account of this app: No longer linked");

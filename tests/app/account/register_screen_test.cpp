@@ -10,6 +10,7 @@
 #include "app/core/SettingsKeys.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "tests/support/AppHarness.h"
 
@@ -162,6 +163,43 @@ TEST_F(RegisterScreen, HintsStandUntilTheFieldIsValidOnceOrThePhoneTabIsChosen) 
   d.typeInto(reg->phoneView->phoneNumberTF, "");
   reg->view()->endEditing(true);
   EXPECT_FALSE(reg->popoverView2);
+}
+
+// A hint under the last entry of a tab stands clear of "Send me a PIN": where the block has no
+// room for it, the button and the text under it move down while it stands and come back when it
+// goes; nothing on the screen is covered, crossed or cramped.
+TEST_F(RegisterScreen, AHintUnderTheLastEntryMovesTheButtonClearOfIt) {
+  struct Case {
+    const char* name;
+    bool emailTab;
+    bool moves;  // the e-mail block leaves room for its hint
+  };
+  for (const Case& c : {Case{"phone", false, true}, Case{"e-mail", true, false}}) {
+    SCOPED_TRACE(c.name);
+    AppHarness app(env, {.registered = false, .wearable = false});
+    app.launch();
+    auto reg = app.app()->registerController;
+    auto& d = app.driver();
+    const double home = reg->registerButton->y();
+    if (c.emailTab) d.tap(L("reg_email"));
+    auto first = c.emailTab ? reg->emailTF : reg->phoneView->phoneNumberTF;
+    auto second = c.emailTab ? reg->repeatEmailTF : reg->phoneView->repeatPhoneTF;
+    d.typeInto(first, c.emailTab ? "a@b.cc" : "3331234567");
+    d.typeInto(second, c.emailTab ? "a@b.cd" : "3331234568");
+    reg->view()->endEditing(true);
+    env.advance(1);
+    ASSERT_TRUE(c.emailTab ? reg->popoverView1 : reg->popoverView2);
+    EXPECT_EQ(reg->registerButton->y() > home, c.moves);
+    EXPECT_GE(reg->bottomLabel->y(), reg->registerButton->bottom() + 20);
+    for (const auto& f : ui::LayoutCheck::run(*ui::Application::shared()->keyWindow()))
+      ADD_FAILURE() << f.line();
+    // The same entry twice: the hint goes, the button comes back.
+    second->setText(first->text());
+    d.typeInto(second, "");
+    reg->view()->endEditing(true);
+    env.advance(1);
+    EXPECT_DOUBLE_EQ(reg->registerButton->y(), home);
+  }
 }
 
 // The tap on a field beside a standing hint puts the hint away and starts editing the field,

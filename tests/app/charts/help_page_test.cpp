@@ -8,6 +8,7 @@
 
 #include "app/charts/HelpVC.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/WindowTest.h"
 
@@ -81,6 +82,24 @@ TEST_F(HelpPage, EveryPageShowsItsSectionsInOrderAndEndsItsContent76PointsBelowT
     help->left2();
     env.advance(1);
     EXPECT_FALSE(home->presentedViewController());
+  }
+}
+
+// Each page read from top to bottom, a screen at a time: nothing cut, covered, run together or
+// against an edge (the ECG page's rhythm icons stand clear of their headings).
+TEST_F(HelpPage, EveryPageReadsRightFromTopToBottom) {
+  for (int64_t page = 0; page <= 6; ++page) {
+    SCOPED_TRACE(page);
+    auto help = present(page);
+    auto& scroll = *help->scrollView;
+    const double end = scroll.contentSize().height - scroll.height();
+    for (double y = 0;; y = std::min(end, y + scroll.height() / 2)) {
+      scroll.setContentOffset({0, y});
+      for (const auto& f : ui::LayoutCheck::run(*window)) ADD_FAILURE() << y << ": " << f.line();
+      if (y >= end) break;
+    }
+    help->left2();
+    env.advance(1);
   }
 }
 

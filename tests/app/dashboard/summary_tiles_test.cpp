@@ -5,10 +5,12 @@
 #include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/dashboard/MyTimelineView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/LayoutCheck.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -93,6 +95,59 @@ TEST(SleepWord, OwnNightIsChainedFromTheDetailFile) {
   EXPECT_EQ(MyTimelineView::deepSleepMinutes(*sleep, details), 90 + 45);
 }
 
+// A night's totals count the time its records cover once: records repeated, contained in one
+// another or overlapping (a night from the wearable over a downloaded one) never make a night
+// longer than from its first record's start to its last record's end.
+TEST(SleepTotalsOfANight, TimeTwoRecordsCoverCountsOnce) {
+  testing_support::TestEnv env;
+  const struct {
+    const char* name;
+    EachModelList night;
+    int64_t deep, light, wakeups;
+  } cases[] = {
+      {"back to back",
+       {rec("SLEEP LIGHT", "2016-05-06 23:00:00", "60"),
+        rec("SLEEP DEEP", "2016-05-07 00:00:00", "1:30"),
+        rec("TURN OVER", "2016-05-07 00:40:00", "")},
+       90,
+       60,
+       1},
+      {"the same record twice",
+       {rec("SLEEP DEEP", "2016-05-07 00:00:00", "90"),
+        rec("SLEEP DEEP", "2016-05-07 00:00:00", "90"), rec("TURN OVER", "2016-05-07 00:40:00", ""),
+        rec("TURN OVER", "2016-05-07 00:40:00", "")},
+       90,
+       0,
+       1},
+      {"one inside another: the earlier one holds the time",
+       {rec("SLEEP LIGHT", "2016-05-07 00:00:00", "120"),
+        rec("SLEEP DEEP", "2016-05-07 00:30:00", "30")},
+       0,
+       120,
+       0},
+      {"overlapping: only the later part of the second counts",
+       {rec("SLEEP DEEP", "2016-05-07 01:00:00", "60"),
+        rec("SLEEP LIGHT", "2016-05-07 00:00:00", "90")},
+       30,
+       90,
+       0},
+      {"in any order",
+       {rec("SLEEP LIGHT", "2016-05-07 03:00:00", "60"),
+        rec("SLEEP LIGHT", "2016-05-07 01:00:00", "60")},
+       0,
+       120,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SleepTotals t = SleepTotals::of(c.night);
+    EXPECT_EQ(t.deep, c.deep);
+    EXPECT_EQ(t.light, c.light);
+    EXPECT_EQ(t.wakeups, c.wakeups);
+    EXPECT_EQ(t.total(), c.deep + c.light);
+  }
+}
+
 TEST(TileTime, DayMonthAndHoursMinutes) {
   EXPECT_EQ(MyTimelineView::ModelDateToNewDate("2016-05-07 08:30:00"), "07/05|08:30");
   EXPECT_EQ(MyTimelineView::ModelDateToNewDate("00/00 00:00"), "00/00|00:00");
@@ -151,6 +206,18 @@ TEST_F(Tiles, LatestOfEachKindAcrossDaysAndEmptyTiles) {
   EXPECT_EQ(tiles->bp_sys->text(), "--");
   EXPECT_EQ(tiles->distance->text(), "-- " + L("step_m"));
   EXPECT_EQ(tiles->distance_detail->text(), "-- " + L("step_ft"));
+}
+
+// The longest words keep clear of their tiles' sides: nothing cut or run up against an edge.
+TEST_F(Tiles, LongWordsStayInsideTheirTiles) {
+  show({{rec("Fatigue", "2016-05-07 08:30:00", "Very tired"),
+         rec("Blood Pressure", "2016-05-07 08:00:00", "135/88")}});
+  EXPECT_EQ(tiles->energy->text(), L("Fatigue_verytired"));
+  auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+  root->setBackgroundColor(ui::Color::white());
+  tiles->setOrigin({0, 64});
+  root->addSubview(tiles);
+  for (const auto& f : ui::LayoutCheck::run(*root)) ADD_FAILURE() << f.line();
 }
 
 TEST_F(Tiles, SleepTileWordAndTotal) {

@@ -13,7 +13,9 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
 #include "sim/servers/DeviceListActions.h"
@@ -167,6 +169,10 @@ TEST_F(DeviceListTest, RenameSendsTheRowsIdentityAndReloads) {
   ASSERT_TRUE(cell);
   app.driver().tap(cell->editButton);
   EXPECT_TRUE(cell->nameTextField->isEnabled());
+  // The button says, readably and in the app's language, that a second press saves.
+  EXPECT_EQ(cell->editButton->currentTitle(), L("button_done"));
+  for (const auto& f : ui::LayoutCheck::run(*ui::Application::shared()->keyWindow()))
+    ADD_FAILURE() << f.line();
   cell->nameTextField->setText("Spare band");
   app.driver().tap(cell->editButton);
   env.advance(1);

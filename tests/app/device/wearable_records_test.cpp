@@ -225,10 +225,10 @@ TEST(SleepNights, GapsOfMoreThanTenHoursSplitNightsAndSummariesAddMinutes) {
   testing_support::TestEnv env;
   EachModelList records = {
       sleepRecord("2026-01-05 00:00:00", "SLEEP LIGHT", "200"),
-      sleepRecord("2026-01-05 00:03:20", "TURN OVER", ""),
-      sleepRecord("2026-01-05 00:03:20", "SLEEP DEEP", "237"),
+      sleepRecord("2026-01-05 03:20:00", "TURN OVER", ""),
+      sleepRecord("2026-01-05 03:20:00", "SLEEP DEEP", "237"),
       // Eleven hours later: the next night.
-      sleepRecord("2026-01-05 11:07:17", "SLEEP LIGHT", "30"),
+      sleepRecord("2026-01-05 18:20:00", "SLEEP LIGHT", "30"),
   };
   auto nights = ZuvoBLETool::SleepDataGrouping(records);
   ASSERT_EQ(nights.size(), 2u);
@@ -237,8 +237,14 @@ TEST(SleepNights, GapsOfMoreThanTenHoursSplitNightsAndSummariesAddMinutes) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->measuretype, "Sleep");
   EXPECT_EQ(first->measureData, "07:17:00");  // 437
-  EXPECT_EQ(first->measuredate, "2026-01-05 00:03:20");
+  EXPECT_EQ(first->measuredate, "2026-01-05 03:20:00");
   EXPECT_EQ(ZuvoBLETool::sleepSummary(nights[1])->measureData, "00:30:00");
+  // Records over time already held (the night delivered twice, a deep period inside a light
+  // one) do not make the night longer than from its first start to its last end.
+  EachModelList twice = nights[0];
+  twice.insert(twice.end(), nights[0].begin(), nights[0].end());
+  twice.push_back(sleepRecord("2026-01-05 01:00:00", "SLEEP DEEP", "60"));
+  EXPECT_EQ(ZuvoBLETool::sleepSummary(twice)->measureData, "07:17:00");
 
   EXPECT_FALSE(ZuvoBLETool::sleepSummary({sleepRecord("2026-01-05 00:00:00", "TURN OVER", "")}));
   EXPECT_TRUE(ZuvoBLETool::SleepDataGrouping({}).empty());

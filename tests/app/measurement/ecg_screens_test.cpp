@@ -405,6 +405,8 @@ TEST_F(CombinedTest, PhasesAtTheirSecondsAndThreeRecordsStoredWithTheirSampleFil
   EXPECT_FALSE(vc->showLab->isHidden());
   EXPECT_TRUE(driver.screenContains(L("add_second_prompt"))) << screen();
   EXPECT_TRUE(showsImage(vc->ShowView, "手"));
+  // The prompt stands clear of the waveform's grid: nothing crosses or covers it.
+  for (const auto& f : ui::LayoutCheck::run(*window)) ADD_FAILURE() << f.line();
   at(44);
   EXPECT_EQ(vc->countDownLbl->text(), "81'");
   EXPECT_TRUE(driver.screenContains(L("add_second_prompt")));

@@ -27,23 +27,8 @@
 namespace {
 
 using report_tests::L;
+using report_tests::numbersIn;
 using testing_support::AppHarness;
-
-// The whole numbers a text shows, in order: "07 h 05 min" gives 7 and 5.
-std::vector<long long> numbersIn(const std::string& text) {
-  std::vector<long long> out;
-  for (size_t i = 0; i < text.size();) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    long long v = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-      v = v * 10 + (text[i++] - '0');
-    out.push_back(v);
-  }
-  return out;
-}
 
 // The hour of a record's "yyyy-MM-dd HH:mm:ss" date: its bucket on the report's day chart.
 size_t hourOf(const EachModel& r) {

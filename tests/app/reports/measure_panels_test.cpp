@@ -85,12 +85,17 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
   EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
   EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   select(r, MyReportVC::SLEEP, 1);
-  EXPECT_EQ(r->Duration_label->text(), "07 h 45 min");  // the week's mean night
+  // The card stands under the date of the week's last night and reads that night (7:30), not
+  // the week's mean night (7:45); so does the month's.
+  EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
+  EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   // Thursday's night as its day page reads it: 1:52 deep and 5:38 light.
   EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->deep_arr[4]), 112);
   EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->light_arr[4]), 338);
   select(r, MyReportVC::SLEEP, 2);
   EXPECT_EQ(r->sleep_View->number, 31);
+  EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
+  EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   EXPECT_TRUE(app.driver().screenContains(L("Deep_sleep")));
 }
 

@@ -412,7 +412,7 @@ TEST_F(ReportPages, HeartRatePageShowsFiguresOnlyForASuccessfulReplyWithRows) {
     EXPECT_EQ(report->bpmlabel->text(), c.avg + bpm);
     EXPECT_EQ(report->maxlabel->text(), c.max);
     EXPECT_EQ(!report->hr_View->dataSource.is_null(), c.chartData);
-    EXPECT_TRUE(report->shareImage.hasPixels());
+    EXPECT_TRUE(report->shareImage().hasPixels());
   }
 }
 

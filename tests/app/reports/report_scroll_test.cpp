@@ -23,6 +23,7 @@
 #include "app/reports/ReportPanelText.h"
 #include "app/shell/AppDelegate.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/draw/Text.h"
 #include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -135,7 +136,7 @@ TEST_F(ScrollReport, OpensOnTheHeartRateDayAndRedrawsWithTheFreshReply) {
   EXPECT_EQ(report->bpmlabel->text(), "80 " + L("Myreport_Hr_info_bpm"));
   EXPECT_EQ(report->maxlabel->text(), "100");
   EXPECT_EQ(report->hr_View->number, 24);
-  EXPECT_TRUE(report->shareImage.hasPixels());
+  EXPECT_TRUE(report->shareImage().hasPixels());
   // The action row holds three buttons; the list swaps them for the trend button and back.
   ASSERT_EQ(report->third_segmentedControl.size(), 3u);
   for (int i = 0; i < 2; ++i) {
@@ -246,6 +247,20 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   const Value readings = Value::array({{{"avgBr", 16}, {"count", 1}}});
   r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 16}, {"info", readings}}, 24);
   EXPECT_EQ(r->PER_label->text(), "16");
+  // The chart's top scale figure stands clear of the bordered card above it, not on its border.
+  {
+    double cardBottom = 0;
+    for (const auto& v : r->scrollView->subviews())
+      if (v->borderWidth() > 0) cardBottom = std::max(cardBottom, v->bottom());
+    std::shared_ptr<ui::Label> top;
+    for (const auto& l : r->br_View->axisLabelViews())
+      if (l->text() == "75") top = l;
+    ASSERT_TRUE(top);
+    auto fit = draw::fitText(draw::AttributedString(top->text()), top->drawnStyle(), top->bounds(),
+                             draw::VerticalAlign::Center);
+    const double inkTop = top->convertRect(fit.ink, r->scrollView.get()).y;
+    EXPECT_GE(inkTop, cardBottom + 2);
+  }
   r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 0}, {"info", Value::array()}},
                                     24);
   EXPECT_EQ(r->PER_label->text(), "--");
@@ -347,11 +362,11 @@ TEST_F(ScrollReport, OnlyTheReplyOfThePageOnDisplayRedrawsIt) {
   auto r = open();
   auto chart = r->hr_View;
   // A week reply while the day shows: cached, not drawn; the share picture is taken again.
-  r->shareImage = {};
+  r->shareSource = nullptr;
   announce("getWeekHrMyreport.do", {{"statusCode", 1}, {"avgHr", 99}});
   env.runUntilIdle();
   EXPECT_EQ(r->hr_View, chart);
-  EXPECT_TRUE(r->shareImage.hasPixels());
+  EXPECT_TRUE(r->shareImage().hasPixels());
   // A good day reply is drawn after the handler returns.
   Value good = {{"statusCode", 1},
                 {"avgHr", 64},
@@ -731,7 +746,7 @@ TEST(ScrollReportRoad, EveryPageAndPeriodOverThirtySeededDays) {
           EXPECT_NE(r->Wakeups_label->text(), L("Wakeups_label_str"));
           break;
       }
-      EXPECT_TRUE(r->shareImage.hasPixels());
+      EXPECT_TRUE(r->shareImage().hasPixels());
     }
   }
   // The ECG history: the newest recording downloads and replays; the page goes out by mail.

@@ -98,19 +98,30 @@ TEST_F(SideMenuTest, MenuButtonOpensBothSectionsExpandedEvenAfterCollapsing) {
   EXPECT_EQ(m->loginCountLabel->text(), "+39 333 1234567");
 }
 
-TEST_F(SideMenuTest, ScrolledListShowsEveryHeaderAndRowClearOfTheOthers) {
+TEST_F(SideMenuTest, ScrolledListKeepsTheSectionsHeaderAtTheTop) {
   app.launch();
   openMenu();
   auto table = menu()->tableView;
   app.driver().window()->layoutIfNeeded();
   const double reach = table->contentSize().height - table->height();
   ASSERT_GT(reach, 0) << "both sections open fill more than the screen";
-  // The headers scroll with the rows: at no offset does one lie over a row.
+  // A header stays at the top while its section's rows pass under it: at every offset the top
+  // of the list is a titled header, never a row or a bare band; nothing is cut or covered.
+  const ui::Point top = table->convertPoint({table->width() / 2, 5}, nullptr);
   for (double y : {10.0, 25.0, 60.0, 61.0, reach / 2, reach}) {
+    SCOPED_TRACE(y);
     table->setContentOffset({0, y});
+    auto hit = app.driver().window()->hitTest(top);
+    ASSERT_TRUE(hit);
+    bool inHeader = false;
+    for (int s = 0; s < 2; ++s) {
+      auto header = table->headerViewForSection(s);
+      if (hit.get() == header.get() || hit->isDescendantOf(header.get())) inHeader = true;
+    }
+    EXPECT_TRUE(inHeader) << hit->kindName();
     std::vector<std::string> found;
     for (const auto& f : ui::LayoutCheck::run(*app.driver().window())) found.push_back(f.line());
-    EXPECT_EQ(found, std::vector<std::string>{}) << "scrolled " << y;
+    EXPECT_EQ(found, std::vector<std::string>{});
   }
 }
 

@@ -8,6 +8,8 @@
 #include "app/wecare/UserCellFollower.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LayoutCheck.h"
 #include "sim/servers/HomeRecords.h"
 #include "tests/app/wecare/WeCareWorld.h"
 
@@ -73,6 +75,40 @@ TEST_F(PersonScreenTest, RowOpensThePersonWithFoldedDaysLatestFirst) {
   // The header of the first day names its weekday.
   std::string today = text::formatDate("yyyy-MM-dd", env.clock().now());
   EXPECT_TRUE(app.driver().screenContains(WCUserInfo::weekdayStringFromDateStr(today)));
+}
+
+// A person with no measurements shows no day headers (a header without data has no date); a
+// long name shrinks in the switcher and the head, the switcher's arrow stays on the screen, and
+// nothing is cut, covered or cramped.
+TEST_F(PersonScreenTest, APersonWithoutDataOrWithALongNameReadsRight) {
+  sim::People::addUser(app.server(), {4, "Maximiliana-Alessandra Bellincioni", "", "", "", "2"});
+  FriendsManage::follow(app.server(), 1, 4);
+  screen->navigationController()->dismissViewController(false);
+  env.advance(1);
+  screen = openWeCare();
+  ASSERT_TRUE(screen);
+  struct Case {
+    const char* name;
+    size_t days;
+  };
+  for (const Case& c : {Case{"Cleo", 0}, Case{"Maximiliana-Alessandra Bellincioni", 0}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(app.driver().tap(c.name)) << app.screen();
+    env.advance(2);
+    auto person =
+        std::dynamic_pointer_cast<WCUserInfo>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(person) << app.screen();
+    EXPECT_EQ(person->arrayData3.size(), c.days);
+    EXPECT_EQ(person->tableView->numberOfSections(), static_cast<int>(c.days));
+    auto arrow = person->friendBtn->imageView();
+    ASSERT_TRUE(arrow);
+    ui::Rect shown = arrow->convertRect(arrow->bounds(), person->view().get());
+    EXPECT_LE(shown.maxX(), ui::Screen::width() - 5);
+    for (const auto& f : ui::LayoutCheck::run(*ui::Application::shared()->keyWindow()))
+      ADD_FAILURE() << f.line();
+    person->navigationController()->popViewController(false);
+    env.advance(1);
+  }
 }
 
 TEST_F(PersonScreenTest, PendingPersonGivesThePromptAndNothingIsPushed) {
@@ -187,9 +223,9 @@ TEST_F(PersonScreenTest, SwitcherChangesThePersonAndLeadsHome) {
   EXPECT_EQ(person->nameU->text(), "Cleo");
   EXPECT_EQ(person->friendBtn->titleForState(ui::Normal), L("weCare_UserInfo") + " > Cleo");
   EXPECT_EQ(person->HInfo->followerInfoDic["name"], "Cleo");
-  // Cleo has no records: three days without rows, whose headers show no date.
-  ASSERT_EQ(person->arrayData3.size(), 3u);
-  for (const auto& day : person->arrayData3) EXPECT_TRUE(day.dayData->dataInfo.empty());
+  // Cleo has no records: no day is shown (a header without rows would have no date).
+  EXPECT_TRUE(person->arrayData3.empty());
+  EXPECT_EQ(person->tableView->numberOfSections(), 0);
 
   app.clearPosted();
   ASSERT_TRUE(app.driver().tap(person->friendBtn));

@@ -9,6 +9,8 @@
 #include "app/wecare/NewDetailVC.h"
 #include "app/wecare/NewWeCare.h"
 #include "app/wecare/TimeLineCell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LayoutCheck.h"
 #include "sim/servers/HomeRecords.h"
 #include "tests/app/wecare/WeCareWorld.h"
 
@@ -42,10 +44,10 @@ class SecondPersonTest : public WeCareWorld {
     return std::dynamic_pointer_cast<NewDetailVC>(nav->topViewController());
   }
   // The screen on its own with a given detail.
-  std::shared_ptr<NewDetailVC> openWith(const Value& detail) {
+  std::shared_ptr<NewDetailVC> openWith(const Value& detail, const std::string& name = "Ann") {
     auto screen = std::make_shared<NewDetailVC>();
     screen->DetailModel = FollowingDetailModel::dictionaryToModel(detail);
-    screen->FriendName = "Ann";
+    screen->FriendName = name;
     nav = std::make_shared<BaseNavigationController>(std::make_shared<ui::ViewController>());
     app.app()->window->frontController()->presentViewController(nav, false, nullptr);
     nav->pushViewController(screen, false);
@@ -106,17 +108,31 @@ class ShareBand : public SecondPersonTest, public testing::WithParamInterface<Ba
 
 TEST_P(ShareBand, ListsTheKindsSharedInItsOrder) {
   auto p = openWith(GetParam().flags);
-  std::string expected = "    " + L("weCare_following_sharesWithYou") + ":  ";
-  for (const char* k : GetParam().kinds) expected += L(k);
-  expected.pop_back();
+  std::string expected = L("weCare_following_sharesWithYou") + ":";
+  std::string kinds;
+  for (const char* k : GetParam().kinds) kinds += L(k);
+  if (!kinds.empty()) kinds.pop_back();
+  expected += kinds;
   EXPECT_EQ(p->ShareLabel->text(), expected);
 }
 
 // The band says what the followed person shares with the user, the kinds parted by a comma and
-// a blank.
+// a blank; no blanks pad its start: it stands 15 in from both sides, its second line too.
 TEST_F(SecondPersonTest, ShareBandReadsWhatThePersonSharesWithTheUser) {
   auto p = openWith({{"careBloodPressure", 1}, {"careSleepQuality", 1}});
-  EXPECT_EQ(p->ShareLabel->text(), "    Shares with you:   Blood pressure, Sleep");
+  EXPECT_EQ(p->ShareLabel->text(), "Shares with you: Blood pressure, Sleep");
+  EXPECT_EQ(p->ShareLabel->x(), 15);
+  EXPECT_EQ(p->ShareLabel->right(), ui::Screen::width() - 15);
+}
+
+// A long name shrinks in the switcher and the head instead of being cut; the switcher stays 15
+// in from the screen's sides.
+TEST_F(SecondPersonTest, ALongNameShrinksToFit) {
+  auto p = openWith({{"careBloodPressure", 1}}, "Maximiliana-Alessandra Bellincioni");
+  EXPECT_GE(p->titleTextField->x(), 15 - 0.01);
+  EXPECT_LE(p->titleTextField->right(), ui::Screen::width() - 15 + 0.01);
+  for (const auto& f : ui::LayoutCheck::run(*ui::Application::shared()->keyWindow()))
+    ADD_FAILURE() << f.line();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShareBand,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/FormEncoding.h"
@@ -403,6 +404,41 @@ TEST_F(CurlTest, TextRepliesEncodedAsTheClientTakesThem) {
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(result->has_value());
   EXPECT_EQ(store::readFile(dest), csv);
+}
+
+// A JSON body is read in place only when room is free after its end: a reply received by
+// either client, and a file read back, keep it, whatever their length.
+TEST_F(CurlTest, RepliesAndFilesKeepRoomAfterTheirText) {
+  auto roomAfter = [](const std::string& text) { return text.capacity() - text.size(); };
+  auto inProcess = std::make_shared<net::InProcessHttpClient>();
+  inProcess->mount("http://app.test/", app);
+  for (size_t length : {size_t{0}, size_t{15}, size_t{16384}, size_t{200000}, size_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    std::string text = "[\"" + std::string(length, 'x') + "\"]";
+    app->route("long.do", [text](const net::ServerRequest&, FakeAppServer&) {
+      return net::ServerResponse{200, "application/json", text};
+    });
+    for (const std::shared_ptr<net::HttpClient>& c :
+         std::vector<std::shared_ptr<net::HttpClient>>{client, inProcess}) {
+      std::optional<std::string> got;
+      size_t room = 0;
+      std::string base = c == client ? url("long.do") : "http://app.test/long.do";
+      c->send(net::JsonSession::get(base, {}), [&](const net::HttpResponse& r) {
+        got = r.body;
+        room = roomAfter(r.body);
+      });
+      env.advance(0.001);
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, text);
+      EXPECT_GE(room, base::kJsonReadRoom);
+    }
+    auto path = store::Sandbox::documents() / "long.json";
+    ASSERT_TRUE(store::writeFileAtomically(path, text));
+    auto read = store::readFile(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, text);
+    EXPECT_GE(roomAfter(*read), base::kJsonReadRoom);
+  }
 }
 
 TEST_F(CurlTest, RepliesArriveAtTheVirtualInstantOfTheRequest) {

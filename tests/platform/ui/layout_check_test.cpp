@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "tests/support/WindowTest.h"
@@ -94,7 +96,7 @@ TEST_F(LayoutCheckTest, WhiteTitleOnWhiteIsFoundAndDarkOnWhiteIsNot) {
 
 TEST_F(LayoutCheckTest, HeaderUnderTheNavigationBarIsFound) {
   // A screen whose content starts at y 0 under a bar from 20 to 64.
-  auto header = label({0, 20, 320, 30}, "Link your account");
+  auto header = label({15, 20, 290, 30}, "Link your account");
   auto logo = std::make_shared<ImageView>(Rect{100, 30, 120, 120});
   logo->setImage(draw::ImageContext({10, 10}, 1).finish().withName("logo"));
   screen->addSubview(logo);
@@ -433,6 +435,120 @@ TEST_F(LayoutCheckTest, WhatAScrollViewCannotScrollToIsOutside) {
   EXPECT_EQ(found(), std::vector<std::string>{"outside: \"Bands, chargers and more\""});
   home->setContentSize({320, 560});
   EXPECT_EQ(found(), std::vector<std::string>{});
+}
+
+// Margins: a text run up against a side of the window or of the box it sits in is found; the
+// same text a few points in, in a box that does not show, in a strip that scrolls sideways, or
+// a chart's scale of figures by its axis is not.
+TEST_F(LayoutCheckTest, ATextAgainstTheWindowsSideOrItsBoxsSideIsFound) {
+  struct Case {
+    const char* name;
+    std::function<void(View&)> build;
+    std::vector<std::string> found;
+  };
+  auto text = [](View& on, const Rect& r, const std::string& t, TextAlign align = TextAlign::Left,
+                 double size = 17) {
+    auto l = std::make_shared<Label>(r);
+    l->setText(t);
+    l->setFont(Font::system(size));
+    l->setTextAlignment(align);
+    on.addSubview(l);
+    return l;
+  };
+  auto boxed = [](View& on, const Rect& r, const Color& ground, double border) {
+    auto b = std::make_shared<View>(r);
+    b->setBackgroundColor(ground);
+    b->setBorderWidth(border);
+    b->setBorderColor(Color::rgb(200, 200, 200));
+    on.addSubview(b);
+    return b;
+  };
+  const Case cases[] = {
+      {"a title across the window, its ends at the sides",
+       [&](View& s) {
+         auto l = text(s, {0, 100, 320, 40}, "Measurement complete", TextAlign::Center, 28);
+         l->sizeToFit();
+         l->setFrame({0, 100, 320, l->height()});
+         l->setFont(Font::system(28 * 316 / l->sizeThatFits({1000, 100}).width));
+       },
+       {"margin: \"Measurement complete\""}},
+      {"a title ending 3 points from the right side",
+       [&](View& s) {
+         text(s, {150, 100, 167, 30}, "Mood and fatigue", TextAlign::Right);
+       },
+       {"margin: \"Mood and fatigue\""}},
+      {"a line starting at the left side",
+       [&](View& s) {
+         text(s, {0, 100, 200, 30}, "Sleep");
+       },
+       {"margin: \"Sleep\""}},
+      {"a title 15 points in",
+       [&](View& s) {
+         text(s, {15, 100, 290, 30}, "Sleep");
+       },
+       {}},
+      {"a field's text on its border",
+       [&](View& s) {
+         text(*boxed(s, {40, 100, 240, 34}, Color::white(), 1), {0, 2, 200, 30}, "name");
+       },
+       {"margin: \"name\""}},
+      {"the same text inset in its border",
+       [&](View& s) {
+         text(*boxed(s, {40, 100, 240, 34}, Color::white(), 1), {8, 2, 200, 30}, "name");
+       },
+       {}},
+      {"a word filling a coloured tile",
+       [&](View& s) {
+         auto tile = boxed(s, {100, 100, 100, 40}, Color::rgb(227, 17, 111), 0);
+         auto l = text(*tile, {0, 0, 100, 40}, "Very tired", TextAlign::Center);
+         tile->setWidth(l->sizeThatFits({1000, 40}).width + 2);
+         l->setWidth(tile->width());
+       },
+       {"margin: \"Very tired\""}},
+      {"a word filling the picture of its tile",
+       [&](View& s) {
+         auto tile = boxed(s, {100, 100, 100, 60}, Color::clear(), 0);
+         auto picture = std::make_shared<ImageView>(tile->bounds());
+         picture->setImage(draw::ImageContext({10, 10}, 1).finish().withName("tile"));
+         tile->addSubview(picture);
+         auto l = text(*tile, {0, 0, 100, 60}, "Very tired", TextAlign::Center);
+         tile->setWidth(l->sizeThatFits({1000, 60}).width + 2);
+         picture->setWidth(tile->width());
+         l->setWidth(tile->width());
+       },
+       {"margin: \"Very tired\""}},
+      {"a white panel on white is no box",
+       [&](View& s) {
+         text(*boxed(s, {100, 100, 150, 40}, Color::white(), 0), {0, 0, 140, 40}, "Tired");
+       },
+       {}},
+      {"a chart's scale of figures by its axis at the left side",
+       [&](View& s) {
+         auto chart = boxed(s, {0, 100, 320, 200}, Color::white(), 0);
+         for (int i = 0; i < 3; ++i)
+           text(*chart, {1, 60.0 * i, 30, 20}, std::to_string(75 - 25 * i));
+       },
+       {}},
+      {"one figure alone at the left side",
+       [&](View& s) {
+         text(*boxed(s, {0, 100, 320, 200}, Color::white(), 0), {1, 0, 30, 20}, "75");
+       },
+       {"margin: \"75\""}},
+      {"a strip of tabs that scrolls sideways",
+       [&](View& s) {
+         auto strip = std::make_shared<ScrollView>(Rect{0, 100, 320, 40});
+         strip->setContentSize({640, 40});
+         text(*strip, {0, 0, 80, 40}, "Sleep");
+         s.addSubview(strip);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& v : screen->subviews()) v->removeFromSuperview();
+    c.build(*screen);
+    EXPECT_EQ(found(), c.found);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "tests/support/TestEnv.h"
 
@@ -170,6 +171,17 @@ TEST_F(UiTest, TapsGoToControlsThenRecognizersThenCells) {
   EXPECT_EQ(bodyTaps, 1);
 }
 
+// A table on the controller's view with rows as its data source and delegate.
+template <class R>
+std::shared_ptr<TableView> tableOn(ViewController& a, const std::shared_ptr<R>& rows,
+                                   const Rect& frame, TableStyle style = TableStyle::Plain) {
+  auto table = std::make_shared<TableView>(frame, style);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  a.view()->addSubview(table);
+  return table;
+}
+
 class Rows : public TableViewDataSource,
              public TableViewDelegate,
              public GestureRecognizerDelegate {
@@ -205,10 +217,7 @@ TEST_F(UiTest, TableRowsReuseCellsAndSelectThroughTheDriver) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<Rows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 300));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 300));
   int bodyTaps = 0;
   auto g = std::make_shared<GestureRecognizer>([&](GestureRecognizer&) { ++bodyTaps; });
   g->delegate = rows;
@@ -237,6 +246,58 @@ TEST_F(UiTest, TableRowsReuseCellsAndSelectThroughTheDriver) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "| Alpha · 0"), lines.end());
 }
 
+// Two titled sections of ten rows each.
+class TwoSections : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfSectionsInTableView(TableView&) override { return 2; }
+  int tableView_numberOfRowsInSection(TableView&, int) override { return 10; }
+  std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
+                                                                 const IndexPath& ip) override {
+    auto c = std::make_shared<TableViewCell>();
+    c->textLabel()->setText("Row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+    return c;
+  }
+  std::string tableView_titleForHeaderInSection(TableView&, int s) override {
+    return s == 0 ? "First" : "Second";
+  }
+};
+
+// A plain table holds each section's header at its top while the section's rows pass under it,
+// until the section's end pushes it up; a grouped table's headers scroll with the rows. The rows
+// under a held header are not covered: they come back when scrolled back.
+TEST_F(UiTest, APlainTableHoldsEachSectionsHeaderAtItsTop) {
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto rows = std::make_shared<TwoSections>();
+  auto plain = tableOn(*a, rows, Rect(0, 64, 375, 200));
+  plain->layoutIfNeeded();
+  // Section 0: header at 0, rows to 462; section 1: header at 462.
+  struct Case {
+    double offset;
+    double first, second;  // the headers' tops
+    bool held;             // the first header held away from its place
+  };
+  for (const Case& c : {Case{0, 0, 462, false}, Case{100, 100, 462, true},
+                        Case{450, 440, 462, true}, Case{500, 440, 500, true}}) {
+    SCOPED_TRACE(c.offset);
+    plain->setContentOffset({0, c.offset});
+    auto first = plain->headerViewForSection(0), second = plain->headerViewForSection(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(first->y(), c.first);
+    EXPECT_DOUBLE_EQ(second->y(), c.second);
+    EXPECT_EQ(plain->holdsHeaderAtTop(first.get()), c.held);
+    auto views = plain->subviews();
+    EXPECT_EQ(views.back(), second);  // drawn over the rows
+    for (const auto& f : LayoutCheck::run(*w)) ADD_FAILURE() << f.line();
+  }
+  plain->removeFromSuperview();
+  auto grouped = tableOn(*a, rows, Rect(0, 64, 375, 200), TableStyle::Grouped);
+  grouped->layoutIfNeeded();
+  const double place = grouped->headerViewForSection(0)->y();
+  grouped->setContentOffset({0, 100});
+  EXPECT_DOUBLE_EQ(grouped->headerViewForSection(0)->y(), place);
+}
+
 // Rows with a check box each: the driver taps the box of the row its image names.
 class BoxRows : public TableViewDataSource, public TableViewDelegate {
  public:
@@ -262,10 +323,7 @@ TEST_F(UiTest, TappingAControlsImageInARowTapsThatControlNotTheRow) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<BoxRows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 300));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 300));
   Driver d;
   EXPECT_TRUE(d.tap("@box-off"));
   EXPECT_EQ(rows->boxes, std::vector<int>{1});
@@ -453,10 +511,7 @@ TEST_F(UiTest, RowsBelowTheFoldAreScrolledToAndPullingRefreshes) {
   auto a = std::make_shared<ViewController>();
   auto w = makeWindow(a);
   auto rows = std::make_shared<ManyRows>();
-  auto table = std::make_shared<TableView>(Rect(0, 64, 375, 603));
-  table->setDataSource(rows);
-  table->setDelegate(rows);
-  a->view()->addSubview(table);
+  auto table = tableOn(*a, rows, Rect(0, 64, 375, 603));
   Driver d;
   EXPECT_FALSE(d.screenContains("| Row 30"));
   EXPECT_TRUE(d.tap("Row 30"));
