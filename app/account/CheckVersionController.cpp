@@ -50,7 +50,7 @@ std::shared_ptr<CheckVersionController> CheckVersionController::self() {
 
 std::string CheckVersionController::versionLine(const std::string& key,
                                                 const std::string& version) {
-  return text::localized(key) + ":" + version;
+  return text::labelled(text::localized(key), version);
 }
 
 void CheckVersionController::viewDidLoad() {

@@ -27,6 +27,7 @@
 #include "platform/draw/Text.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/system/LocalNotifications.h"
 #include "platform/system/Outbox.h"
 #include "platform/system/PushClient.h"
 #include "platform/text/Localization.h"
@@ -459,6 +460,10 @@ void SettingsViewController::logOut() {
   sys::PushClient::shared().setAlias("");
   // The record of the texts and mails this user sent (SOS texts carry positions).
   sys::Outbox::shared().clear();
+  // This user's notices (SOS outcomes with contacts' numbers, alerts of people followed) and the
+  // icon badge that counts them.
+  sys::LocalNotifications::shared().cancelAll();
+  ui::Application::shared()->setApplicationIconBadgeNumber(0);
   tool->m_peripheral = nullptr;
   base::log("logged out");
   gotoRegisterVC();

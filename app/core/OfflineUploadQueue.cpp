@@ -11,15 +11,12 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/DamagedCopies.h"
 
 namespace {
 
 using queuefile::digestOf;
-using queuefile::flatObjectEnd;
 using queuefile::isDecimal;
-using queuefile::keepCopy;
-using queuefile::skipSpace;
-using queuefile::valueEnd;
 
 constexpr const char* kJournalSuffix = ".journal";
 // The journal's first line: this mark, then the id of the queue file it follows.
@@ -47,8 +44,6 @@ constexpr std::string_view kSentMark = "#sent ";
 constexpr std::string_view kFoldedMark = "#folded ";
 // A journal is folded into the file once it is larger than the file and than this.
 constexpr size_t kFoldMinBytes = size_t{256} << 10;
-// The longest record a damaged file is searched for (records are a few hundred bytes).
-constexpr size_t kMaxSalvagedRecordBytes = size_t{64} << 10;
 
 std::function<void(std::string_view)>& foldStepHook() {
   static std::function<void(std::string_view)> hook;
@@ -62,20 +57,18 @@ std::optional<base::Value> parseValue(std::string_view text) {
   return base::parseJson(text, "offline queue");
 }
 
-// Every whole record in damaged text, in order: each object of texts that parses as one.
+// Every whole record in damaged text, in order: each object of texts that parses as one and
+// starts after the record taken before it.
 template <class Take>
 void salvageRecords(std::string_view s, Take take) {
-  for (size_t at = s.find('{'); at != std::string_view::npos;) {
-    size_t end = flatObjectEnd(s, at, kMaxSalvagedRecordBytes);
-    if (end != std::string_view::npos) {
-      auto v = parseValue(s.substr(at, end - at));
-      if (v && OfflineUploadQueue::isRecord(*v)) {
-        take(*v);
-        at = s.find('{', end);
-        continue;
-      }
+  size_t takenEnd = 0;
+  for (const auto& [start, end] : queuefile::flatObjects(s)) {
+    if (start < takenEnd) continue;
+    auto v = parseValue(s.substr(start, end - start));
+    if (v && OfflineUploadQueue::isRecord(*v)) {
+      take(*v);
+      takenEnd = end;
     }
-    at = s.find('{', at + 1);
   }
 }
 
@@ -83,21 +76,21 @@ void salvageRecords(std::string_view s, Take take) {
 // as one large value); false when the text is not one whole list.
 template <class Take>
 bool readList(std::string_view s, Take take) {
-  size_t at = skipSpace(s, 0);
+  size_t at = base::skipJsonSpace(s, 0);
   if (at >= s.size() || s[at] != '[') return false;
-  at = skipSpace(s, at + 1);
-  if (at < s.size() && s[at] == ']') return skipSpace(s, at + 1) == s.size();
+  at = base::skipJsonSpace(s, at + 1);
+  if (at < s.size() && s[at] == ']') return base::skipJsonSpace(s, at + 1) == s.size();
   while (at < s.size()) {
-    size_t end = valueEnd(s, at);
+    size_t end = base::jsonValueEnd(s, at);
     if (end == std::string_view::npos) return false;
     auto v = parseValue(s.substr(at, end - at));
     if (!v) return false;
     take(*v);
-    at = skipSpace(s, end);
+    at = base::skipJsonSpace(s, end);
     if (at >= s.size()) return false;
-    if (s[at] == ']') return skipSpace(s, at + 1) == s.size();
+    if (s[at] == ']') return base::skipJsonSpace(s, at + 1) == s.size();
     if (s[at] != ',') return false;
-    at = skipSpace(s, at + 1);
+    at = base::skipJsonSpace(s, at + 1);
   }
   return false;
 }
@@ -345,8 +338,11 @@ OfflineUploadQueue::Stored OfflineUploadQueue::readStored(const std::filesystem:
 }
 
 bool OfflineUploadQueue::keepDamagedCopies(const std::filesystem::path& file, Stored& stored) {
-  if (stored.damagedFile && keepCopy(file, *stored.damagedFile)) stored.damagedFile.reset();
-  if (stored.damagedJournal && keepCopy(journalPath(file), *stored.damagedJournal))
+  auto keep = [](const std::filesystem::path& p, const std::string& text) {
+    return store::keepDamagedCopy(p, text, "offline queue");
+  };
+  if (stored.damagedFile && keep(file, *stored.damagedFile)) stored.damagedFile.reset();
+  if (stored.damagedJournal && keep(journalPath(file), *stored.damagedJournal))
     stored.damagedJournal.reset();
   return !stored.damagedFile && !stored.damagedJournal;
 }
@@ -584,18 +580,18 @@ std::string OfflineUploadQueue::elementText(const Record& record) {
 }
 
 bool OfflineUploadQueue::writeWhole(const std::filesystem::path& file) {
-  // Damaged files are kept beside the queue before it replaces them.
+  // Damaged files are kept beside the queue before it replaces them. A copy that cannot be
+  // made does not hold the queue back: its text stays in memory and is tried again with the
+  // next write.
   if (damagedFile_ || damagedJournal_) {
     Stored copies;
     copies.damagedFile = std::move(damagedFile_);
     copies.damagedJournal = std::move(damagedJournal_);
-    bool kept = keepDamagedCopies(file, copies);
+    if (!keepDamagedCopies(file, copies))
+      base::log("offline queue: the queue is written without the copy of what it could not ",
+                "read; the copy is tried again with the next write");
     damagedFile_ = std::move(copies.damagedFile);
     damagedJournal_ = std::move(copies.damagedJournal);
-    if (!kept) {
-      stampFiles();
-      return false;
-    }
   }
   auto journal = journalPath(file);
   std::error_code ec;

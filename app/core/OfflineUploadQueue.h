@@ -21,9 +21,10 @@
 // Files are outside input: LF and CRLF line ends are read; a line or element that is not a
 // record (an object of texts holding "cmd", "value" and a decimal "time") is left out
 // with a log line, never sent; a file cut short or with a bad byte gives every whole record it
-// holds. A file or journal that held something unreadable is kept beside it as
-// "<name>.damaged" (or "<name>.damaged-2", ... when that one holds other bytes) before the
-// queue replaces it. A last journal line cut short by a kill is dropped.
+// holds, found in one pass. A file or journal that held something unreadable is kept beside
+// it as "<name>.damaged" (then "<name>.damaged-2", ...; only the newest few stay) before the
+// queue replaces it; a copy that cannot be made is tried again with the next write and does not
+// hold the queue back. A last journal line cut short by a kill is dropped.
 //
 // In memory each record is kept as its JSON text inside the file (with its "time" as a sort
 // key), not as a parsed value: a queue of 50,000 records takes a few megabytes, and a send

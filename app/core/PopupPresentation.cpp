@@ -23,7 +23,15 @@ void present(ui::Window& window, const std::shared_ptr<ui::View>& cover,
              const std::shared_ptr<ui::View>& view, bool evenKeyTimes) {
   window.addSubview(cover);
   window.addSubview(view);
-  view->addAnimation("key", popIn(evenKeyTimes));
+  // The popup takes no tap while it pops in: the second tap of a double tap on the button
+  // that opened it lands on the cover, not on whatever button of the popup lies under it.
+  view->setUserInteractionEnabled(false);
+  ui::Animation pop = popIn(evenKeyTimes);
+  std::weak_ptr<ui::View> weak = view;
+  pop.onStop = [weak](bool) {
+    if (auto v = weak.lock()) v->setUserInteractionEnabled(true);
+  };
+  view->addAnimation("key", pop);
 }
 
 void dismiss(ui::View& view, std::shared_ptr<ui::View>& cover) {

@@ -18,7 +18,8 @@ ui::Animation popIn(bool evenKeyTimes = false);
 // A white cover of `frame` at `white` brightness and alpha 0.5.
 std::shared_ptr<ui::View> makeCover(const ui::Rect& frame, double white = 0.2);
 
-// Adds `cover` and then `view` to `window` and pops `view` in.
+// Adds `cover` and then `view` to `window` and pops `view` in; `view` takes taps once it has
+// popped in.
 void present(ui::Window& window, const std::shared_ptr<ui::View>& cover,
              const std::shared_ptr<ui::View>& view, bool evenKeyTimes = false);
 

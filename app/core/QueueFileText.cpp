@@ -1,14 +1,11 @@
 // The queue file's text as the offline queue reads it: JSON values found by their brackets
-// before they are parsed, a digest of bytes that stays the same from build to build, and the
-// copy of a damaged file kept beside it.
+// before they are parsed, and a digest of bytes that stays the same from build to build.
 #include "app/core/QueueFileText.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/base/Json.h"
-#include "platform/base/Log.h"
-#include "platform/store/AtomicFile.h"
 
 namespace queuefile {
 
@@ -40,88 +37,87 @@ uint64_t digestOf(std::string_view s) {
 
 namespace {
 
-bool isJsonSpace(char c) {
+// Where a reading of an object of texts stands after a byte.
+enum class Flat {
+  Open,
+  Key,
+  KeyEscape,
+  AfterKey,
+  AfterColon,
+  Text,
+  TextEscape,
+  AfterText,
+  AfterComma,
+  Done,
+  Broken
+};
+
+bool isSpace(char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+Flat step(Flat at, char c) {
+  const bool control = static_cast<unsigned char>(c) < 0x20;
+  switch (at) {
+    case Flat::Key:
+    case Flat::Text:
+      if (control) return Flat::Broken;
+      if (c == '\\') return at == Flat::Key ? Flat::KeyEscape : Flat::TextEscape;
+      if (c == '"') return at == Flat::Key ? Flat::AfterKey : Flat::AfterText;
+      return at;
+    case Flat::KeyEscape:
+      return control ? Flat::Broken : Flat::Key;
+    case Flat::TextEscape:
+      return control ? Flat::Broken : Flat::Text;
+    default:
+      break;
+  }
+  if (isSpace(c)) return at;
+  switch (at) {
+    case Flat::Open:
+      return c == '"' ? Flat::Key : c == '}' ? Flat::Done : Flat::Broken;
+    case Flat::AfterComma:
+      return c == '"' ? Flat::Key : Flat::Broken;
+    case Flat::AfterKey:
+      return c == ':' ? Flat::AfterColon : Flat::Broken;
+    case Flat::AfterColon:
+      return c == '"' ? Flat::Text : Flat::Broken;
+    case Flat::AfterText:
+      return c == ',' ? Flat::AfterComma : c == '}' ? Flat::Done : Flat::Broken;
+    default:
+      return Flat::Broken;
+  }
 }
 
 }  // namespace
 
-size_t skipSpace(std::string_view s, size_t at) {
-  while (at < s.size() && isJsonSpace(s[at])) ++at;
-  return at;
-}
-
-// The end of the JSON value that starts at s[at], following only brackets and texts (the
-// parser checks the rest); npos when it does not end.
-size_t valueEnd(std::string_view s, size_t at) {
-  char first = s[at];
-  if (first != '{' && first != '[' && first != '"') {
-    while (at < s.size() && !isJsonSpace(s[at]) && s[at] != ',' && s[at] != ']' && s[at] != '}')
-      ++at;
-    return at;
-  }
-  int depth = 0;
-  bool inText = false, escaped = false;
-  for (size_t i = at; i < s.size(); ++i) {
-    char c = s[i];
-    if (inText) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inText = false;
-        if (depth == 0) return i + 1;
-      }
-      continue;
+// Each '{' starts a reading; every reading takes each later byte until it ends or breaks. A '{'
+// outside a text breaks a reading, and a reading that starts inside a text of another stands
+// outside texts where that one stands inside, so at most two readings are under way at once.
+std::vector<std::pair<size_t, size_t>> flatObjects(std::string_view s) {
+  struct Reading {
+    size_t start;
+    Flat at;
+  };
+  std::vector<Reading> readings;
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    size_t kept = 0;
+    for (Reading r : readings) {
+      r.at = step(r.at, c);
+      if (r.at == Flat::Done) out.emplace_back(r.start, i + 1);
+      if (r.at != Flat::Done && r.at != Flat::Broken) readings[kept++] = r;
     }
-    if (c == '"') {
-      inText = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
-      return i + 1;
-    }
+    readings.resize(kept);
+    if (c == '{') readings.push_back({i, Flat::Open});
   }
-  return std::string_view::npos;
-}
-
-// The end of the object of texts that starts at s[at] ('{'), or npos when none ends there
-// within maxBytes (a nested container, or a line end inside a text).
-size_t flatObjectEnd(std::string_view s, size_t at, size_t maxBytes) {
-  base::JsonStringTracker strings;
-  size_t last = std::min(s.size(), at + maxBytes);
-  for (size_t i = at + 1; i < last; ++i) {
-    char c = s[i];
-    if (strings.inString() && static_cast<unsigned char>(c) < 0x20) return std::string_view::npos;
-    if (strings.take(c)) continue;
-    if (c == '{' || c == '[') return std::string_view::npos;
-    if (c == '}') return i + 1;
-  }
-  return std::string_view::npos;
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool isDecimal(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Keeps text beside path as "<name>.damaged", or "<name>.damaged-N" when that one holds other
-// bytes: a copy is never overwritten. True when the text is kept.
-bool keepCopy(const std::filesystem::path& path, const std::string& text) {
-  for (int n = 1;; ++n) {
-    std::filesystem::path copy =
-        path.string() + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
-    std::error_code ec;
-    if (!std::filesystem::exists(copy, ec) && !ec) {
-      bool ok = store::writeFileAtomically(copy, text);
-      if (ok)
-        base::log("offline queue: ", path.filename().string(), " as it was is kept in ",
-                  copy.filename().string());
-      return ok;
-    }
-    if (auto held = store::readFile(copy); held && *held == text) return true;
-    if (ec || n >= 1000) return false;
-  }
 }
 
 }  // namespace queuefile

@@ -15,6 +15,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/system/Location.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -348,7 +349,14 @@ void HomeViewController::buildTopView() {
   localizationImageView->setImage(ui::imageNamed("myTimelineLocalization"));
   statusRow->addSubview(localizationImageView);
   localizationLabel = std::make_shared<ui::Label>(ui::Rect{w / 2 + 44, 0, w / 2 - 44, 44});
-  localizationLabel->setText(text::localized("localization_not_activated"));
+  // The permission as it stands: the notice of a change came before this screen was built.
+  const int permission = sys::LocationManager::authorizationStatus();
+  const bool located =
+      permission == sys::kAuthorizationAlways || permission == sys::kAuthorizationWhenInUse;
+  localizationImageView->setImage(
+      ui::imageNamed(located ? "myTimelineLocalizationYes" : "myTimelineLocalization"));
+  localizationLabel->setText(
+      text::localized(located ? "localization_activated" : "localization_not_activated"));
   localizationLabel->setFont(ui::Font::system(15));
   localizationLabel->setTextAlignment(ui::TextAlign::Left);
   localizationLabel->setNumberOfLines(2);

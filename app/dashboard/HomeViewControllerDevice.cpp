@@ -37,6 +37,9 @@ void HomeViewController::scanZuvo() {
     topViewLbl->setText(text::localized("ble_connected"));
   } else if (tool->m_manger && tool->m_manger->state() == ble::ManagerState::PoweredOff) {
     topViewLbl->setText(text::localized("ble_new"));
+  } else if (tool->isShowBindAlert) {
+    // A wristband was found and waits for the answer to its bind question.
+    topViewLbl->setText(text::localized("ble_bind_question"));
   } else {
     topViewLbl->setText(text::localized("ble_search_zuvo"));
   }
@@ -105,6 +108,7 @@ void HomeViewController::parsing_Request_Binding_Data(const base::Notification&)
           text::localized("alerView_Bindmessage"), self());
       alerview->setTag(kBindDialogTag);
       tool->isShowBindAlert = true;
+      topViewLbl->setText(text::localized("ble_bind_question"));
       alerview->show();
     }
   }

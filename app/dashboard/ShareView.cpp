@@ -5,17 +5,22 @@
 #include "platform/ui/Label.h"
 
 const std::array<ShareView::Target, 10>& ShareView::targets() {
-  static const std::array<Target, 10> list{{{"share_facebook", "share_facebook_icon"},
-                                            {"share_twitter", "share_twitter_icon"},
-                                            {"share_whatsApp", "share_whatsapp_icon"},
-                                            {"share_Line", "share_line_icon"},
-                                            {"share_Instagram", "share_instagram_icon"},
-                                            {"share_Wechat", "share_wechat_icon"},
-                                            {"share_WeChatFriend", "share_moments_icon"},
-                                            {"share_QQ", "share_qq_icon"},
-                                            {"share_Email", "share_mail_icon"},
-                                            {"share_Info", "share_sms_icon"}}};
+  // Both share panels (the day detail's and the reports') draw these pictures.
+  static const std::array<Target, 10> list{{{"share_facebook", "share_facebook"},
+                                            {"share_twitter", "share_twitter"},
+                                            {"share_whatsApp", "share_whatsapp"},
+                                            {"share_Line", "share_line"},
+                                            {"share_Instagram", "share_instagram"},
+                                            {"share_Wechat", "share_wechat"},
+                                            {"share_WeChatFriend", "share_wechatmoments"},
+                                            {"share_QQ", "share_qq"},
+                                            {"share_Email", "share_email"},
+                                            {"share_Info", "share_shortmessage"}}};
   return list;
+}
+
+ui::Image ShareView::targetPicture(size_t i) {
+  return ui::imageNamed(targets().at(i).icon);
 }
 
 std::shared_ptr<ShareView> ShareView::initWithFrame(const ui::Rect& frame) {
@@ -46,7 +51,7 @@ void ShareView::initSubView() {
     const double column = static_cast<double>(i % 4), row = static_cast<double>(i / 4);
     auto icon = std::make_shared<ui::ImageView>(
         ui::Rect{(W / 4 - 60) / 2 + column * W / 4, row * kRowHeight, 60, 60});
-    icon->setImage(ui::imageNamed(targets()[i].icon));
+    icon->setImage(targetPicture(i));
     icon->setContentMode(ui::ContentMode::ScaleAspectFit);
     addSubview(icon);
     auto title = std::make_shared<ui::Label>(ui::Rect{column * w, 50 + row * kRowHeight, w, 35});

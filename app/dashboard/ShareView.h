@@ -25,6 +25,8 @@ class ShareView : public ui::View {
     const char* icon;
   };
   static const std::array<Target, 10>& targets();
+  // The picture of target i, the same on every share panel.
+  static ui::Image targetPicture(size_t i);
 
   static std::shared_ptr<ShareView> initWithFrame(const ui::Rect& frame);
   explicit ShareView(const ui::Rect& frame) : ui::View(frame) {}

@@ -344,7 +344,7 @@ void PairZuvoVC::customViewDidDismiss(CustomAlertView& dialog, long index) {
 void PairZuvoVC::showAddButton() {
   pairZuvoView->setHidden(true);
   addZuvoView->setHidden(false);
-  deviceID->setText(L("Registering_add_4") + ":" + setting(SettingsKey::IDENTIFIER));
+  deviceID->setText(text::labelled(L("Registering_add_4"), setting(SettingsKey::IDENTIFIER)));
   ZuvoTableView->setY(addZuvoView->bottom());
 }
 
@@ -388,7 +388,7 @@ void PairZuvoVC::editButtonMethod(ui::Button& button) {
     cell->nameTextField->becomeFirstResponder();
     return;
   }
-  std::string prefix = L("Registering_cell") + ":";
+  std::string prefix = text::labelPrefix(L("Registering_cell"));
   std::string id = cell->IdLabel->text();
   if (id.rfind(prefix, 0) == 0) id.erase(0, prefix.size());
   EditZuvoKzr(KzrModel->userId, QDBaseView::replaceUnicode(cell->nameTextField->text()), id);

@@ -75,6 +75,9 @@ void ZuvoBLETool::initData() {
   SendHealthPlan = SendLedSetting = SendFirewareFileOver = haveShowFirewareUpdateAlerm = false;
   canUpLoadData = canAddToTimeLine = false;
   SendSOSSuccess = SendSOSFailure = 0;
+  // An SOS under way ends here (a log-out): its late replies give no notice.
+  sosSteps.clear();
+  sosStepCount = 0;
   versionCode.clear();
   ZuvoLastVersionCode.clear();
   ZuvoUINTIdentify.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device/SosAlerting.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Timer.h"
@@ -211,13 +212,14 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   // number of steps: the e-mail and one text per urgent contact with a phone number.
   int64_t sosSequence = 0;
   int64_t sosStepCount = 0;
+  // The steps of the SOS under way that have ended.
+  std::vector<SosStepOutcome> sosSteps;
   // The SOS alert: a new SOS under way whose messages the installed SosAlerting sends (e-mail
   // and push through the app server, one text per urgent contact through the SMS gateway);
   // sosOutcome gives the notices that say how it went.
   void ZuvoSOS();
-  // One step of an SOS ended. The first success gives the success notice; a failure gives its
-  // own notice (when given one) and, when every step failed, the failure notice.
-  void sosOutcome(int64_t sequence, bool success, const std::string& failureNotice = "");
+  // One step of an SOS ended; when every step has, one notice says what went and what did not.
+  void sosOutcome(int64_t sequence, SosStepOutcome step);
 
   // The guardian check of one timed record (heart rate, breathing rate, blood pressure): out
   // of the stored limits (as the installed SosAlerting reads them), it opens the alert window when

@@ -5,7 +5,6 @@
 #include "app/device/SosAlerting.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
-#include "platform/text/Localization.h"
 
 std::shared_ptr<SosAlerting>& SosAlerting::installed() {
   static std::shared_ptr<SosAlerting> alerts;
@@ -18,6 +17,7 @@ void ZuvoBLETool::ZuvoSOS() {
   ++sosSequence;
   SendSOSFailure = 0;
   SendSOSSuccess = 0;
+  sosSteps.clear();
   if (auto alerts = SosAlerting::installed()) {
     alerts->alert(*this);
   } else {
@@ -25,20 +25,22 @@ void ZuvoBLETool::ZuvoSOS() {
   }
 }
 
-void ZuvoBLETool::sosOutcome(int64_t sequence, bool success, const std::string& failureNotice) {
+void ZuvoBLETool::sosOutcome(int64_t sequence, SosStepOutcome step) {
   if (sequence != sosSequence) {
     base::log("SOS ", sequence, ": a late reply after a newer SOS; not counted");
     return;
   }
-  if (success) {
-    if (++SendSOSSuccess == 1)
-      QDBaseView::scheduleLocalNotification(text::localized("set_locanotice_sendsuccess"));
+  if (sosStepCount == 0) {
+    base::log("SOS ", sequence, ": a late reply after the log-out; not counted");
     return;
   }
-  ++SendSOSFailure;
-  if (!failureNotice.empty()) QDBaseView::scheduleLocalNotification(failureNotice);
-  if (SendSOSFailure == sosStepCount)
-    QDBaseView::scheduleLocalNotification(text::localized("set_locanotice_senderror"));
+  ++(step.sent ? SendSOSSuccess : SendSOSFailure);
+  sosSteps.push_back(std::move(step));
+  if (static_cast<int64_t>(sosSteps.size()) != sosStepCount) return;
+  // Every step has ended: one notice says what went and what did not.
+  auto alerts = SosAlerting::installed();
+  std::string notice = alerts ? alerts->outcomeNotice(sosSteps) : std::string();
+  if (!notice.empty()) QDBaseView::scheduleLocalNotification(notice);
 }
 
 // ---- guardian alert window ----

@@ -61,7 +61,7 @@ void ZuvoCell::cellForModel(const ZuvoDeviceModel& model) {
   nameTextField->resignFirstResponder();
   nameTextField->setEnabled(false);
   editButton->setSelected(false);
-  IdLabel->setText(text::localized("Registering_cell") + ":" + model.deviceIdZuvo);
+  IdLabel->setText(text::labelled(text::localized("Registering_cell"), model.deviceIdZuvo));
   bool bound =
       model.deviceIdZuvo == store::UserDefaults::standard().stringForKey(SettingsKey::IDENTIFIER);
   setBackgroundColor(bound ? ui::Color::rgb(240, 255, 214) : ui::Color::clear());

@@ -3,28 +3,11 @@
 #include <cmath>
 
 #include "app/core/QDBaseView.h"
+#include "app/dashboard/ShareView.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Types.h"
 
 namespace {
-
-struct Target {
-  const char* icon;
-  const char* title;
-};
-
-const Target kTargetList[] = {
-    {"share_facebook", "share_facebook"},
-    {"share_twitter", "share_twitter"},
-    {"share_whatsapp", "share_whatsApp"},
-    {"share_line", "share_Line"},
-    {"share_instagram", "share_Instagram"},
-    {"share_wechat", "share_Wechat"},
-    {"share_wechatmoments", "share_WeChatFriend"},
-    {"share_qq", "share_QQ"},
-    {"share_email", "share_Email"},
-    {"share_shortmessage", "share_Info"},
-};
 
 // A target's tap area: found and listed by the title shown over it.
 class TapArea : public ui::Button {
@@ -70,12 +53,12 @@ void MyReportShareView::initSubView() {
     double edge = columnEdge(column, W);
     shareBtn = std::make_shared<ui::Button>(
         ui::Rect{(W / 4 - 60) / 2 + column * W / 4, 85.0 * row, 60, 60});
-    shareBtn->setBackgroundImage(ui::imageNamed(kTargetList[p].icon));
+    shareBtn->setBackgroundImage(ShareView::targetPicture(static_cast<size_t>(p)));
     shareBtn->setContentMode(ui::ContentMode::ScaleAspectFit);
     shareBtn->setUserInteractionEnabled(false);
     addSubview(shareBtn);
     auto area = std::make_shared<TapArea>(ui::Rect{edge, 85.0 * row, W / 4, 85});
-    area->title = text::localized(kTargetList[p].title);
+    area->title = text::localized(ShareView::targets()[p].title);
     shareClicked = area;
     shareClicked->setTag(kFirstCode + p);
     int tag = kFirstCode + p;
@@ -88,7 +71,7 @@ void MyReportShareView::initSubView() {
     titleTextLab = std::make_shared<ui::Label>(ui::Rect{0, 50, W / 4, 35});
     titleTextLab->setTextAlignment(ui::TextAlign::Center);
     titleTextLab->setFont(ui::Font::system(font));
-    titleTextLab->setText(text::localized(kTargetList[p].title));
+    titleTextLab->setText(text::localized(ShareView::targets()[p].title));
     titleTextLab->setUserInteractionEnabled(false);
     shareClicked->addSubview(titleTextLab);
   }

@@ -6,10 +6,9 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
-#include "app/core/UnicodeEscapes.h"
 #include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
-#include "app/sos/followingInfoModel.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -158,10 +157,9 @@ void AppDelegate::AddFriendNotice(const base::Value& m) {
     base::log("push: a follow request whose name or relation id is of the wrong kind; dropped");
     return;
   }
-  const std::string shownName = followingInfoModel::hasValue(*name)
-                                    ? decodeUnicodeEscapes(*name)
-                                    : text::localized("user_no_name");
-  msgContentStr = shownName + " " + text::localized("FollowRequestNoticeKey");
+  // The name as the popup and the lists show it: decoded once, the no-name text for none.
+  msgContentStr = WecareRecordRules::displayName(std::nullopt, *name) + " " +
+                  text::localized("FollowRequestNoticeKey");
   if (!isActive()) {
     if (!msgContentStr.empty()) QDBaseView::scheduleLocalNotification(msgContentStr);
     return;
@@ -183,9 +181,7 @@ void AppDelegate::AddFriendNotice(const base::Value& m) {
               "is left for the follower list");
     return;
   }
-  queue.push_back({{"name", decodeUnicodeEscapes(*name)},
-                   {"id", textOfId(id)},
-                   {"friendsId", textOfId(friendsId)}});
+  queue.push_back({{"name", *name}, {"id", textOfId(id)}, {"friendsId", textOfId(friendsId)}});
   if (auto& present = followRequestPresenter()) {
     present();
   } else {

@@ -29,15 +29,23 @@ namespace {
 using namespace sos_layout;
 
 const ui::Color kFieldGrey = ui::Color::rgb(236, 236, 237);
-// What an empty field or button shows, lighter than a value given (the country button's grey),
-// so that a filled-in contact does not look unfilled.
+// A value given (a typed text, a chosen country or prefix) is dark; what an empty field or
+// button shows is a light grey, so that a filled-in contact cannot pass for an empty form.
+const ui::Color kValueColor = ui::Color::rgb(51, 51, 51);
 const ui::Color kPlaceholderGrey = ui::Color::rgb(164, 165, 172);
 
 // The prefix field shows the chosen prefix as its placeholder: in the colour of a value, and
 // in the placeholder's own grey only while no prefix is chosen.
 void showPrefix(ui::TextField& f, const std::string& shown, bool chosen) {
   f.setPlaceholder(shown);
-  f.placeholderColor = chosen ? kGrey : kPlaceholderGrey;
+  f.placeholderColor = chosen ? kValueColor : kPlaceholderGrey;
+}
+
+// The country button's title: the chosen country as a value, else its placeholder.
+void showCountry(ui::Button& b, const std::string& country, const std::string& placeholder) {
+  bool chosen = !country.empty() && country != placeholder;
+  b.setTitle(chosen ? country : placeholder);
+  b.setTitleColor(chosen ? kValueColor : kPlaceholderGrey);
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -62,7 +70,7 @@ std::shared_ptr<ui::TextField> field(const ui::Rect& frame, const std::string& p
   f->setPlaceholder(placeholder);
   if (!text.empty() && text != AddSosPeopleVC::kNoValue) f->setText(text);
   f->layer.cornerRadius = 5;
-  f->textColor = kGrey;
+  f->textColor = kValueColor;
   f->placeholderColor = kPlaceholderGrey;
   f->leftView = std::make_shared<ui::View>(ui::Rect{0, 0, 10, frame.height});
   f->leftViewMode = ui::ViewMode::Always;
@@ -168,13 +176,14 @@ void AddSosPeopleVC::createAddInterface(const base::Value& record, const SOSUrge
   header->setBackgroundColor(kFieldGrey);
   area->addSubview(header);
   centred({0, 0, W(), 44}, L("set_guardian_sos"), 20);
-  centred({0, 44, W(), 44}, L("set_addPeople_sos"), 15);
+  centred({0, 44, W(), 44}, L(isEdit() ? "set_editPeople_sos" : "set_addPeople_sos"), 15);
   for (double y : {0.0, 44.0, 88.0}) {
     auto rule = std::make_shared<ui::View>(ui::Rect{0, y, W(), 0.5});
     rule->setBackgroundColor(ui::Color::rgb(87, 87, 89));
     area->addSubview(rule);
   }
-  auto slots = centred({0, 88, W(), 60}, slotText(list.size()), 15);
+  // An edit takes no place: the free places are an add's business.
+  auto slots = centred({0, 88, W(), 60}, isEdit() ? "" : slotText(list.size()), 15);
 
   std::string name = QDBaseView::replaceUnicode(initialText(initial, "sosUserName"));
   textFieldName =
@@ -188,9 +197,7 @@ void AddSosPeopleVC::createAddInterface(const base::Value& record, const SOSUrge
       std::make_shared<ui::Button>(ui::Rect{40, textFieldName->bottom() + 10, W() - 80, 40});
   counteyButton->setBackgroundColor(kFieldGrey);
   std::string country = GuardianSettings::textOf(initial, "country").value_or("");
-  counteyButton->setTitle(country.empty() || country == countryPlaceholder() ? countryPlaceholder()
-                                                                             : country);
-  counteyButton->setTitleColor(ui::Color::rgb(164, 165, 172));
+  showCountry(*counteyButton, country, countryPlaceholder());
   counteyButton->contentHorizontalAlignment = ui::HorizontalAlignment::Left;
   counteyButton->titleEdgeInsets = {0, 10, 0, 0};
   counteyButton->layer.cornerRadius = 5;
@@ -290,7 +297,7 @@ void AddSosPeopleVC::countryButtonMenth() {
     // Leaving the list without a pick clears the country and the prefix.
     auto s = weak.lock();
     if (!s || s->flag != 11) return;
-    s->counteyButton->setTitle(s->countryPlaceholder());
+    showCountry(*s->counteyButton, "", s->countryPlaceholder());
     showPrefix(*s->textFieldprefix, s->prefixPlaceholder(), false);
   };
   popoverView->showAtPoint({counteyButton->frame().midX(), counteyButton->bottom()},
@@ -312,7 +319,7 @@ std::shared_ptr<ui::TableViewCell> AddSosPeopleVC::tableView_cellForRowAtIndexPa
 
 void AddSosPeopleVC::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) {
   if (ip.row < 0 || static_cast<size_t>(ip.row) >= tableArray.size()) return;
-  counteyButton->setTitle(tableArray[ip.row]);
+  showCountry(*counteyButton, tableArray[ip.row], countryPlaceholder());
   showPrefix(*textFieldprefix, RegisterController::dialCode(codes_[ip.row]), true);
   flag = 1;
   if (popoverView) popoverView->dismiss();
@@ -357,6 +364,22 @@ void AddSosPeopleVC::keyboardWillDisappear(const base::Notification& n) {
 
 // ---- Submit ----
 
+bool AddSosPeopleVC::numberListed(const std::string& phone) const {
+  int64_t editing = -1;
+  if (isEdit())
+    if (auto n = GuardianSettings::textOf(PeopleDic, "number"))
+      editing = GuardianSettings::integerValue(*n);
+  const std::string prefix = prefixToSend();
+  for (size_t i = 0; i < peopleArray.size(); ++i) {
+    const auto& c = peopleArray[i];
+    if (!c || static_cast<int64_t>(i) == editing) continue;
+    if (c->sosPhoneNumber.value_or("") == phone &&
+        sentPrefix(shownPrefix(c->prefix.value_or(""))) == prefix)
+      return true;
+  }
+  return false;
+}
+
 void AddSosPeopleVC::reject(const std::string& key) {
   ui::ProgressHUD::showErrorWithStatus(L(key));
   addButton->setEnabled(true);
@@ -382,6 +405,7 @@ void AddSosPeopleVC::addButtonAction(ui::Control&) {
   if (!phone.empty() && !NSStringRegix::isValidateMobile(phone)) return reject("reg_phone_p");
   if (!phone.empty() && chosenCountry().empty()) return reject("error_show_country");
   if (!email.empty() && !NSStringRegix::isEmail(email)) return reject("error_show_emailInfo");
+  if (!phone.empty() && numberListed(phone)) return reject("sos_number_in_list");
 
   ui::ProgressHUD::show();
   std::weak_ptr<AddSosPeopleVC> weak = self();

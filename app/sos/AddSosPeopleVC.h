@@ -98,6 +98,8 @@ class AddSosPeopleVC : public ui::ViewController,
   std::string chosenCountry() const;
   std::string prefixToSend() const;
   void reject(const std::string& key);
+  // Whether another contact of the list has this number with the chosen prefix.
+  bool numberListed(const std::string& phone) const;
   void lookUp(const std::string& field, const std::string& value,
               std::function<void(const base::Value& reply)> then);
   void lookupFailed();

@@ -44,6 +44,14 @@ void GuandianAlermView::build() {
   tableView->setDelegate(self);
   addSubview(tableView);
 
+  noticeLabel = std::make_shared<ui::Label>(ui::Rect{20, 40, w - 40, h - 100});
+  noticeLabel->setNumberOfLines(0);
+  noticeLabel->setTextAlignment(ui::TextAlign::Center);
+  noticeLabel->setFont(ui::Font::system(16));
+  noticeLabel->setTextColor(ui::Color::rgb(123, 124, 127));
+  noticeLabel->setHidden(true);
+  addSubview(noticeLabel);
+
   okButton = std::make_shared<ui::Button>(ui::Rect{w / 3, tableView->bottom() + 10, w / 3, 40});
   okButton->setTitle(text::localized("GuardianVC_OK"));
   okButton->setBackgroundImage(ui::imageNamed("GreenColorButton.png"));
@@ -81,7 +89,10 @@ void GuandianAlermView::NETWORKFOLLOWER() {
       },
       [weak](const net::NetError& error) {
         base::log("guardian chooser: the follower list failed (", error.reason, ")");
-        if (auto s = weak.lock()) s->endLoading();
+        if (auto s = weak.lock()) {
+          s->endLoading();
+          s->showNotice("guardian_followers_failed");
+        }
       });
 }
 
@@ -99,12 +110,14 @@ void GuandianAlermView::listArrived(const base::Value& reply) {
   auto code = GuardianSettings::textOf(reply, "statusCode");
   if (!code || GuardianSettings::integerValue(*code) != 1) {
     base::log("guardian chooser: the server did not give the follower list");
+    showNotice("guardian_followers_failed");
     return;
   }
   auto info = reply.find("info");
   if (info == reply.end() || !info->is_array()) {
     base::log("guardian chooser: the follower list is not a list");
     tableView->reloadData();
+    showNotice("guardian_followers_failed");
     return;
   }
   followingInfoModel maker;
@@ -128,6 +141,12 @@ void GuandianAlermView::listArrived(const base::Value& reply) {
   // replace their follower's choice.
   select_array_ = currentArray;
   tableView->reloadData();
+  if (m_array.empty()) showNotice("guardian_no_followers");
+}
+
+void GuandianAlermView::showNotice(const char* key) {
+  noticeLabel->setText(text::localized(key));
+  noticeLabel->setHidden(false);
 }
 
 int GuandianAlermView::tableView_numberOfRowsInSection(ui::TableView&, int) {

@@ -12,6 +12,7 @@
 #include "app/sos/followingInfoModel.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 class GuandianAlermView;
@@ -50,6 +51,9 @@ class GuandianAlermView : public ui::View,
   std::shared_ptr<ui::TableView> tableView;
   std::shared_ptr<ui::View> VIEW;
   std::shared_ptr<ui::Button> okButton;
+  // Over the empty list: why there is nothing to choose (nobody follows the user, or the list
+  // could not be loaded); hidden while followers are listed.
+  std::shared_ptr<ui::Label> noticeLabel;
   std::vector<std::shared_ptr<followingInfoModel>> m_array;
   base::Value currentArray = base::Value::array();
 
@@ -57,5 +61,6 @@ class GuandianAlermView : public ui::View,
   void build();
   void listArrived(const base::Value& reply);
   void endLoading();
+  void showNotice(const char* key);
   base::Value select_array_ = base::Value::array();
 };

@@ -396,20 +396,20 @@ bool GuandianVC::judgeTextField(const std::string& lowerText, const std::string&
   if (lowerText.empty() && upperText.empty()) return true;
   const std::string name = count < TypeArray.size() ? TypeArray[count] : "";
   if (lowerText.empty() || upperText.empty()) {
-    ui::ProgressHUD::showErrorWithStatus(name + ":" + L("GuardianVC_message_1"));
+    ui::ProgressHUD::showErrorWithStatus(text::labelled(name, L("GuardianVC_message_1")));
     return false;
   }
   int64_t lower = GuardianSettings::integerValue(lowerText);
   int64_t upper = GuardianSettings::integerValue(upperText);
   if (lower < lo || upper > hi) {
-    ui::ProgressHUD::showErrorWithStatus(name + ":" + L("GuardianVC_message_3") + " (" +
+    ui::ProgressHUD::showErrorWithStatus(text::labelled(name, L("GuardianVC_message_3")) + " (" +
                                          std::to_string(lo) + "~" + std::to_string(hi) + ")");
     return false;
   }
   // Equal limits pass: the one value between them is in range (the alert check keeps both
   // ends), every other value alerts.
   if (upper < lower) {
-    ui::ProgressHUD::showErrorWithStatus(name + ":" + L("GuardianVC_message_2"));
+    ui::ProgressHUD::showErrorWithStatus(text::labelled(name, L("GuardianVC_message_2")));
     return false;
   }
   return true;

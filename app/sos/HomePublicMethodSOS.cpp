@@ -17,16 +17,13 @@
 
 namespace {
 
-constexpr const char* kUrgentFile = "ZuvoUrgentPerson";
-
 std::string setting(const char* key) {
   return store::UserDefaults::standard().stringForKey(key);
 }
 
-// The text's end for the SOS under way: counted and noticed only while it is still current.
-void outcome(int64_t sequence, bool sent, const char* noticeKey, const std::string& phone) {
-  ZuvoBLETool::shareInstance()->sosOutcome(sequence, sent,
-                                           sent ? "" : text::localized(noticeKey) + " " + phone);
+// The text's end for the SOS under way: counted only while it is still current.
+void outcome(int64_t sequence, bool sent, const char* reasonKey, const std::string& phone) {
+  ZuvoBLETool::shareInstance()->sosOutcome(sequence, {phone, sent, sent ? "" : reasonKey});
 }
 
 }  // namespace
@@ -42,9 +39,7 @@ void HomePublicMethod::ZuvoSOS() {
   std::string china = SOSMessage::smsTextWithPosition(display, date, at, true);
   std::string international = SOSMessage::smsTextWithPosition(display, date, at, false);
 
-  auto numbers =
-      SOSContactFile::alertNumbers(NetworkService::shareServeUtil()->readSOSDataWithfileName(
-          kUrgentFile, SOSUrgent::kMaxContacts));
+  auto numbers = SOSContactFile::alertList().numbers;
   const auto count = static_cast<int64_t>(numbers.size());
   for (const auto& n : numbers) {
     std::string text = SOSMessage::isChinaPrefix(n.prefix) ? china : international;
@@ -63,14 +58,17 @@ void HomePublicMethod::sendSMSToServer(const std::string& smsText, const std::st
                                        int64_t, int64_t sequence) {
   if (!store::UserDefaults::standard().has(SettingsKey::PlenzUserID)) {
     base::log("SOS ", sequence, ": a text not sent: no maker account is stored");
-    outcome(sequence, false, "sos_notice_sms_no_account", phoneString);
+    outcome(sequence, false, "sos_reason_no_account", phoneString);
     return;
   }
   SendSmsMessageToOurServers(smsText, phoneString);
   SmsDailyCap cap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime);
-  if (!cap.admit(base::RunLoop::main().now())) {
-    base::log("SOS ", sequence, ": a text refused by the daily cap");
-    outcome(sequence, false, "sos_notice_sms_refused", phoneString);
+  bool storageFull = false;
+  if (!cap.admit(base::RunLoop::main().now(), &storageFull)) {
+    base::log("SOS ", sequence,
+              storageFull ? ": a text not sent: its count could not be saved"
+                          : ": a text refused by the daily cap");
+    outcome(sequence, false, storageFull ? "sos_reason_storage" : "sos_reason_cap", phoneString);
     return;
   }
   SmsGateway::send(
@@ -79,7 +77,7 @@ void HomePublicMethod::sendSMSToServer(const std::string& smsText, const std::st
           base::log("SOS ", sequence, ": a text failed (", why, ")");
           SmsDailyCap(SettingsKey::SosSendMessageCount, SettingsKey::SendSosTime).recordFailure();
         }
-        outcome(sequence, sent, "sos_notice_sms_failed", phoneString);
+        outcome(sequence, sent, "sos_reason_failed", phoneString);
       });
 }
 

@@ -1,6 +1,7 @@
 #include "app/sos/SOSContactFile.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
@@ -25,6 +26,14 @@ std::vector<SOSContactFile::AlertNumber> SOSContactFile::alertNumbers(
       continue;
     }
     out.push_back(std::move(n));
+    if (out.size() == kMaxContacts) break;
   }
   return out;
+}
+
+SOSContactFile::AlertList SOSContactFile::alertList() {
+  // The whole file: a number repeated among the first contacts leaves room for a later one.
+  const SOSUrgentList contacts = NetworkService::shareServeUtil()->readSOSDataWithfileName(
+      kFileName, std::numeric_limits<size_t>::max());
+  return {alertNumbers(contacts), contacts.size()};
 }

@@ -26,6 +26,13 @@ class SOSContactFile {
     std::string phone;
   };
   // The numbers an alert texts, in list order: each contact with a number, and each number
-  // once, so that a contact the server repeats gets one text per alert.
+  // once, so that a contact the server repeats gets one text per alert; the first kMaxContacts
+  // numbers after repeats are left out.
   static std::vector<AlertNumber> alertNumbers(const SOSUrgentList& contacts);
+  // The same of the contact file as it stands, with the number of contacts it holds.
+  struct AlertList {
+    std::vector<AlertNumber> numbers;
+    size_t contacts = 0;
+  };
+  static AlertList alertList();
 };

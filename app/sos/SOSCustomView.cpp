@@ -6,6 +6,7 @@
 
 #include "app/core/PopupPresentation.h"
 #include "app/core/QDBaseView.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/RunLoop.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
@@ -94,7 +95,10 @@ void SOSCustomView::initView() {
     time = QDBaseView::getDateToStringWithFormatter("yyyy-MM-dd HH:mm:ss",
                                                     base::RunLoop::main().now());
   }
-  std::string first = SOSMessage::firstLine(d.name, time);
+  // A sender without a name ("<null>" or nothing) reads as the no-name text, as everywhere.
+  const std::string name =
+      followingInfoModel::hasValue(d.name) ? d.name : text::localized("user_no_name");
+  std::string first = SOSMessage::firstLine(name, time);
 
   sureBtn = std::make_shared<ui::Button>(ui::Rect{(screenW - 120) / 2, H - 40, 120, 30});
   sureBtn->setBackgroundColor(ui::Color::rgb(2, 146, 25));

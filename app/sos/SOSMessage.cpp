@@ -99,9 +99,12 @@ std::string SOSMessage::emailBodyWithPosition(const std::string& displayName,
   auto l = links(position.latitude, position.longitude);
   auto h = htmlEscape;
   std::string browser = h(L("SOSMESSAGE_Browser")), map = h(L("SOSMESSAGE_GoogleMap"));
-  return h(placeLine(displayName, date, position.address)) + "<br>" + browser + ":" + h(l.web) +
-         "<br>" + map + ":" + h(l.maps) + "<br>" + h(L("send_emial_china")) + "<br>" + browser +
-         ":" + h(l.chinaWeb) + "<br>" + map + ":" + h(l.chinaMaps);
+  auto line = [](const std::string& label, const std::string& link) {
+    return text::labelled(label, link);
+  };
+  return h(placeLine(displayName, date, position.address)) + "<br>" + line(browser, h(l.web)) +
+         "<br>" + line(map, h(l.maps)) + "<br>" + h(L("send_emial_china")) + "<br>" +
+         line(browser, h(l.chinaWeb)) + "<br>" + line(map, h(l.chinaMaps));
 }
 
 std::string SOSMessage::emailSubject(const base::Value& profile) {
@@ -114,8 +117,8 @@ std::string SOSMessage::smsTextWithPosition(const std::string& displayName, cons
                                             const SOSPosition& position, bool china) {
   auto l = links(position.latitude, position.longitude);
   std::string text = placeLine(displayName, date, position.address) + "\r\n" +
-                     L("SOSMESSAGE_Browser") + ":" + (china ? l.chinaWeb : l.web) + "\r\n" +
-                     L("SOSMESSAGE_GoogleMap") + ":" + (china ? l.chinaMaps : l.maps);
+                     text::labelled(L("SOSMESSAGE_Browser"), china ? l.chinaWeb : l.web) + "\r\n" +
+                     text::labelled(L("SOSMESSAGE_GoogleMap"), china ? l.chinaMaps : l.maps);
   return QDBaseView::replaceUnicode(text);
 }
 

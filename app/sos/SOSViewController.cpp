@@ -59,9 +59,16 @@ std::string SOSViewController::contactFileName() {
 }
 
 std::string SOSViewController::freeSlotText(size_t count) {
-  size_t free = count >= kMaxContacts ? 0 : kMaxContacts - count;
+  // With no place free the line says why the add button is gone.
+  if (count >= kMaxContacts) return L("set_nomore_sos");
+  size_t free = kMaxContacts - count;
   return L("set_youcanadd_sos") + " " + std::to_string(free) + " " +
          text::localizedCount("set_peoplemore_sos", static_cast<long long>(free));
+}
+
+void SOSViewController::showFreePlaces(size_t count) {
+  if (moreLabel) moreLabel->setText(freeSlotText(count));
+  if (addPeopleButton) addPeopleButton->setHidden(count >= kMaxContacts);
 }
 
 void SOSViewController::viewDidLoad() {
@@ -100,7 +107,7 @@ void SOSViewController::showContacts(const SOSUrgentList& list) {
   base::DispatchQueue::main().async([weak] {
     auto s = weak.lock();
     if (!s) return;
-    if (s->moreLabel) s->moreLabel->setText(freeSlotText(s->urgentArray.size()));
+    s->showFreePlaces(s->urgentArray.size());
     if (s->myTableView) s->myTableView->reloadData();
   });
 }
@@ -230,6 +237,7 @@ void SOSViewController::createUrgentPeople(const SOSUrgentList* list) {
     addPeopleButton->addTarget(self(), &SOSViewController::addPeopleButtonAction);
     area->addSubview(addPeopleButton);
   }
+  showFreePlaces(list ? list->size() : 0);
   area->setContentSize({W(), addPeopleButton->bottom()});
 }
 

@@ -47,6 +47,8 @@ class SOSViewController : public DismissViewController,
 
   // The free-slot text for a number of contacts held.
   static std::string freeSlotText(size_t count);
+  // The free-place line for a number of contacts; the add button only while a place is free.
+  void showFreePlaces(size_t count);
   // The per-user file name of the contact file ("<UserIDZuvo>-ZuvoUrgentPerson").
   static std::string contactFileName();
 

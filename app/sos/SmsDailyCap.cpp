@@ -12,20 +12,6 @@
 
 namespace {
 
-int64_t countOf(const std::string& key) {
-  auto& defaults = store::UserDefaults::standard();
-  if (!defaults.has(key)) return 0;
-  return std::max<int64_t>(0, GuardianSettings::integerValue(defaults.stringForKey(key)));
-}
-
-std::optional<int64_t> timeOf(const std::string& key) {
-  auto& defaults = store::UserDefaults::standard();
-  std::string text = defaults.has(key) ? defaults.stringForKey(key) : "";
-  // A time that is not a number is no known start (not the start of the epoch).
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  return GuardianSettings::integerValue(text);
-}
-
 // The kept counts of the logged-in account (an object), or null.
 base::Value keptOfAccount() {
   auto& defaults = store::UserDefaults::standard();
@@ -34,13 +20,37 @@ base::Value keptOfAccount() {
   return all.is_object() && it != all.end() && it->is_object() ? *it : base::Value();
 }
 
+// The key's text: the top-level one, or the one kept for the logged-in account when the
+// top-level key is gone (a damaged settings file loses a key, the account's copy may remain).
+std::optional<std::string> storedText(const std::string& key) {
+  auto& defaults = store::UserDefaults::standard();
+  if (defaults.has(key)) return defaults.stringForKey(key);
+  const base::Value kept = keptOfAccount();
+  auto it = kept.is_object() ? kept.find(key) : kept.end();
+  if (it == kept.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+int64_t countOf(const std::string& key) {
+  auto text = storedText(key);
+  return text ? std::max<int64_t>(0, GuardianSettings::integerValue(*text)) : 0;
+}
+
+std::optional<int64_t> timeOf(const std::string& key) {
+  std::string text = storedText(key).value_or("");
+  // A time that is not a number is no known start (not the start of the epoch).
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  return GuardianSettings::integerValue(text);
+}
+
 int64_t secondsOf(base::TimePoint now) {
   return GuardianSettings::integerValue(QDBaseView::getTimestamp(now));
 }
 
 }  // namespace
 
-bool SmsDailyCap::admit(base::TimePoint now) const {
+bool SmsDailyCap::admit(base::TimePoint now, bool* storageFull) const {
+  if (storageFull) *storageFull = false;
   auto& defaults = store::UserDefaults::standard();
   const int64_t nowSeconds = secondsOf(now);
   int64_t count = countOf(countKey_);
@@ -64,6 +74,7 @@ bool SmsDailyCap::admit(base::TimePoint now) const {
     remember();
     base::log("SMS cap: the count of texts could not be saved (the phone's storage is full); ",
               "the text is not sent");
+    if (storageFull) *storageFull = true;
     return false;
   }
   return true;

@@ -29,7 +29,8 @@ class SmsDailyCap {
       : countKey_(std::move(countKey)), timeKey_(std::move(timeKey)) {}
 
   // Whether a text may go now; counts it when it may. A window that has passed starts again.
-  bool admit(base::TimePoint now) const;
+  // storageFull, when given, tells whether a refusal came from a count that could not be saved.
+  bool admit(base::TimePoint now, bool* storageFull = nullptr) const;
   // A text let through that the gateway did not take: its place is given back.
   void recordFailure() const;
   // The count starts again, but only when its window has passed: within a window the texts

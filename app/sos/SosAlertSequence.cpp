@@ -1,6 +1,8 @@
 #include "app/sos/SosAlertSequence.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kUrgentFile = "ZuvoUrgentPerson";
-
 std::string setting(const char* key) {
   return store::UserDefaults::standard().stringForKey(key);
 }
@@ -39,11 +39,8 @@ bool accepted(const base::Value& reply) {
 // ---- SOS ----
 
 void SosAlertSequence::alert(ZuvoBLETool& tool) {
-  tool.sosStepCount =
-      1 + static_cast<int64_t>(SOSContactFile::alertNumbers(
-                                   NetworkService::shareServeUtil()->readSOSDataWithfileName(
-                                       kUrgentFile, SOSUrgent::kMaxContacts))
-                                   .size());
+  const SOSContactFile::AlertList contacts = SOSContactFile::alertList();
+  tool.sosStepCount = 1 + static_cast<int64_t>(contacts.numbers.size());
 
   base::Value profile = SOSMessage::profile();
   std::string display = SOSMessage::displayName(profile);
@@ -57,8 +54,15 @@ void SosAlertSequence::alert(ZuvoBLETool& tool) {
     body = SOSMessage::textWithoutPosition(display, date);
     base::log("SOS: no known position; the alert goes without one");
   }
-  base::log("SOS ", tool.sosSequence, ": alerting ", tool.sosStepCount - 1,
-            " contact(s) by text and e-mail");
+  if (!contacts.numbers.empty())
+    base::log("SOS ", tool.sosSequence, ": alerting ", contacts.numbers.size(),
+              " contact(s) by text, and by e-mail and push through the app server");
+  else if (contacts.contacts == 0)
+    base::log("SOS ", tool.sosSequence, ": no urgent contact is set up; no contact is alerted ",
+              "(the SOS message goes to the app server only)");
+  else
+    base::log("SOS ", tool.sosSequence, ": no urgent contact has a phone number; the alert ",
+              "goes by e-mail and push only");
   tool.sendNotice(DeviceNotificationName::ZuvoSOS);
   // The texts go first and do not depend on any screen being alive.
   HomePublicMethod().ZuvoSOS();
@@ -83,7 +87,7 @@ void SosAlertSequence::sendEmailTitle(ZuvoBLETool& tool, const std::string& subj
   auto report = [weak, sequence](bool ok, const std::string& why) {
     if (!ok) base::log("SOS ", sequence, ": the e-mail and push failed (", why, ")");
     if (auto self = weak.lock())
-      self->sosOutcome(sequence, ok, ok ? "" : text::localized("sos_notice_mail_failed"));
+      self->sosOutcome(sequence, {"", ok, ok ? "" : "sos_reason_failed"});
   };
   if (setting(SettingsKey::URL).empty()) {
     base::DispatchQueue::main().async([report] { report(false, "no app server is stored"); });
@@ -96,6 +100,72 @@ void SosAlertSequence::sendEmailTitle(ZuvoBLETool& tool, const std::string& subj
         report(ok, ok ? "" : "the server refused it");
       },
       [report](const net::NetError& error) { report(false, error.reason); });
+}
+
+// The phones of steps, as a list: "a", "a and b", "a, b and c".
+std::string SosAlertSequence::phoneList(const std::vector<std::string>& phones) {
+  std::string out;
+  for (size_t i = 0; i < phones.size(); ++i) {
+    if (i > 0) out += i + 1 == phones.size() ? " " + text::localized("sos_notice_and") + " " : ", ";
+    out += phones[i];
+  }
+  return out;
+}
+
+std::string SosAlertSequence::outcomeNotice(const std::vector<SosStepOutcome>& steps) {
+  auto L = [](const char* key) { return text::localized(key); };
+  // The e-mail and push first, then the texts: those that went, and those that did not by reason.
+  std::optional<SosStepOutcome> mail;
+  std::vector<std::string> textsSent;
+  std::vector<std::pair<std::string, std::vector<std::string>>> textsNotSent;
+  for (const auto& step : steps) {
+    if (step.phone.empty()) {
+      mail = step;
+    } else if (step.sent) {
+      textsSent.push_back(step.phone);
+    } else {
+      auto same = std::find_if(textsNotSent.begin(), textsNotSent.end(),
+                               [&](const auto& group) { return group.first == step.reasonKey; });
+      if (same == textsNotSent.end())
+        textsNotSent.push_back({step.reasonKey, {step.phone}});
+      else
+        same->second.push_back(step.phone);
+    }
+  }
+  const bool mailSent = mail && mail->sent;
+  auto texts = [&](const std::vector<std::string>& phones) {
+    return L(phones.size() == 1 ? "sos_notice_text_to" : "sos_notice_texts_to") + " " +
+           phoneList(phones);
+  };
+  std::vector<std::string> sent, notSent;
+  const bool noText = textsSent.empty() && textsNotSent.empty();
+  const size_t contacts = SOSContactFile::alertList().contacts;
+  const std::string mailPart = L(noText && contacts == 0 ? "sos_notice_server" : "sos_notice_mail");
+  if (mailSent)
+    sent.push_back(mailPart);
+  else
+    notSent.push_back(mailPart + " (" + L(mail ? mail->reasonKey.c_str() : "sos_reason_failed") +
+                      ")");
+  if (!textsSent.empty()) sent.push_back(texts(textsSent));
+  for (const auto& [reason, phones] : textsNotSent)
+    notSent.push_back(texts(phones) + " (" + L(reason.c_str()) + ")");
+
+  std::string head;
+  if (noText)
+    head = L(contacts == 0 ? "sos_notice_no_contact" : "sos_notice_no_number");
+  else if (notSent.empty())
+    return L("set_locanotice_sendsuccess");
+  else
+    head = L(sent.empty() ? "set_locanotice_senderror" : "sos_notice_partly");
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "; ") + p;
+    return out;
+  };
+  std::string notice = head;
+  if (!sent.empty()) notice += " " + L("sos_notice_sent") + " " + join(sent) + ".";
+  if (!notSent.empty()) notice += " " + L("sos_notice_not_sent") + " " + join(notSent) + ".";
+  return notice;
 }
 
 // ---- guardian alert window ----
@@ -177,10 +247,7 @@ bool SosAlertSequence::guardianMessage(ZuvoBLETool& tool) {
                        stored(GuardianSettings::isToWeCare));
   }
   if (toSOS) {
-    for (const auto& n :
-         SOSContactFile::alertNumbers(NetworkService::shareServeUtil()->readSOSDataWithfileName(
-             kUrgentFile, SOSUrgent::kMaxContacts)))
-      sendSMSToServer(smsText, n.phone);
+    for (const auto& n : SOSContactFile::alertList().numbers) sendSMSToServer(smsText, n.phone);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/device/SosAlerting.h"
 
@@ -13,6 +14,9 @@ class SosAlertSequence : public SosAlerting {
   void alert(ZuvoBLETool& tool) override;
   bool outOfRange(const EachModel& record) override;
   bool guardianMessage(ZuvoBLETool& tool) override;
+  // One notice: everything went ("Your SOS alert was sent."), or what went and what did not,
+  // and that no contact was alerted when none is set up or none has a phone number.
+  std::string outcomeNotice(const std::vector<SosStepOutcome>& steps) override;
 
   // Posts the e-mail, push and SOS details of the SOS under way to "sendIosMail.do".
   static void sendEmailTitle(ZuvoBLETool& tool, const std::string& subject,
@@ -22,4 +26,7 @@ class SosAlertSequence : public SosAlerting {
                                  const std::string& followers);
   // One guardian text, within its own daily cap.
   static void sendSMSToServer(const std::string& text, const std::string& phone);
+
+ private:
+  static std::string phoneList(const std::vector<std::string>& phones);
 };

@@ -1,5 +1,8 @@
 #include "app/wecare/careFindController.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/core/KeyboardAvoidance.h"
 #include "app/core/NSStringRegix.h"
 #include "app/core/NetworkService.h"
@@ -33,6 +36,14 @@ std::string textOf(const base::Value& v, const char* key) {
   if (!v.is_object() || !v.contains(key)) return "";
   auto t = followingInfoModel::textForm(v[key]);
   return t && *t != "<null>" ? *t : "";
+}
+
+// Two addresses or numbers alike but for the case of their letters; an empty one matches none.
+bool sameText(const std::string& a, const std::string& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  return std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
 }
 
 std::shared_ptr<ui::TextField> inputField(const ui::Rect& frame) {
@@ -441,6 +452,13 @@ void careFindController::clickFound() {
     ui::ProgressHUD::showErrorWithStatus(L("error_input"));
     return;
   }
+  // One's own address or number is not looked up: nobody follows themselves.
+  if (sameText(byMail ? mail : pickedPrefix + number,
+               defaults.stringForKey(SettingsKey::registeredWith))) {
+    base::log("find: the search is for the user's own account; nothing is sent");
+    foundYourself();
+    return;
+  }
   searchByMail = byMail;
   std::string page = defaults.stringForKey(SettingsKey::ITALYURL);
   std::weak_ptr<careFindController> weak = self();
@@ -473,6 +491,11 @@ void careFindController::lookupReply(uint64_t search, bool byMail, const std::st
     foundButton->setEnabled(true);
     return;
   }
+  if (id == store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo)) {
+    base::log("find: the account found is the user's own");
+    foundYourself();
+    return;
+  }
   std::string url =
       store::UserDefaults::standard().stringForKey(SettingsKey::URL) + kFindUserInfoPath;
   std::weak_ptr<careFindController> weak = self();
@@ -490,6 +513,14 @@ void careFindController::lookupReply(uint64_t search, bool byMail, const std::st
     auto s = weak.lock();
     if (s && search == s->searchNumber) s->fillResultCard(byMail, shown);
   });
+}
+
+void careFindController::foundYourself() {
+  hideResult();
+  friendLabel->setText(L("set_user_find"));
+  friendLabel->setHidden(true);
+  ui::ProgressHUD::showInfoWithStatus(L("find_yourself"));
+  foundButton->setEnabled(true);
 }
 
 void careFindController::lookupFailed(uint64_t search) {

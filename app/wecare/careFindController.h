@@ -160,6 +160,8 @@ class careFindController : public ui::ViewController,
   void recordFailed(uint64_t search);
   void fillResultCard(bool byMail, const std::string& shown);
   void hideResult();
+  // The search named the user's own account: says so and shows no card.
+  void foundYourself();
   const std::vector<RegisterController::Country>& countries();
   std::optional<std::vector<RegisterController::Country>> countries_;
   std::vector<base::Observation> observations_;

@@ -595,4 +595,43 @@ std::string statusCodeText(const Value& reply) {
   return text;
 }
 
+namespace {
+
+bool isJsonSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+}  // namespace
+
+size_t skipJsonSpace(std::string_view s, size_t at) {
+  while (at < s.size() && isJsonSpace(s[at])) ++at;
+  return at;
+}
+
+size_t jsonValueEnd(std::string_view s, size_t at) {
+  char first = s[at];
+  if (first != '{' && first != '[' && first != '"') {
+    while (at < s.size() && !isJsonSpace(s[at]) && s[at] != ',' && s[at] != ']' && s[at] != '}')
+      ++at;
+    return at;
+  }
+  int depth = 0;
+  JsonStringTracker strings;
+  for (size_t i = at; i < s.size(); ++i) {
+    char c = s[i];
+    if (strings.inString()) {
+      strings.take(c);
+      if (!strings.inString() && depth == 0) return i + 1;
+      continue;
+    }
+    if (strings.take(c)) continue;
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace base

@@ -60,6 +60,12 @@ class JsonStringTracker {
   bool escaped_ = false;
 };
 
+// The first place at or after `at` that is not JSON white space.
+size_t skipJsonSpace(std::string_view s, size_t at);
+// The end of the JSON value that starts at s[at], following only brackets and texts (the
+// parser checks the rest); npos when it does not end.
+size_t jsonValueEnd(std::string_view s, size_t at);
+
 // The deepest nesting of arrays and objects in JSON text (0 for a scalar). Stops counting
 // once maxDepth is passed, so the result is at most maxDepth + 1.
 int jsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);

@@ -50,6 +50,8 @@ std::optional<HomeProblem> folderProblem(const fs::path& dir) {
                           : "holds " + dir.filename().string() + ", which is not a folder");
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
       return unusable("cannot be written (" + errorText(errno) + ")");
+    if (::access(dir.c_str(), R_OK) != 0)
+      return unusable("cannot be read (" + errorText(errno) + ")");
     return std::nullopt;
   }
   // The nearest folder that exists must take new entries.
@@ -66,13 +68,14 @@ std::optional<HomeProblem> folderProblem(const fs::path& dir) {
   return std::nullopt;
 }
 
-// Takes the home's lock; the one held before goes.
+// Takes the home's lock; the one held before goes. The lock is on the home folder itself, not
+// on a file inside it, so nothing in the home can be removed, replaced or turned into a link to
+// let a second process in.
 std::optional<HomeProblem> lockHome(const fs::path& home) {
   if (lockSlot() >= 0) ::close(lockSlot());
   lockSlot() = -1;
-  const fs::path file = home / Sandbox::kLockFile;
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return unusable("cannot be written (" + errorText(errno) + ")");
+  int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return unusable("cannot be opened to be locked (" + errorText(errno) + ")");
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     ::close(fd);
@@ -93,7 +96,7 @@ std::optional<HomeProblem> Sandbox::setHome(const fs::path& home, bool fresh) {
   std::error_code ec;
   if (fresh) {
     for (const auto& entry : fs::directory_iterator(homeSlot(), ec))
-      if (entry.path().filename() != kLockFile) fs::remove_all(entry.path(), ec);
+      fs::remove_all(entry.path(), ec);
   }
   for (const auto& dir : {documents(), library(), tmp()}) {
     if (auto problem = folderProblem(dir)) return problem;

@@ -19,10 +19,10 @@ class Sandbox {
  public:
   // Makes home the app's home: creates it and its folders, takes its lock and removes the
   // temporary files that writes cut short left. One process uses a home at a time: the lock is
-  // an advisory lock on kLockFile, held until the process ends (the system lets it go however
-  // the process ends, so a lock file left behind never blocks). fresh: everything in the home
-  // but the lock goes first (a fresh install). Returns why the home cannot be used, found
-  // before anything is written; the caller stops then.
+  // an advisory lock on the home folder itself, held until the process ends (the system lets it
+  // go however the process ends). fresh: everything in the home goes first (a fresh install).
+  // Returns why the home cannot be used, found before anything is written; the caller stops
+  // then.
   static std::optional<HomeProblem> setHome(const std::filesystem::path& home, bool fresh = false);
   // Where the app keeps its data when nobody chooses: $XDG_DATA_HOME/zuvo-companion, or
   // ~/.local/share/zuvo-companion when that variable is unset or not an absolute path.
@@ -31,8 +31,6 @@ class Sandbox {
   static std::filesystem::path documents();
   static std::filesystem::path library();
   static std::filesystem::path tmp();
-
-  static constexpr const char* kLockFile = "zuvo-companion.lock";
 };
 
 }  // namespace store

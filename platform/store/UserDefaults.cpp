@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/DamagedCopies.h"
 #include "platform/store/Sandbox.h"
 
 namespace store {
@@ -39,46 +40,58 @@ std::string withoutStrayBytes(std::string_view text) {
   return out;
 }
 
-std::string_view trimmedEnd(std::string_view text, std::string_view drop) {
-  size_t end = text.find_last_not_of(drop);
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+// Where the member after `from` would start as the store writes members: a line that opens
+// with two blanks and a quote. A value's own lines are indented deeper, and texts hold no line
+// ends, so no value runs past such a line.
+size_t nextMemberLine(std::string_view text, size_t from) {
+  size_t at = text.find("\n  \"", from);
+  return at == std::string_view::npos ? text.size() : at + 1;
 }
 
-// The members that read of a settings file damaged in places, each member read on its own.
-// The store writes one member a line at an indent of two, its value's further lines deeper,
-// so a line indented by two or less that does not close a value starts a member.
+// The member at text[at] ("key": value, then a comma, a closing brace, the next key or the end)
+// read into out, ending before `limit`; where it ends, or npos when it does not read.
+size_t readMember(std::string_view text, size_t at, size_t limit, base::Value& out) {
+  std::string_view region = text.substr(0, limit);
+  if (at >= region.size() || region[at] != '"') return std::string_view::npos;
+  size_t keyEnd = base::jsonValueEnd(region, at);
+  if (keyEnd == std::string_view::npos) return keyEnd;
+  auto key = base::parseJson(region.substr(at, keyEnd - at), "UserDefaults");
+  size_t colon = base::skipJsonSpace(region, keyEnd);
+  if (!key || !key->is_string() || colon >= region.size() || region[colon] != ':')
+    return std::string_view::npos;
+  size_t valueStart = base::skipJsonSpace(region, colon + 1);
+  if (valueStart >= region.size()) return std::string_view::npos;
+  size_t valueEnd = base::jsonValueEnd(region, valueStart);
+  if (valueEnd == std::string_view::npos) return valueEnd;
+  size_t next = base::skipJsonSpace(text, valueEnd);
+  if (next < text.size() && text[next] != ',' && text[next] != '}' && text[next] != '"')
+    return std::string_view::npos;
+  auto value = base::parseJson(region.substr(valueStart, valueEnd - valueStart), "UserDefaults");
+  if (!value) return std::string_view::npos;
+  out[key->get<std::string>()] = std::move(*value);
+  return valueEnd;
+}
+
+// The members that read of a settings file damaged in places. Members are read one after
+// another by their JSON structure; where one does not read, reading goes on at the next line
+// that starts a member, so a damaged member costs itself only.
 base::Value readableMembers(std::string_view text) {
-  std::vector<std::string_view> members;
-  size_t memberStart = std::string_view::npos;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t end = std::min(text.find('\n', pos), text.size());
-    std::string_view line = text.substr(pos, end - pos);
-    size_t indent = line.find_first_not_of(" \t\r");
-    if (indent != std::string_view::npos && indent <= 2 && line[indent] != '}' &&
-        line[indent] != ']') {
-      if (memberStart != std::string_view::npos)
-        members.push_back(text.substr(memberStart, pos - memberStart));
-      memberStart = pos;
-    }
-    pos = end + 1;
-  }
-  if (memberStart != std::string_view::npos) members.push_back(text.substr(memberStart));
   base::Value out = base::Value::object();
-  for (std::string_view member : members) {
-    // From the key's opening quote: whatever stands before it is damage.
-    size_t quote = member.find('"');
-    if (quote == std::string_view::npos) continue;
-    std::string_view body = trimmedEnd(member.substr(quote), " \t\r\n,");
-    // The last member ends with the brace that closes the whole object.
-    std::string_view unclosed = body;
-    if (!unclosed.empty() && unclosed.back() == '}')
-      unclosed = trimmedEnd(unclosed.substr(0, unclosed.size() - 1), " \t\r\n,");
-    for (std::string_view candidate : {body, unclosed}) {
-      auto parsed = base::parseJson("{" + std::string(candidate) + "}", "UserDefaults");
-      if (!parsed || !parsed->is_object()) continue;
-      for (auto& [key, value] : parsed->items()) out[key] = std::move(value);
-      break;
+  size_t at = base::skipJsonSpace(text, 0);
+  if (at < text.size() && text[at] == '{') ++at;
+  size_t limit = 0;  // the next member line after `at` (found once for the members before it)
+  while (at < text.size()) {
+    at = base::skipJsonSpace(text, at);
+    while (at < text.size() && text[at] == ',') at = base::skipJsonSpace(text, at + 1);
+    if (at >= text.size()) break;
+    if (at >= limit) limit = nextMemberLine(text, at);
+    size_t end = readMember(text, at, limit, out);
+    if (end == std::string_view::npos && text[at] != '"') {
+      // From the key's opening quote on its line: whatever stands before it is damage.
+      size_t quote = text.find_first_of("\"\n", at);
+      if (quote < limit && text[quote] == '"') end = readMember(text, quote, limit, out);
     }
+    at = end != std::string_view::npos ? end : limit;
   }
   return out;
 }
@@ -89,9 +102,9 @@ std::filesystem::path UserDefaults::filePath() {
   return Sandbox::library() / "Preferences" / "settings.json";
 }
 
-std::filesystem::path UserDefaults::damagedCopyPath() {
-  auto p = filePath();
-  return p.replace_filename(p.filename().string() + ".damaged");
+std::filesystem::path UserDefaults::newestDamagedCopy() {
+  auto copies = damagedCopies(filePath());
+  return copies.empty() ? std::filesystem::path() : copies.back();
 }
 
 UserDefaults::UserDefaults() {
@@ -106,8 +119,8 @@ UserDefaults::UserDefaults() {
     return;
   }
   // The file as it was stays beside the settings, whatever can be read from it.
-  bool copied = writeFileAtomically(damagedCopyPath(), *text);
-  std::string copy = copied ? damagedCopyPath().filename().string() : "no copy could be written";
+  bool copied = keepDamagedCopy(filePath(), *text, "UserDefaults");
+  std::string copy = copied ? newestDamagedCopy().filename().string() : "no copy could be written";
   if (readable) {
     // Bytes that are no UTF-8 were replaced; every key that then reads is kept.
     values_ = std::move(*parsed);
@@ -118,9 +131,7 @@ UserDefaults::UserDefaults() {
   }
   // Damage outside a text: without the bytes JSON never holds there the file may read whole;
   // otherwise every member that reads on its own is kept.
-  std::string cleaned = withoutStrayBytes(*text);
-  parsed = base::parseJson(cleaned, "UserDefaults");
-  values_ = parsed && parsed->is_object() ? std::move(*parsed) : readableMembers(cleaned);
+  values_ = readableKeys(*text);
   if (values_.empty()) {
     base::log("UserDefaults: the settings file is unreadable; starting empty (the file as it ",
               "was: ", copy, ")");
@@ -129,6 +140,12 @@ UserDefaults::UserDefaults() {
   base::log("UserDefaults: the settings file was damaged; the ", values_.size(),
             " key(s) that read were kept (the file as it was: ", copy, ")");
   save();
+}
+
+base::Value UserDefaults::readableKeys(std::string_view text) {
+  std::string cleaned = withoutStrayBytes(text);
+  auto parsed = base::parseJson(cleaned, "UserDefaults");
+  return parsed && parsed->is_object() ? std::move(*parsed) : readableMembers(cleaned);
 }
 
 UserDefaults& UserDefaults::standard() {
@@ -232,9 +249,8 @@ bool UserDefaults::removeObjectForKey(const std::string& key) {
 void UserDefaults::removePersistentDomain() {
   values_ = base::Value::object();
   save();
-  // The copy of a damaged file holds the same keys: it goes with them.
-  std::error_code ec;
-  std::filesystem::remove(damagedCopyPath(), ec);
+  // The copies of damaged files hold the same keys: they go with them.
+  removeDamagedCopies(filePath());
 }
 
 bool UserDefaults::synchronize() {

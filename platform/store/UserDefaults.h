@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Value.h"
@@ -51,8 +52,12 @@ class UserDefaults {
   const base::Value& dictionaryRepresentation() const { return values_; }
 
   static std::filesystem::path filePath();
-  // Where a settings file that could not be read whole is kept as it was.
-  static std::filesystem::path damagedCopyPath();
+  // The keys that read from the text of a settings file damaged outside its texts: the whole
+  // object when it parses without the bytes JSON never holds there, else every member that
+  // reads on its own.
+  static base::Value readableKeys(std::string_view text);
+  // The newest copy kept of a settings file that could not be read whole (empty when none).
+  static std::filesystem::path newestDamagedCopy();
 
  private:
   static void wrongType(const std::string& key, const char* wanted);

@@ -77,6 +77,16 @@ std::string localizedCount(const std::string& key, long long count) {
   return localized(key);
 }
 
+std::string labelPrefix(std::string_view label) {
+  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
+  return std::string(label) + ": ";
+}
+
+std::string labelled(std::string_view label, std::string_view value) {
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return labelPrefix(label) + std::string(value);
+}
+
 std::vector<std::string> stringTableConflicts() {
   std::lock_guard<std::mutex> lock(gMutex);
   if (!gTable) gTable = load();

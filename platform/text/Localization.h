@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace text {
@@ -13,6 +14,12 @@ std::string localized(const std::string& key);
 // The text of a key for a count of things: the key's "_one" entry ("key_one") when the count
 // is 1 and the table has one, else the key's own text (the form for any other count).
 std::string localizedCount(const std::string& key, long long count);
+
+// A label and its value as one text, "Label: value": one blank after the colon, whatever blanks
+// or colon the label ends with and blanks the value starts with. labelPrefix is the part
+// before the value.
+std::string labelPrefix(std::string_view label);
+std::string labelled(std::string_view label, std::string_view value);
 
 // Where resources live: $ZUVO_RESOURCES, else the source tree's app/resources.
 std::filesystem::path resourcesDir();

@@ -254,6 +254,22 @@ double ProgressHUD::displayDurationForString(const std::string& s) {
   return std::max(chars * 0.06 + 0.5, hud().minimumDismiss);
 }
 
+// The card moved clear of the control last tapped, when it would cover it: below the
+// control where there is room, else above it.
+static void keepClearOfControl(View& card, const std::shared_ptr<View>& control,
+                               const Window& win) {
+  if (!control || control->window() != &win || !control->superview() || control->isHidden()) return;
+  const Rect button = control->superview()->convertRect(control->frame(), nullptr);
+  const Rect f = card.frame();
+  if (!f.intersects(button)) return;
+  constexpr double kGap = 12, kStatusBar = 20;
+  if (button.maxY() + kGap + f.height <= Screen::kHeight - kGap) {
+    card.setY(button.maxY() + kGap);
+  } else if (button.minY() - kGap - f.height >= kStatusBar) {
+    card.setY(button.minY() - kGap - f.height);
+  }
+}
+
 void ProgressHUD::present(HUDKind kind, const std::string& status) {
   auto& st = hud();
   if (st.view) st.view->removeFromSuperview();
@@ -262,7 +278,13 @@ void ProgressHUD::present(HUDKind kind, const std::string& status) {
   st.kind = kind;
   st.status = status;
   st.view = makeHUDView(kind, status);
+  st.owner.reset();
   if (win) {
+    if (kind != HUDKind::Waiting) {
+      st.owner = win->frontController();
+      if (!st.view->subviews().empty())
+        keepClearOfControl(*st.view->subviews().front(), st.lastControl.lock(), *win);
+    }
     win->addSubview(st.view);
   } else {
     base::log("ui: progress overlay without a window: ", status);
@@ -289,9 +311,30 @@ void ProgressHUD::showErrorWithStatus(const std::string& s) {
   present(HUDKind::Error, s);
 }
 
+Rect ProgressHUD::cardFrame() {
+  auto& st = hud();
+  if (!st.view || st.view->subviews().empty()) return {};
+  return st.view->subviews().front()->frame();
+}
+
+void ProgressHUD::screenDidDisappear(const ViewController& screen) {
+  auto& st = hud();
+  if (!st.view || st.kind == HUDKind::Waiting) return;
+  auto owner = st.owner.lock();
+  if (!owner) return;
+  // The screen itself went, or went with the one that left (a screen under a dismissed one,
+  // or covered by it): it is no longer in the window.
+  if (owner.get() == &screen || !owner->isViewLoaded() || !owner->view()->window()) dismiss();
+}
+
+void ProgressHUD::controlTapped(const std::shared_ptr<View>& control) {
+  hud().lastControl = control;
+}
+
 void ProgressHUD::dismiss() {
   auto& st = hud();
   st.timer.cancel();
+  st.owner.reset();
   if (st.view) st.view->removeFromSuperview();
   st.view.reset();
   st.kind = HUDKind::None;

@@ -115,6 +115,16 @@ class ProgressHUD {
   static HUDKind kind();
   static std::string status();
   static double displayDurationForString(const std::string& s);
+  // Where the message's card lies in the window (empty while none is shown).
+  static Rect cardFrame();
+
+  // A message (not the waiting state) belongs to the screen in front when it is shown and
+  // leaves when that screen does: every screen that goes tells, and the message goes when
+  // its screen is the one, or is out of the window with it.
+  static void screenDidDisappear(const ViewController& screen);
+  // The control a tap went to last: a message shown after it is placed clear of it, so that
+  // it never covers the button that raised it.
+  static void controlTapped(const std::shared_ptr<View>& control);
 
   // Shared state (one overlay per app).
   struct State {
@@ -124,6 +134,8 @@ class ProgressHUD {
     std::string status;
     double animationDuration = 0.15;
     double minimumDismiss = 2.0;
+    std::weak_ptr<ViewController> owner;
+    std::weak_ptr<View> lastControl;
   };
 
  private:

@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Overlays.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/Window.h"
 
@@ -195,6 +196,8 @@ void ViewController::endAppearanceTransition() {
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(animatedTransition_);
+    // A message shown for this screen goes with it.
+    ProgressHUD::screenDidDisappear(*this);
   }
   for (auto& c : childrenForAppearance()) c->endAppearanceTransition();
 }

@@ -7,6 +7,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Overlays.h"
 
 namespace ui {
 
@@ -132,6 +133,7 @@ std::shared_ptr<View> Window::tapAt(Point p) {
   // A control under the finger takes the tap before any recognizer around it.
   for (auto v = hit; v; v = v->superview()) {
     if (v->takesTaps()) {
+      ProgressHUD::controlTapped(v);
       v->performTap(local(v.get()));
       return v;
     }

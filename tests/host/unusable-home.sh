@@ -32,5 +32,8 @@ if [ "$(id -u)" -ne 0 ]; then
   mkdir "$dir/parent/read-only" && chmod 500 "$dir/parent/read-only"
   check "$dir/parent/read-only" "cannot be written (Permission denied)"
   chmod 700 "$dir/parent/read-only"
+  mkdir "$dir/parent/unreadable" && chmod 300 "$dir/parent/unreadable"
+  check "$dir/parent/unreadable" "cannot be read (Permission denied)"
+  chmod 700 "$dir/parent/unreadable"
 fi
 exit 0

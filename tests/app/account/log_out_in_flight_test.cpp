@@ -238,6 +238,7 @@ class NightAtLogOut : public ::testing::Test {
     ASSERT_TRUE(settings->dialog);
   }
   void confirm() {
+    env.advance(0.3);  // the question pops in
     ASSERT_TRUE(app.driver().tap(settings->dialog->confirmBtn));
     env.runUntilIdle();
   }

@@ -210,6 +210,7 @@ TEST_F(MakerAccountRoad, UnlinkingAsksForThePasswordAndReturnsToTheSettings) {
   app->driver().tap(unlink->unlinkButton);
   auto prompt = popup<kzrPasswordView>();
   ASSERT_TRUE(prompt);
+  env.advance(0.3);  // popped in
   prompt->password->setText("wrong");
   app->driver().tap(prompt->btn);
   env.advance(1);
@@ -245,6 +246,7 @@ TEST_F(MakerAccountRoad, AnUnknownNameIsRefusedBeforeAnyRequest) {
   app->driver().tap(unlink->unlinkButton);
   auto prompt = popup<kzrPasswordView>();
   ASSERT_TRUE(prompt);
+  env.advance(0.3);              // popped in
   prompt->unlinkFailViewShow();  // a message in the name line does not stand for a name
   prompt->password->setText(kPassword);
   app->driver().tap(prompt->btn);

@@ -111,6 +111,7 @@ TEST_F(RegisterScreen, AccessTextInBothEmailFieldsOpensTheChooserAndNothingElse)
   EXPECT_TRUE(app.accountServer().requestLog().empty());
   EXPECT_FALSE(store::UserDefaults::standard().has(SettingsKey::URL));
   EXPECT_TRUE(store::UserDefaults::standard().has(SettingsKey::orig_token));
+  env.advance(0.3);  // the chooser pops in
   d.tap(L("other_btn_str"));
   EXPECT_EQ(reg->LoginString, "DEVELOPMENT");
   EXPECT_FALSE(d.screenContains(L("reg_choose_environment")));

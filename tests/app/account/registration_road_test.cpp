@@ -371,6 +371,7 @@ TEST_F(RegistrationRoad,
   d().tap(reg()->registerButton);
   ASSERT_TRUE(d().screenContains(L("reg_choose_environment")));
   EXPECT_TRUE(account().requestLog().empty());
+  env.advance(0.3);                // the chooser pops in
   d().tap(L("other_cancel_str"));  // staging
   EXPECT_EQ(reg()->LoginString, "STAGING");
   EXPECT_EQ(reg()->emailTF->text(), "");

@@ -26,7 +26,7 @@ std::string L(const char* key) {
   return text::localized(key);
 }
 std::string line(const char* key, const std::string& version) {
-  return L(key) + ":" + version;
+  return L(key) + ": " + version;
 }
 
 class VersionChecksTest : public testing_support::EnvTest {
@@ -147,13 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "zuvo_battery_low", false, "", false},
                       FirmwareCase{"Battery30Current", true, "30%", "ZuvoSolo",
                                    base::Value{{"statusCode", "200008"}}, false, "set_check_svp",
-                                   true, "Latest:10203", false},
+                                   true, "Latest: 10203", false},
                       FirmwareCase{"NewerAsNumber", true, "80%", "ZuvoSolo", newer(200007), false,
-                                   "", true, "Latest:10300", true},
+                                   "", true, "Latest: 10300", true},
                       FirmwareCase{"NewerAsText", true, "80%", "ZuvoVT", newer("200007"), false, "",
-                                   true, "Latest:10300", true},
+                                   true, "Latest: 10300", true},
                       FirmwareCase{"NewerWhileAnUpdateRuns", true, "80%", "ZuvoSolo", newer(200007),
-                                   true, "fri_running", true, "Latest:10300", false},
+                                   true, "fri_running", true, "Latest: 10300", false},
                       FirmwareCase{"OtherStatusSolo", true, "80%", "ZuvoSolo",
                                    base::Value{{"statusCode", 1}}, false, "", true,
                                    "The version number is not correct 1", false},
@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
         AppCase{"Current", base::Value{{"statusCode", 200008}}, "*", false, false, "set_check_svp"},
         AppCase{"NewerForcedOpensTheLinkAtOnce",
                 base::Value{{"statusCode", 200007}, {"updateFlag", 1}, {"versionCode", "2.0"}},
-                "Latest:2.0", true, false, ""},
+                "Latest: 2.0", true, false, ""},
         AppCase{"NewerAsksFirst",
                 base::Value{{"statusCode", "200007"}, {"updateFlag", 0}, {"versionCode", "2.0"}},
-                "Latest:2.0", false, true, ""},
+                "Latest: 2.0", false, true, ""},
         AppCase{"NewerWithoutFlagAsksFirst",
-                base::Value{{"statusCode", 200007}, {"versionCode", "2.0"}}, "Latest:2.0", false,
+                base::Value{{"statusCode", 200007}, {"versionCode", "2.0"}}, "Latest: 2.0", false,
                 true, ""},
         AppCase{"OtherStatus", base::Value{{"statusCode", 1}}, "--", false, false, ""},
         AppCase{"RequestFails", std::nullopt, "--", false, false, ""}),

@@ -133,6 +133,7 @@ TEST_F(DialogTest, EachKindShowsOnTheKeyWindowAndReportsItsButton) {
     dialog->show();
     ASSERT_EQ(dialog->window(), window.get());
     EXPECT_TRUE(dialog->isShown());
+    env.advance(0.3);  // popped in
     EXPECT_TRUE(driver.tap(text::localized(c.buttonKey)));
     EXPECT_FALSE(dialog->isShown());
     EXPECT_EQ(dialog->window(), nullptr);
@@ -162,6 +163,12 @@ TEST_F(DialogTest, DumpAndTapReachTheDialogOverTheScreenNotTheScreenBeneath) {
   // The dimmed screen takes no touches.
   EXPECT_FALSE(driver.tap("Measure"));
   EXPECT_EQ(screenTaps, 0);
+  // While the card pops in it takes no tap either: the second tap of a double tap that opened
+  // it goes nowhere.
+  EXPECT_FALSE(driver.tap(text::localized("Measurement_buttonYES")));
+  EXPECT_TRUE(delegate->calls.empty());
+  EXPECT_TRUE(dialog->isShown());
+  env.advance(0.3);
   EXPECT_TRUE(driver.tap(text::localized("Measurement_buttonYES")));
   EXPECT_EQ(delegate->calls.size(), 1u);
   EXPECT_TRUE(driver.tap("Measure"));
@@ -187,6 +194,7 @@ TEST_F(DialogTest, ShowingTwiceLeavesOneCardAndReplaysTheAnimation) {
   // Without a delegate a button only hides it.
   auto lone = CustomAlertView::initWithFrame_title(frame(), "Power", "Power off?", {});
   lone->show();
+  env.advance(0.3);
   EXPECT_TRUE(driver.tap(text::localized("Measurement_buttonYES")));
   EXPECT_FALSE(lone->isShown());
 }

@@ -2,6 +2,7 @@
 // not be read is kept beside them, lines and elements that are not records are never sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "app/core/SettingsKeys.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/DamagedCopies.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "sim/servers/MeasurementUploads.h"
@@ -215,6 +217,59 @@ TEST_F(DamagedQueue, ADamagedFileIsNotReplacedBeforeItsCopyIsKept) {
   EXPECT_EQ(store::readFile(file().string() + ".damaged").value(), damaged);
   EXPECT_EQ(Value(OfflineUploadQueue::storedRecords(file())),
             Value::array({{{"cmd", "Heart Rate"}, {"time", "1000"}, {"value", "61"}}, rec(2)}));
+}
+
+}  // namespace
+
+namespace {
+
+class DamagedQueueCopies : public DamagedQueue {
+ protected:
+  // The queue file damaged once more (a record cut short after n whole ones), then read.
+  void damage(OfflineUploadQueue& q, int n) {
+    std::string text = "[";
+    for (int i = 1; i <= n; ++i) text += rec(i).dump() + ",";
+    put(file(), text + "{\"cmd");
+    EXPECT_EQ(q.size(), static_cast<size_t>(n));
+  }
+  std::vector<std::filesystem::path> copies() const { return store::damagedCopies(file()); }
+};
+
+TEST_F(DamagedQueueCopies, OnlyTheNewestFewAreKeptWithinTheBudget) {
+  OfflineUploadQueue q([this] { return file(); });
+  for (int n = 1; n <= 20; ++n) damage(q, n);
+  auto kept = copies();
+  ASSERT_EQ(kept.size(), store::kDamagedCopiesKept);
+  EXPECT_EQ(kept.back().filename().string(), "7-offLineDataArray.damaged-20");
+  EXPECT_NE(store::readFile(kept.back()).value().find(rec(20).dump()), std::string::npos);
+  EXPECT_TRUE(env.logContains("the older damaged copy 7-offLineDataArray.damaged-15 is removed"));
+}
+
+TEST_F(DamagedQueueCopies, AThousandOldCopiesDoNotStopTheQueue) {
+  for (int n = 1; n <= 1000; ++n)
+    put(file().string() + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n)), "old");
+  OfflineUploadQueue q([this] { return file(); });
+  damage(q, 3);
+  q.append({rec(4)});
+  EXPECT_FALSE(q.unsaved());
+  EXPECT_EQ(OfflineUploadQueue::storedRecords(file()).size(), 4u);
+  auto kept = copies();
+  ASSERT_EQ(kept.size(), store::kDamagedCopiesKept);
+  EXPECT_EQ(kept.back().filename().string(), "7-offLineDataArray.damaged-1001");
+}
+
+TEST_F(DamagedQueueCopies, ACraftedFileIsSalvagedInOnePass) {
+  // Every '{' opens a text that never closes where a record would: a scan from each one to its
+  // end takes time that grows with the square of the file.
+  std::string text = "[";
+  while (text.size() < (size_t{1} << 20)) text += "{\"\\\"";
+  text += rec(1).dump() + "]";
+  put(file(), text);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(OfflineUploadQueue::storedRecords(file()).size(), 1u);
+  // One pass takes well under a second; the scan from every '{' took minutes. The bound leaves
+  // room for a slow, loaded machine under the sanitizers.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ class FullDisk : public testing_support::EnvTest {
   bool told() {
     return app.screen().find(text::localized("store_full_title")) != std::string::npos;
   }
+  // Taps a button of the question once it has popped in.
+  bool answer(const char* key) {
+    env.advance(0.3);
+    return app.driver().tap(text::localized(key));
+  }
 };
 
 TEST_F(FullDisk, TheMeasurementIsKeptToldAndWrittenWhenSpaceReturns) {
@@ -69,17 +74,17 @@ TEST_F(FullDisk, TheMeasurementIsKeptToldAndWrittenWhenSpaceReturns) {
   EXPECT_TRUE(net()->hasUnsavedMeasurements());
 
   // "Yes" while the disk is still full: the question stays.
-  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonYES")));
+  ASSERT_TRUE(answer("Measurement_buttonYES"));
   env.runUntilIdle();
   EXPECT_TRUE(told());
-  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonNO")));
+  ASSERT_TRUE(answer("Measurement_buttonNO"));
   env.runUntilIdle();
   EXPECT_FALSE(told());
 
   measure("75", "2026-12-17 08:05:00");  // still full: both held
   EXPECT_EQ(net()->offLineDataOnDisk(), 0u);
   EXPECT_EQ(net()->offLineDataArray().size(), 2u);
-  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonNO")));
+  ASSERT_TRUE(answer("Measurement_buttonNO"));
   env.runUntilIdle();
 
   store::setDiskFullForTesting(false);
@@ -96,7 +101,7 @@ TEST_F(FullDisk, TheQuestionsYesWritesOnceThereIsSpace) {
   store::setDiskFullForTesting(true);
   measure("72", "2026-12-17 08:00:00");
   store::setDiskFullForTesting(false);
-  ASSERT_TRUE(app.driver().tap(text::localized("Measurement_buttonYES")));
+  ASSERT_TRUE(answer("Measurement_buttonYES"));
   env.runUntilIdle();
   EXPECT_FALSE(told());
   EXPECT_EQ(queuedOnDisk(), 1u);

@@ -92,6 +92,11 @@ TEST_F(HomeBindingTest, FirstStartAsksAndYesBindsWithTheFollowUpFramesInOrder) {
   EXPECT_FALSE(app.tool()->isBind);
   EXPECT_FALSE(defaults().has(SettingsKey::IDENTIFIER));
   EXPECT_TRUE(app.driver().screenContains(L("alerView_Bindmessage")));
+  // Under the question the status row says a wristband waits for it, also after the scan
+  // timer's next turn.
+  EXPECT_EQ(status(), L("ble_bind_question"));
+  env.advance(5);
+  EXPECT_EQ(status(), L("ble_bind_question"));
   // The waiting dialog gave way to the question.
   EXPECT_FALSE(app.home()->dd->isShown());
 

@@ -6,6 +6,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/dashboard/HomeViewController.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/system/Location.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Overlays.h"
@@ -127,6 +128,29 @@ TEST_F(HomeSetUpTest, LocationRowFollowsTheAuthorisationNotice) {
   base::NotificationCenter::defaultCenter().post(N::MyTimelineLocalization, "0");
   env.runUntilIdle();
   EXPECT_EQ(app.home()->localizationLabel->text(), L("localization_not_activated"));
+}
+
+// A home screen built after the permission notice went (the home rebuilt after an SOS or a
+// log-in) shows the permission as it stands.
+TEST_F(HomeSetUpTest, ARebuiltHomeShowsTheLocationPermissionAsItStands) {
+  app.launch();
+  struct Case {
+    int permission;
+    const char* text;
+    const char* image;
+  };
+  for (const Case& c :
+       {Case{sys::kAuthorizationWhenInUse, "localization_activated", "myTimelineLocalizationYes"},
+        Case{sys::kAuthorizationAlways, "localization_activated", "myTimelineLocalizationYes"},
+        Case{sys::kAuthorizationDenied, "localization_not_activated", "myTimelineLocalization"}}) {
+    SCOPED_TRACE(c.text);
+    sys::LocationSource::shared().setAuthorizationStatus(c.permission);
+    env.runUntilIdle();
+    auto rebuilt = std::make_shared<HomeViewController>();
+    rebuilt->view();
+    EXPECT_EQ(rebuilt->localizationLabel->text(), L(c.text));
+    EXPECT_EQ(rebuilt->localizationImageView->image().name(), c.image);
+  }
 }
 
 TEST_F(HomeSetUpTest, ComingBackToTheHomeScreenAllowsReconnectionAgain) {

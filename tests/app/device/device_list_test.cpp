@@ -10,6 +10,7 @@
 #include "app/core/CustomAlertView.h"
 #include "app/core/SettingsKeys.h"
 #include "app/device/PairZuvoVC.h"
+#include "app/device/ZuvoCell.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/text/Localization.h"
@@ -75,6 +76,10 @@ TEST_F(DeviceListTest, ListLoadsWithTheFieldsEveryRequestCarries) {
   sim::DeviceListActions::addDevice(account(), "2", "11:22:33:44:55:66", "Not mine");
   auto screen = open();
   EXPECT_EQ(names(*screen), (std::vector<std::string>{"Old band", "My band"}));
+  auto first = std::dynamic_pointer_cast<ZuvoCell>(
+      screen->ZuvoTableView->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->IdLabel->text(), L("Registering_cell") + ": aa:bb:cc:dd:ee:ff");
   auto requests = account().requestsFor("get_info_deviceid");
   ASSERT_EQ(requests.size(), 1u);
   auto& defaults = store::UserDefaults::standard();
@@ -112,7 +117,7 @@ TEST_F(DeviceListTest, AddRegistersTheBoundWearableUnderTheTypedName) {
   auto screen = open();
   app.driver().tap(L("Registering_pairButton"));
   ASSERT_FALSE(screen->addZuvoView->isHidden());
-  EXPECT_EQ(screen->deviceID->text(), L("Registering_add_4") + ":" + bound);
+  EXPECT_EQ(screen->deviceID->text(), L("Registering_add_4") + ": " + bound);
   // The add button has a text of its own, not the guardian screen's save text.
   EXPECT_NE(L("Registering_add_button"), L("GuardianVC_ADD"));
   // An empty name is not sent.

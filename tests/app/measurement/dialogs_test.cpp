@@ -54,6 +54,7 @@ class RatingTest : public DialogTest {
     auto v = StartsView::initWithStartsFrame({20, 667.0 / 4, 335, 667.0 / 2});
     v->setDelegate(owner);
     v->showStartsView();
+    env.advance(0.3);  // popped in
     return v;
   }
   std::shared_ptr<RatingOwner> owner = std::make_shared<RatingOwner>();

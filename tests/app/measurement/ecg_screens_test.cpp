@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,27 @@ using Points = std::vector<int64_t>;
 
 std::string L(const char* key) {
   return text::localized(key);
+}
+
+// The words of four letters or more that two texts share, lower case, blank-separated.
+std::string sharedWords(const std::string& a, const std::string& b) {
+  auto words = [](const std::string& t) {
+    std::set<std::string> out;
+    std::string w;
+    for (char c : t + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c))) {
+        w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else {
+        if (w.size() >= 4) out.insert(w);
+        w.clear();
+      }
+    }
+    return out;
+  };
+  std::string shared;
+  for (const auto& w : words(a))
+    if (words(b).count(w)) shared += (shared.empty() ? "" : " ") + w;
+  return shared;
 }
 
 constexpr uint8_t kStop = 0x0F, kPulseWave = 0x03, kRawEcg = 0x0A, kHeartRate = 0x02,
@@ -153,6 +176,7 @@ class EcgScreenTest : public testing_support::EnvTest {
     ASSERT_TRUE(done) << screen();
     ASSERT_TRUE(driver.tap(done)) << screen();
     ASSERT_TRUE(vc.startsView) << screen();
+    env.advance(0.3);  // the rating pops in
     if (stars > 0) {
       ASSERT_TRUE(driver.tap(vc.startsView->buttonArray[stars - 1]));
     }
@@ -440,6 +464,10 @@ TEST_F(CombinedTest, PhasesAtTheirSecondsAndThreeRecordsStoredWithTheirSampleFil
   EXPECT_FALSE(vc->failview);
   EXPECT_FALSE(vc->iconCycling());
   EXPECT_EQ(vc->tipLabel->text(), L("ECG_Mesurement_completed_lab"));
+  // The red line under the instruction tells what to do now; it does not say the outcome a
+  // second time (nor the failure's text, in red too).
+  for (const char* outcome : {"Measurement_OK", "Measurement_Fail"})
+    EXPECT_EQ(sharedWords(vc->tipLabel->text(), L(outcome)), "") << outcome;
   frames = framesSinceOpen();
   EXPECT_EQ(frames.back(), std::pair(kStop, wu::heartBeat()));
   EXPECT_NEAR(static_cast<double>(vc->ary.size()), 80 * 250, 30);

@@ -116,6 +116,7 @@ class ScreenTest : public testing_support::EnvTest {
     ASSERT_TRUE(done);
     ASSERT_TRUE(app.driver().tap(done)) << screen();
     ASSERT_TRUE(vc.startsView) << screen();
+    env.advance(0.3);  // the rating pops in
     if (stars > 0) {
       ASSERT_TRUE(app.driver().tap(vc.startsView->buttonArray[stars - 1]));
     }
@@ -477,6 +478,32 @@ TEST_F(ScreenTest, BloodPressureKeepsThePulseWaveMeansWithItsRecord) {
   auto files = sim::MeasurementUploads::files(app.server());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].name, "ppgVedio");
+}
+
+// A double tap on Done: the first tap opens the rating, the second lands where Done was and is
+// taken by nothing (the rating is still popping in), so nothing is stored without an answer.
+TEST_F(ScreenTest, ADoubleTapOnDoneDoesNotAnswerTheRating) {
+  wearable().setNextBloodPressure(131, 85);
+  auto bp = open<BloodPressureVC>();
+  env.advance(41);
+  auto done = button(bp->VIEW, L("button_done"));
+  ASSERT_TRUE(done);
+  const ui::Rect r = done->superview()->convertRect(done->frame(), nullptr);
+  ASSERT_TRUE(app.driver().tap(done));
+  ASSERT_TRUE(bp->startsView);
+  app.driver().tapAt({r.midX(), r.midY()});
+  env.advance(0.1);
+  app.driver().tapAt({r.midX(), r.midY()});
+  ASSERT_TRUE(bp->startsView && bp->startsView->superview()) << screen();
+  EXPECT_TRUE(stored().empty());
+  // Once it has popped in, the rating takes its answer.
+  env.advance(0.3);
+  ASSERT_TRUE(app.driver().tap(bp->startsView->buttonArray[3]));
+  ASSERT_TRUE(app.driver().tap(L("StartsRATENOW")));
+  env.advance(1);
+  auto kept = stored();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].value("rating", ""), "4");
 }
 
 TEST_F(ScreenTest, AZeroPressureIsNoResultAndIsNotStored) {

@@ -18,6 +18,8 @@
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
 #include "app/dashboard/HRView.h"
+#include "app/dashboard/ShareView.h"
+#include "app/reports/MyReportShareView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/MyReportViewController.h"
 #include "app/shell/ZuvoLeftViewController.h"
@@ -699,6 +701,15 @@ TEST_P(EcgDownload, OnlyARecordingIsKeptAndReplayed) {
   EXPECT_EQ(report->presentedViewController() != nullptr, c.kept);
   if (c.kept) {
     EXPECT_EQ(*stored, c.body);
+    // The download's message was shown over the replay and leaves with it: nothing of it is
+    // left over the report page.
+    ASSERT_TRUE(ui::ProgressHUD::isVisible());
+    EXPECT_EQ(ui::ProgressHUD::status(), L("net_success"));
+    report->dismissViewController(true);
+    env.advance(1);
+    EXPECT_FALSE(ui::ProgressHUD::isVisible()) << app.screen();
+    ASSERT_TRUE(app.driver().selectRow(report->List_tableView, {0, 0}));
+    env.advance(1);
     // The second tap replays the stored recording without a download. (The short recording has
     // played to its end alert: closing from the report closes the replay with its alert.)
     report->dismissViewController(false);
@@ -801,6 +812,24 @@ TEST_F(ReportScreen, SharingSendsThePageAsAPictureOfItsRealTypeAndName) {
   env.advance(1);
   report->ShareViewSheet(700);
   EXPECT_EQ(sys::Outbox::shared().messages().size(), 3u);
+}
+
+// The report's share panel and the day detail's draw each target with the same picture.
+TEST_F(ReportScreen, SharePanelDrawsTheSameTargetPicturesAsTheDayDetailPanel) {
+  const double W = ui::Screen::width();
+  auto report = std::make_shared<MyReportShareView>(ui::Rect{0, 0, W, 255});
+  auto detail = ShareView::initWithFrame({0, 0, W, 255});
+  const draw::Image a = draw::snapshot(*report), b = draw::snapshot(*detail);
+  ASSERT_EQ(a.pixelWidth(), b.pixelWidth());
+  for (int p = 0; p < MyReportShareView::kTargets; ++p) {
+    const double x = (W / 4 - 60) / 2 + (p % 4) * W / 4, y = 85.0 * (p / 4);
+    int differing = 0;
+    // Inside the icon's square, clear of the panels' own separator lines along its edges.
+    for (int py = static_cast<int>(2 * y) + 1; py < static_cast<int>(2 * (y + 60)) - 1; ++py)
+      for (int px = static_cast<int>(2 * x) + 1; px < static_cast<int>(2 * (x + 60)) - 1; ++px)
+        if (a.pixel(px, py) != b.pixel(px, py)) ++differing;
+    EXPECT_EQ(differing, 0) << ShareView::targets()[static_cast<size_t>(p)].title;
+  }
 }
 
 TEST_F(ReportScreen, SharingAttachesThePageOnDisplayWhateverPageAReplyRedrew) {

@@ -70,7 +70,7 @@ TEST_F(LaunchTest, ASettingsFileWithOneBadByteKeepsTheUserLoggedIn) {
   auto delegate = app.app();
   EXPECT_EQ(delegate->window->rootViewController(), delegate->sideMenuViewController);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::UserIDZuvo), AppHarness::kUserId);
-  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  EXPECT_EQ(store::readFile(store::UserDefaults::newestDamagedCopy()), text);
 }
 
 TEST(LaunchSystemVersion, BelowEightThePushRegistrationsAreSkippedAndThePushClientStillStarts) {

@@ -264,11 +264,13 @@ TEST_F(SideMenuTest, QuitEndsTheAppOnlyWhenConfirmed) {
       app.driver().findByTag(ZuvoLeftViewController::kQuitDialogTag));
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(app.driver().screenContains(L("set_cusViewSevenMessage_quit")));
+  env.advance(0.3);  // popped in
   ASSERT_TRUE(app.driver().tap(L("av_cancelButtonTitle")));
   EXPECT_FALSE(ui::Application::shared()->isTerminated());
   EXPECT_FALSE(dialog->isShown());
 
   ASSERT_TRUE(app.driver().tap(L("fuc_menu_quit")));
+  env.advance(0.3);
   ASSERT_TRUE(app.driver().tap(L("confirm_btn_str")));
   EXPECT_TRUE(ui::Application::shared()->isTerminated());
 }

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/account/SettingsViewController.h"
 #include "app/core/SettingsKeys.h"
+#include "app/shell/AppDelegate.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/LocalNotifications.h"
 #include "platform/system/Outbox.h"
 #include "platform/text/Localization.h"
+#include "platform/ui/NavigationController.h"
 #include "sim/servers/FakeSmsGateway.h"
 #include "sim/servers/SosEndpoints.h"
 #include "tests/support/AppHarness.h"
@@ -59,6 +63,25 @@ class SosWorld : public testing_support::EnvTest {
     std::vector<std::string> out;
     for (const auto& n : sys::LocalNotifications::shared().scheduled()) out.push_back(n.body);
     return out;
+  }
+  // Log-out from the settings screen, answered Yes.
+  void logOut() {
+    auto settings = std::make_shared<SettingsViewController>();
+    app.app()->sideMenuViewController->presentViewController(
+        ui::NavigationController::make(settings), false);
+    env.runUntilIdle();
+    ASSERT_TRUE(app.driver().tap(L("set_exit")));
+    env.runUntilIdle();
+    ASSERT_TRUE(settings->dialog);
+    settings->customViewDidDismiss(*settings->dialog, 1);
+    env.runUntilIdle();
+  }
+  // Another account's log-in, as the registration screen leaves it.
+  void logIn(const std::string& user) {
+    testing_support::AppHarness::registerUser(user, user);
+    defaults().setString(SettingsKey::registeredWith, "user" + user + "@zuvo.example");
+    base::NotificationCenter::defaultCenter().post("loginHomePage");
+    env.advance(2);
   }
   std::vector<sys::OutboxMessage> outbox(const std::string& kind) const {
     return sys::Outbox::shared().messages(kind);

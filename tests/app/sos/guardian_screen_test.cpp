@@ -257,7 +257,7 @@ std::string expectedMessage(const char* spec) {
   auto a = s.find('|');
   if (a == std::string::npos) return L(spec);
   auto b = s.find('|', a + 1);
-  return L(s.substr(0, a).c_str()) + ":" + L(s.substr(a + 1, b - a - 1).c_str()) +
+  return L(s.substr(0, a).c_str()) + ": " + L(s.substr(a + 1, b - a - 1).c_str()) +
          (b == std::string::npos ? "" : s.substr(b + 1));
 }
 
@@ -452,6 +452,7 @@ TEST_F(GuardianScreenTest, ChooserListsAcceptedFollowersWithTheServersFlags) {
   for (int i = 0; i < 3; ++i) on.push_back(chooserRow(i)->button->isSelected());
   EXPECT_EQ(on, (std::vector<bool>{true, false, false}));
   EXPECT_FALSE(chooser->VIEW);
+  EXPECT_TRUE(chooser->noticeLabel->isHidden());
   pressOk();
   EXPECT_EQ(*vc->followersArray, base::Value::parse(R"([{"friendId": "2", "isGuardian": "1"},
                                    {"friendId": "4", "isGuardian": "0"},
@@ -494,16 +495,23 @@ TEST_F(GuardianScreenTest, ChooserStartsFromTheServersFlagsEveryTime) {
   EXPECT_FALSE(chooserRow(0)->button->isSelected());
 }
 
+// Without a follower to list the chooser says why its list is empty: nobody follows the user,
+// or the list could not be loaded.
 TEST_F(GuardianScreenTest, ChooserWithoutAListHandsNothingAndLeavesTheBox) {
-  for (int round = 0; round < 3; ++round) {
+  const char* notices[] = {"guardian_followers_failed", "guardian_followers_failed",
+                           "guardian_no_followers", "guardian_no_followers"};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
     if (round == 0) answerFollowers({{"statusCode", 0}});
     if (round == 1) server().failPath(kFollowerRoute);
     if (round == 2)
       answerFollowers({{"statusCode", 1}, {"info", base::Value::array({follower(1, 0, "1")})}});
+    if (round == 3) answerFollowers({{"statusCode", 1}, {"info", base::Value::array()}});
     vc = openGuardian();
     auto chooser = openChooser();
     EXPECT_TRUE(chooser->m_array.empty());
     EXPECT_FALSE(chooser->VIEW);
+    EXPECT_TRUE(d().screenContains(L(notices[round]))) << app.screen();
     pressOk();
     EXPECT_TRUE(vc->followersArray->empty());
     EXPECT_EQ(targets(), "100");

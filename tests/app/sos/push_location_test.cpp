@@ -12,6 +12,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/sos/SOSCustomView.h"
 #include "app/wecare/WCCustomView.h"
+#include "app/wecare/WecareRecordRules.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/system/Location.h"
 #include "platform/system/PushClient.h"
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"title", "f"}, {"content", kFollow}},
                  false,
                  0,
-                 {"Bj\xc3\xb6rn \\q " + text::localized("FollowRequestNoticeKey")}},
+                 // Decoded as the popup and the lists decode it.
+                 {"Bj\xc3\xb6rn q " + text::localized("FollowRequestNoticeKey")}},
         // The server's "<null>" for "no name" reads as the no-name text.
         PushCase{
             "follow_request_null_name_background",
@@ -156,6 +158,42 @@ TEST_F(PushTest, FollowRequestsQueueOnePerPerson) {
   EXPECT_EQ(queue[0]["id"], "7");
   EXPECT_EQ(queue[1]["friendsId"], "13");
   EXPECT_EQ(posted, 3u);
+}
+
+// The requester's name reads the same in the notice, the popup and the lists: decoded once,
+// as the app decodes every name a server sends.
+TEST_F(PushTest, AFollowRequestersNameReadsOneWayEverywhere) {
+  struct Case {
+    const char* name;
+    std::string sent;  // the name as the push's JSON text carries it
+  };
+  const Case cases[] = {
+      {"unicode_escape", R"(Bj\u00f6rn)"},
+      {"escaped_backslash_then_u", R"(Bo\u005cu00e9)"},
+      {"tab_escape", R"(A\tB)"},
+      {"null_name", "<null>"},
+  };
+  int who = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++who;
+    const std::string content = R"({"info":[{"id":)" + std::to_string(who) + R"(,"name":")" +
+                                c.sent + R"(","friendsId":)" + std::to_string(who) +
+                                R"(}],"msgContent":"x","msgType":"add","statusCode":1})";
+    const std::string raw = base::Value::parse(content)["info"][0]["name"].get<std::string>();
+    const std::string shown = WecareRecordRules::displayName(std::nullopt, raw);
+    app.enterBackground();
+    sys::LocalNotifications::shared().cancelAll();
+    push({{"title", "f"}, {"content", content}});
+    EXPECT_EQ(notices(), std::vector<std::string>{shown + " " + L("FollowRequestNoticeKey")});
+    app.enterForeground();
+    push({{"title", "f"}, {"content", content}});
+    std::shared_ptr<WCCustomView> popup;
+    for (auto& v : app.app()->window->subviews())
+      if (auto p = std::dynamic_pointer_cast<WCCustomView>(v); p && p->HnameStr == raw) popup = p;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->titleLabel->text(), shown + " " + L("warn_enzo"));
+  }
 }
 
 TEST_F(PushTest, FollowRequestQueueIsBoundedAndRepeatsDoNotGrowIt) {
@@ -236,6 +274,19 @@ TEST_F(PushTest, AnSosNotOfTheUsualFormShowsTheNameAndAnUnknownPosition) {
   ui::Application::shared()->deliverLocalNotification({{"infoID", "SOS/Dan"}}, "SOS/Dan");
   ASSERT_EQ(cards().size(), 1u);
   EXPECT_THAT(cards()[0]->bodyText, HasSubstr(L("sos_card_no_position")));
+}
+
+TEST_F(PushTest, AnSosWithoutANameShowsTheNoNameText) {
+  for (const char* text : {"SOS/<null>/8.5/47.3", "SOS//8.5/47.3", "SOS/(null)", "SOS"}) {
+    SCOPED_TRACE(text);
+    push({{"title", "SOS"}, {"content", text}});
+    auto shown = cards();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->bodyText.rfind(L("user_no_name") + " " + L("set_sos_email_message1"), 0),
+              0u)
+        << shown[0]->bodyText;
+    shown[0]->sureBtn->sendActionsForControlEvents(ui::TouchUpInside);
+  }
 }
 
 TEST_F(PushTest, CardsStackAndEachClosesItself) {

@@ -1,13 +1,12 @@
 // The SOS texts' cap of three a day as a person meets it: it belongs to the account that sent
 // the texts (a restart, or the same account's log-out and log-in, keeps its count; another
 // account has its own), and it holds on a full disk, where a count could not be saved.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/account/SettingsViewController.h"
-#include "app/shell/AppDelegate.h"
-#include "platform/base/NotificationCenter.h"
+#include <functional>
+
 #include "platform/store/AtomicFile.h"
-#include "platform/ui/NavigationController.h"
 #include "tests/app/sos/SosWorld.h"
 
 namespace sos_test {
@@ -29,23 +28,6 @@ class SmsCapTest : public SosWorld {
     env.advance(20);
   }
   size_t texts() const { return gateway->sent().size(); }
-  void logOut() {
-    auto settings = std::make_shared<SettingsViewController>();
-    app.app()->sideMenuViewController->presentViewController(
-        ui::NavigationController::make(settings), false);
-    env.runUntilIdle();
-    ASSERT_TRUE(app.driver().tap(L("set_exit")));
-    env.runUntilIdle();
-    ASSERT_TRUE(settings->dialog);
-    settings->customViewDidDismiss(*settings->dialog, 1);
-    env.runUntilIdle();
-  }
-  void logIn(const std::string& user) {
-    testing_support::AppHarness::registerUser(user, user);
-    defaults().setString(SettingsKey::registeredWith, "user" + user + "@zuvo.example");
-    base::NotificationCenter::defaultCenter().post("loginHomePage");
-    env.advance(2);
-  }
 };
 
 TEST_F(SmsCapTest, TheCountBelongsToTheAccountThatSentTheTexts) {
@@ -89,9 +71,8 @@ TEST_F(SmsCapTest, OnAFullDiskATextGoesOnlyOnceItsCountIsSaved) {
   EXPECT_EQ(texts(), 0u);
   EXPECT_TRUE(env.logContains("SMS cap: the count of texts could not be saved"));
   auto told = notices();
-  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& n) {
-    return n.rfind(L("sos_notice_sms_refused"), 0) == 0;
-  }));
+  ASSERT_FALSE(told.empty());
+  EXPECT_THAT(told.back(), testing::HasSubstr("(the phone's storage is full)"));
 
   app.restart();  // the disk still full
   env.advance(2);
@@ -105,6 +86,49 @@ TEST_F(SmsCapTest, OnAFullDiskATextGoesOnlyOnceItsCountIsSaved) {
   env.advance(2);
   sos();
   EXPECT_EQ(texts(), 3u);
+}
+
+// The cap's count survives the loss of its key in a damaged settings file: the account's own
+// count ("SmsCountsByUser") holds it as well.
+TEST_F(SmsCapTest, TheCapHoldsWhenADamagedSettingsFileLosesItsCount) {
+  startBound();
+  sos();
+  sos();
+  ASSERT_EQ(texts(), 3u);
+  struct Damage {
+    const char* name;
+    std::function<std::string(std::string)> apply;
+  };
+  auto withoutLineOf = [](std::string text, const std::string& key) {
+    size_t at = text.find("\n  \"" + key + "\"");
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+    return text;
+  };
+  const Damage damages[] = {
+      {"the opening quote of the next key became a blank",
+       [](std::string text) {
+         text[text.find("\"URL\"")] = ' ';
+         return text;
+       }},
+      {"the count's line is gone",
+       [&](std::string text) { return withoutLineOf(text, SettingsKey::SosSendMessageCount); }},
+      {"the count's and the time's lines are gone",
+       [&](std::string text) {
+         return withoutLineOf(withoutLineOf(text, SettingsKey::SosSendMessageCount),
+                              SettingsKey::SendSosTime);
+       }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    const auto file = store::UserDefaults::filePath();
+    ASSERT_TRUE(store::writeFileAtomically(file, damage.apply(store::readFile(file).value())));
+    app.restart();
+    env.advance(2);
+    sos();
+    sos();
+    EXPECT_EQ(texts(), 3u);
+  }
 }
 
 }  // namespace

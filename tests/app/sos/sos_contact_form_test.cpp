@@ -6,6 +6,7 @@
 #include "app/core/SettingsKeys.h"
 #include "app/sos/TableViewCell.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/LayoutRecord.h"
 #include "tests/app/sos/SosScreensWorld.h"
 
 namespace sos_screens_test {
@@ -319,6 +320,58 @@ TEST_F(ContactEditTest, SavesInPlaceOfTheThirdRecordAndKeepsTheOrder) {
   EXPECT_FALSE(form(list));
 }
 
+// An edit says so: its heading, and no count of free places.
+TEST_F(ContactEditTest, TheFormOfAnEditSaysItIsAnEdit) {
+  auto f = openEdit(1);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(d().screenContains(L("set_editPeople_sos"))) << app.screen();
+  EXPECT_FALSE(d().screenContains(L("set_addPeople_sos")));
+  EXPECT_FALSE(d().screenContains(L("set_slots_available_sos_2")));
+}
+
+// A number already in the list (with the same prefix) is refused with a message, on an add
+// and on an edit of another contact; an edit keeping its own number, or the same number
+// with another prefix, is saved.
+TEST_F(ContactEditTest, ANumberAlreadyListedIsRefused) {
+  struct Case {
+    int edit;  // -1: an add
+    const char* country;
+    const char* phone;
+    bool refused;
+  };
+  const Case cases[] = {{-1, "Italy", "3331", true},
+                        {0, "Italy", "3332", true},
+                        {0, "Italy", "3331", false},
+                        {-1, "Italy", "3339", false},
+                        {1, "United Kingdom", "3331", false}};
+  server().setState("sosContacts", base::Value::object());
+  addServerContact("Ann", "3331", "");
+  addServerContact("Bob", "3332", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.edit) + " " + c.phone);
+    auto f = c.edit < 0 ? openAdd() : openEdit(c.edit);
+    ASSERT_TRUE(f);
+    if (c.edit < 0) d().typeInto(f->textFieldName, "Dan");
+    pickCountry(f, c.country);
+    f->textFieldphonenumber->setText(c.phone);
+    const size_t before = sent(AddSosPeopleVC::kAddPath).size() +
+                          sent(AddSosPeopleVC::kUpdatePath).size() + lookups().size();
+    submit(f);
+    const size_t after = sent(AddSosPeopleVC::kAddPath).size() +
+                         sent(AddSosPeopleVC::kUpdatePath).size() + lookups().size();
+    if (c.refused) {
+      EXPECT_EQ(hudStatus(), L("sos_number_in_list"));
+      EXPECT_EQ(after, before);
+      EXPECT_TRUE(form(list));
+      EXPECT_TRUE(f->addButton->isEnabled());
+    } else {
+      EXPECT_GT(after, before);
+    }
+    app.home()->dismissViewController(false);
+    env.advance(1);
+  }
+}
+
 TEST_F(ContactEditTest, EveryRefusedStatusShowsTheEditError) {
   auto f = openEdit(0);
   ASSERT_TRUE(f);
@@ -363,21 +416,33 @@ TEST_F(ContactFormTest, NameKeepsAtMostEighteenCharacters) {
   EXPECT_EQ(AddSosPeopleVC::utf16Length("日本😀"), 4u);
 }
 
-TEST_F(ContactFormTest, AGivenValueIsDarkerThanAnEmptyFieldsPlaceholder) {
+// A value given, typed or chosen, stands plainly apart from what an empty field shows: at
+// least 3:1 between the two greys, for every field and the country button.
+TEST_F(ContactFormTest, GivenValuesStandPlainlyApartFromPlaceholders) {
   auto f = openAdd();
+  const ui::Color emptyCountry = f->counteyButton->titleColorForState(ui::Normal);
+  const ui::Color emptyPrefix = f->textFieldprefix->placeholderColor;
   fill(f, "Ann", "Italy", "3331234567", "");
-  const ui::Color given = f->textFieldName->textColor;
   const ui::Color empty = f->textFieldemail->placeholderColor;
-  // The placeholder is lighter than a given value, so an empty field does not look filled in.
-  EXPECT_GT(empty.r + empty.g + empty.b, given.r + given.g + given.b + 0.3);
-  // The chosen prefix (shown as the prefix field's placeholder) reads as a given value...
-  EXPECT_EQ(f->textFieldprefix->placeholder(), "+39");
-  EXPECT_EQ(f->textFieldprefix->placeholderColor, given);
-  // ...and the prefix field's own placeholder, once no country is chosen, as a placeholder.
+  EXPECT_EQ(emptyCountry, empty);
+  EXPECT_EQ(emptyPrefix, empty);
+  struct Given {
+    const char* what;
+    ui::Color color;
+  };
+  ASSERT_EQ(f->counteyButton->titleForState(ui::Normal), "Italy");
+  ASSERT_EQ(f->textFieldprefix->placeholder(), "+39");
+  for (const Given& g : {Given{"typed name", f->textFieldName->textColor},
+                         Given{"chosen country", f->counteyButton->titleColorForState(ui::Normal)},
+                         Given{"chosen prefix", f->textFieldprefix->placeholderColor},
+                         Given{"typed number", f->textFieldphonenumber->textColor}})
+    EXPECT_GE(ui::layout::contrast(g.color, empty), 3.0) << g.what;
+  // Once no country is chosen, the country and the prefix show their placeholders again.
   ASSERT_TRUE(d().tap(f->counteyButton));
   d().tapAt({10, 640});
   EXPECT_EQ(f->textFieldprefix->placeholder(), L("set_urgent_information_prefix"));
   EXPECT_EQ(f->textFieldprefix->placeholderColor, empty);
+  EXPECT_EQ(f->counteyButton->titleColorForState(ui::Normal), empty);
 }
 
 TEST_F(ContactFormTest, LeavingTheCountryListWithoutAPickClearsTheCountry) {

@@ -213,8 +213,15 @@ TEST_F(ContactListTest, AddOpensTheFormBelowThreeContactsAndNothingFromThreeOn) 
     if (n > 3) {
       EXPECT_EQ(list->moreLabel->text(), SOSViewController::freeSlotText(4));
     }
-    EXPECT_NE(list->moreLabel->text().find(n >= 3 ? " 0 " : " 1 "), std::string::npos);
-    ASSERT_TRUE(d().tap(list->addPeopleButton));
+    // With no place free the add button goes and the line says why.
+    if (n >= 3) {
+      EXPECT_EQ(list->moreLabel->text(), L("set_nomore_sos"));
+      EXPECT_TRUE(list->addPeopleButton->isHidden());
+    } else {
+      EXPECT_NE(list->moreLabel->text().find(" 1 "), std::string::npos);
+      EXPECT_FALSE(list->addPeopleButton->isHidden());
+    }
+    d().tap(list->addPeopleButton);
     env.advance(1);
     if (n < 3) {
       auto f = form(list);
@@ -246,7 +253,7 @@ class ContactDelete : public SosScreensWorld {
   // Presses the row's delete button and answers the dialog.
   void deleteRow(int i, bool confirm) {
     ASSERT_TRUE(tapInRow(row(i)->deleteButton)) << app.screen();
-    env.advance(0.1);
+    env.advance(0.4);  // the question is shown, and has popped in
     ASSERT_TRUE(d().screenContains(L("set_deletesos_message"))) << app.screen();
     ASSERT_TRUE(d().tap(L(confirm ? "Measurement_buttonYES" : "Measurement_buttonNO")));
     env.advance(1);
@@ -309,6 +316,11 @@ TEST_F(ContactDelete, AFourthContactIsListedAndCanBeDeleted) {
   EXPECT_EQ(req[0].fields, (net::Fields{{"sosContactId", "4"}}));
   EXPECT_EQ(fileNames(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
   EXPECT_EQ(rowNames(list), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+  EXPECT_TRUE(list->addPeopleButton->isHidden());
+  // A place comes free: the add button comes back with the count.
+  deleteRow(2, true);
+  EXPECT_EQ(list->moreLabel->text(), SOSViewController::freeSlotText(2));
+  EXPECT_FALSE(list->addPeopleButton->isHidden());
 }
 
 TEST_F(ContactDelete, RowPastTheFileIsNeitherSentNorACrash) {

@@ -86,7 +86,7 @@ TEST_F(SosScreensRoad, AddEditAndDeleteAContactFromTheSideMenu) {
 
   // Delete Bob.
   ASSERT_TRUE(tapInRow(row(list, 0)->deleteButton));
-  env.advance(0.1);
+  env.advance(0.4);  // the question is shown, and has popped in
   ASSERT_TRUE(d().tap(L("Measurement_buttonYES")));
   env.advance(1);
   ASSERT_EQ(serverContacts().size(), 1u);

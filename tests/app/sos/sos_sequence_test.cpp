@@ -41,7 +41,8 @@ TEST_F(SosSequenceTest, EveryContactGetsTextAndEmailWithThePosition) {
   EXPECT_THAT(sms[0].text, HasSubstr("Ada Rossi " + L("set_sos_email_message1")));
   EXPECT_THAT(sms[0].text, HasSubstr("Tiananmen(116.41021,39.91640)\r\n"));
   EXPECT_THAT(sms[0].text,
-              HasSubstr("https://www.maps-service.example/maps?q=loc:39.91640,116.41021"));
+              HasSubstr(L("SOSMESSAGE_Browser") +
+                        ": https://www.maps-service.example/maps?q=loc:39.91640,116.41021"));
   EXPECT_EQ(sms[1].to, "008613800000000");
   EXPECT_THAT(sms[1].text,
               HasSubstr("https://maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
@@ -52,7 +53,8 @@ TEST_F(SosSequenceTest, EveryContactGetsTextAndEmailWithThePosition) {
   EXPECT_EQ(mail[0].subject, "Ada  Rossi - " + L("set_sos_email_title"));
   EXPECT_THAT(mail[0].text, HasSubstr("<br>"));
   EXPECT_THAT(mail[0].text,
-              HasSubstr("maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
+              HasSubstr(L("SOSMESSAGE_GoogleMap") +
+                        ": https://maps.maps-service.example.cn/maps?q=loc:39.91640,116.41021"));
   auto push = outbox("push");
   ASSERT_EQ(push.size(), 2u);
   EXPECT_EQ(push[0].text, "SOS/Ada/116.41021/39.91640");
@@ -83,10 +85,15 @@ TEST_F(SosSequenceTest, TextsGoWithoutAnyHomeScreen) {
   EXPECT_EQ(outbox("email").size(), 2u);
 }
 
+// The one notice of an SOS to Ann (+39) and Li (0086) whose mail went and whose texts did not.
+constexpr const char* kTextsNotSent =
+    "Your SOS alert was sent only in part. Sent: the e-mail and push to your urgent contacts. "
+    "Not sent: the texts to +393331234567 and 008613800000000";
+
 struct StepFault {
   const char* name;
   std::function<void(SosSequenceTest&)> fault;
-  const char* noticeKey;  // the step's own notice
+  std::string notice;  // the one notice: what went and what did not
   size_t textsSent;
   size_t mailsSent;
 };
@@ -103,40 +110,41 @@ TEST_P(SosStepFaultTest, FailedStepIsNoticedAndTheRestStillGoes) {
   pressSos(35);
   EXPECT_EQ(outbox("sms").size(), GetParam().textsSent);
   EXPECT_EQ(outbox("email").size(), GetParam().mailsSent);
-  auto got = notices();
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), 0);
-  bool stepNoticed = false;
-  for (const auto& n : got) stepNoticed |= n.rfind(L(GetParam().noticeKey), 0) == 0;
-  EXPECT_TRUE(stepNoticed) << GetParam().name;
+  EXPECT_EQ(notices(), std::vector<std::string>{GetParam().notice});
 }
+
+const std::string kMailFailed =
+    "Your SOS alert was sent only in part. Sent: the texts to +393331234567 and "
+    "008613800000000. Not sent: the e-mail and push to your urgent contacts (it failed).";
+const std::string kFirstTextFailed =
+    "Your SOS alert was sent only in part. Sent: the e-mail and push to your urgent contacts; "
+    "the text to 008613800000000. Not sent: the text to +393331234567 (it failed).";
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, SosStepFaultTest,
     testing::Values(StepFault{"mail_server_error",
                               [](SosSequenceTest& t) { t.server().failPath("sendIosMail.do"); },
-                              "sos_notice_mail_failed", 2, 0},
+                              kMailFailed, 2, 0},
                     StepFault{"mail_refused",
                               [](SosSequenceTest& t) {
                                 sim::SosEndpoints::refuse(t.server(), "sendIosMail.do");
                               },
-                              "sos_notice_mail_failed", 2, 0},
+                              kMailFailed, 2, 0},
                     StepFault{"gateway_error",
                               [](SosSequenceTest& t) {
                                 t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Fail, 1);
                               },
-                              "sos_notice_sms_failed", 1, 2},
+                              kFirstTextFailed, 1, 2},
                     StepFault{"gateway_refuses",
                               [](SosSequenceTest& t) {
                                 t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Refuse, 1);
                               },
-                              "sos_notice_sms_failed", 1, 2},
+                              kFirstTextFailed, 1, 2},
                     StepFault{"gateway_silent",
                               [](SosSequenceTest& t) {
                                 t.gateway->setModeForNext(sim::FakeSmsGateway::Mode::Hang, 1);
                               },
-                              "sos_notice_sms_failed", 1, 2},
+                              kFirstTextFailed, 1, 2},
                     StepFault{"daily_cap_reached",
                               [](SosSequenceTest& t) {
                                 t.defaults().setString(SettingsKey::SosSendMessageCount, "3");
@@ -144,12 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     SettingsKey::SendSosTime,
                                     std::to_string(base::VirtualClock::kDefaultStart));
                               },
-                              "sos_notice_sms_refused", 0, 2},
+                              std::string(kTextsNotSent) + " (3 texts per 24 hours).", 0, 2},
                     StepFault{"no_maker_account",
                               [](SosSequenceTest& t) {
                                 t.defaults().removeObjectForKey(SettingsKey::PlenzUserID);
                               },
-                              "sos_notice_sms_no_account", 0, 2}),
+                              std::string(kTextsNotSent) + " (no maker account).", 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A gateway that answers every text with one fixed reply.
@@ -179,8 +187,9 @@ TEST_F(SosSequenceTest, AnyTwoHundredAnswerOfTheGatewayCountsAsSentAnyOtherAsFai
     pressSos();
     auto got = notices();
     EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), c.sent ? "2" : "0");
-    EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), c.sent ? 1 : 0);
-    EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), c.sent ? 0 : 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].rfind(L(c.sent ? "sos_notice_partly" : "set_locanotice_senderror"), 0), 0u)
+        << got[0];
   }
 }
 
@@ -189,10 +198,10 @@ TEST_F(SosSequenceTest, EveryStepFailingGivesTheFailureNoticeOnce) {
   server().failPath("sendIosMail.do");
   gateway->setMode(sim::FakeSmsGateway::Mode::Fail);
   pressSos();
-  auto got = notices();
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_senderror")), 1);
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 0);
-  EXPECT_EQ(got.back(), L("set_locanotice_senderror"));
+  EXPECT_EQ(notices(), std::vector<std::string>{
+                           "Your SOS alert could not be sent. Not sent: the e-mail and push to "
+                           "your urgent contacts (it failed); the texts to +393331234567 and "
+                           "008613800000000 (it failed)."});
   // A failure does not lower the count of texts sent.
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "0");
 }
@@ -206,19 +215,20 @@ TEST_F(SosSequenceTest, CapLetsAtMostThreeTextsThroughIn24Hours) {
   // Each text is counted as it goes: with two sent, one of the three contacts gets a text.
   EXPECT_EQ(outbox("sms").size(), 1u);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "3");
-  auto refused = [this] {
-    auto got = notices();
-    return std::count_if(got.begin(), got.end(), [](const std::string& n) {
-      return n.rfind(L("sos_notice_sms_refused"), 0) == 0;
-    });
-  };
-  EXPECT_EQ(refused(), 2);
+  EXPECT_EQ(notices(), std::vector<std::string>{
+                           "Your SOS alert was sent only in part. Sent: the e-mail and push to "
+                           "your urgent contacts; the text to +393331234567. Not sent: the texts "
+                           "to 008613800000000 and +41791234567 (3 texts per 24 hours)."});
 
+  // A second SOS within the 24 hours: one notice says the e-mail went and no text did.
   sys::LocalNotifications::shared().cancelAll();
   env.advance(3600);
   pressSos();
   EXPECT_EQ(outbox("sms").size(), 1u);
-  EXPECT_EQ(refused(), 3);
+  EXPECT_EQ(notices(), std::vector<std::string>{
+                           "Your SOS alert was sent only in part. Sent: the e-mail and push to "
+                           "your urgent contacts. Not sent: the texts to +393331234567, "
+                           "008613800000000 and +41791234567 (3 texts per 24 hours)."});
 
   // A day after the first text of the window the count starts again.
   env.advance(86400);
@@ -274,9 +284,32 @@ TEST_F(SosSequenceTest, LateRepliesOfAnEarlierSosAreNotCounted) {
   // other text is refused.
   EXPECT_EQ(tool->SendSOSSuccess, 2);
   EXPECT_EQ(tool->SendSOSFailure, 1);
+  // One notice, of the second SOS.
   auto got = notices();
-  EXPECT_EQ(std::count(got.begin(), got.end(), L("set_locanotice_sendsuccess")), 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].rfind(L("sos_notice_partly"), 0), 0u) << got[0];
   EXPECT_EQ(outbox("sms").size(), 3u);
+}
+
+// Log-out takes the notices and the icon badge with the account: the next user sees none of
+// them, nor a notice of an SOS whose replies come after the log-out.
+TEST_F(SosSequenceTest, TheNextUserSeesNoneOfTheNoticesOfTheLast) {
+  startBound();
+  defaults().setString(SettingsKey::SosSendMessageCount, "2");
+  defaults().setString(SettingsKey::SendSosTime, std::to_string(base::VirtualClock::kDefaultStart));
+  pressSos();
+  pressSos();
+  ASSERT_EQ(notices().size(), 2u);
+  ASSERT_EQ(sys::LocalNotifications::shared().badge(), 2);
+  // A third SOS whose replies are still on their way at the log-out.
+  app.httpClient().setLatency(base::seconds(3));
+  app.wearable().pressSos();
+  env.advance(1);
+  logOut();
+  logIn("2");
+  env.advance(10);
+  EXPECT_EQ(notices(), std::vector<std::string>{});
+  EXPECT_EQ(sys::LocalNotifications::shared().badge(), 0);
 }
 
 TEST_F(SosSequenceTest, WithoutPositionTextsSayItIsUnknown) {
@@ -442,6 +475,65 @@ TEST_F(SosSequenceTest, ARepeatedContactGetsOneTextPerAlert) {
   EXPECT_EQ(sms[0].to, "+393000000000");
   EXPECT_EQ(sim::SosEndpoints::messageRecords(server()).size(), 1u);
   EXPECT_EQ(defaults().stringForKey(SettingsKey::SosSendMessageCount), "1");
+}
+
+// Four contacts, two of the first three with one number: the numbers are made unique first,
+// then three are texted, so the fourth contact gets the third text.
+TEST_F(SosSequenceTest, ANumberRepeatedAmongTheFirstThreeLeavesItsPlaceToTheFourth) {
+  base::Value list = contactList(4);
+  list[1]["sosPhoneNumber"] = list[0]["sosPhoneNumber"];
+  server().route("getSosContact.do", [list](const net::ServerRequest&, sim::FakeAppServer&) {
+    return sim::FakeAppServer::json({{"statusCode", 1}, {"info", list}});
+  });
+  startBound();
+  pressSos();
+  std::vector<std::string> texted;
+  for (const auto& m : outbox("sms")) texted.push_back(m.to);
+  EXPECT_EQ(texted, (std::vector<std::string>{"+393000000000", "+393000000002", "+393000000003"}));
+  EXPECT_EQ(notices(), std::vector<std::string>{L("set_locanotice_sendsuccess")});
+}
+
+// With no urgent contact to text, the notice says no contact was alerted and what went.
+TEST_F(SosSequenceTest, WithoutAContactToTextTheNoticeSaysNoContactWasAlerted) {
+  struct Case {
+    const char* name;
+    base::Value contacts;
+    bool mailFails;
+    std::string notice, log;
+  };
+  base::Value noPhone = contactList(1);
+  noPhone[0]["sosPhoneNumber"] = "";
+  noPhone[0]["email"] = "p0@example.com";
+  const Case cases[] = {
+      {"none_set_up", base::Value::array(), false,
+       "No urgent contact was alerted: none is set up. Sent: the SOS message to the app server.",
+       "no urgent contact is set up; no contact is alerted"},
+      {"none_with_a_phone_number", noPhone, false,
+       "No urgent contact was alerted by text: none has a phone number. Sent: the e-mail and "
+       "push to your urgent contacts.",
+       "no urgent contact has a phone number; the alert goes by e-mail and push only"},
+      {"none_set_up_and_the_server_fails", base::Value::array(), true,
+       "No urgent contact was alerted: none is set up. Not sent: the SOS message to the app "
+       "server (it failed).",
+       "no urgent contact is set up; no contact is alerted"},
+  };
+  startBound();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Value stored = base::Value::array();
+    for (const auto& item : c.contacts) {
+      auto contact = std::make_shared<SOSUrgent>();
+      contact->setSerializationFormDictionary(item);
+      stored.push_back(SOSUrgent::setSOSUrgentToDictionary(*contact));
+    }
+    NetworkService::shareServeUtil()->writeLocalfile(stored, "ZuvoUrgentPerson");
+    if (c.mailFails) server().failPath("sendIosMail.do");  // the last case
+    sys::LocalNotifications::shared().cancelAll();
+    pressSos();
+    EXPECT_EQ(notices(), std::vector<std::string>{c.notice});
+    EXPECT_TRUE(env.logContains(c.log));
+    EXPECT_FALSE(env.logContains("alerting 0 contact(s)"));
+  }
 }
 
 TEST_F(SosSequenceTest, AnOlderContactFileOfTenAlertsOnlyTheFirstThree) {

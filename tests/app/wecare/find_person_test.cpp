@@ -114,6 +114,59 @@ TEST_F(FindPerson, SearchByPhoneOrEmail) {
   }
 }
 
+// Searching for oneself says so: the address the account registered with is not looked up,
+// and an answer that names the user's own account shows no card to follow oneself.
+TEST_F(FindPerson, SearchingForOneselfSaysSo) {
+  const std::string own = store::UserDefaults::standard().stringForKey(SettingsKey::UserIDZuvo);
+  People::addUser(app.server(), &app.accountServer(),
+                  {std::stoll(own), "Bea", "0039", "3330000001", AppHarness::kRegisteredWith, "2"});
+  const auto records = [&] {
+    return app.server().requestsTo(sim::FriendsEndpoints::kFindUserInfo).size();
+  };
+  struct Case {
+    const char* name;
+    bool byMail;
+    bool looksUp;
+  };
+  for (const Case& c :
+       {Case{"the registered address", true, false}, Case{"the own number", false, true}}) {
+    SCOPED_TRACE(c.name);
+    size_t before = lookups().size();
+    if (c.byMail) {
+      searchMail(AppHarness::kRegisteredWith);
+    } else {
+      find->changEmailClick();
+      find->changPhoneClick();
+      pickCountry("Italy");
+      find->searchPeople->setText("3330000001");
+      find->clickFound();
+    }
+    env.advance(1);
+    EXPECT_EQ(lookups().size(), before + (c.looksUp ? 1 : 0));
+    EXPECT_EQ(records(), 0u);
+    EXPECT_EQ(ui::ProgressHUD::status(), L("find_yourself"));
+    EXPECT_TRUE(find->userView->isHidden());
+    EXPECT_TRUE(find->foundButton->isEnabled());
+  }
+}
+
+// The message of a search never covers the Search button that was tapped.
+TEST_F(FindPerson, TheSearchMessageLeavesTheSearchButtonInSight) {
+  app.driver().tap(L("btn_close"));  // the waiting dialog of a phone without a wristband
+  for (const char* mail : {"anna@zuvo.example", "nobody@zuvo.example", "not an address"}) {
+    SCOPED_TRACE(mail);
+    find->changEmailClick();
+    find->mailSearch->setText(mail);
+    ASSERT_TRUE(app.driver().tap(find->foundButton)) << app.screen();
+    env.advance(1);
+    ASSERT_TRUE(ui::ProgressHUD::isVisible());
+    const ui::Rect button =
+        find->foundButton->superview()->convertRect(find->foundButton->frame(), nullptr);
+    EXPECT_FALSE(ui::ProgressHUD::cardFrame().intersects(button)) << app.screen();
+    ui::ProgressHUD::dismiss();
+  }
+}
+
 TEST_F(FindPerson, RequestIsRefusedWhenAlreadyFollowedOrAtTheLimit) {
   struct Case {
     const char* name;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/base/Json.h"
 #include "platform/base/SingletonRegistry.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/DamagedCopies.h"
 #include "platform/store/Sandbox.h"
 #include "platform/store/UserDefaults.h"
 #include "tests/support/TestEnv.h"
@@ -72,7 +74,7 @@ TEST_F(HostileStoreTest, ASettingsFileTooDeepOrNotJsonStartsEmpty) {
         std::string("{\"URL\": \"x")}) {
     auto& d = startWith(text);
     EXPECT_TRUE(d.dictionaryRepresentation().empty());
-    EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+    EXPECT_EQ(store::readFile(store::UserDefaults::newestDamagedCopy()), text);
   }
   EXPECT_TRUE(env.logContains("the settings file is unreadable"));
 }
@@ -89,13 +91,13 @@ TEST_F(HostileStoreTest, OneBadByteIsReplacedAndEveryOtherKeyKept) {
             "a");
   EXPECT_TRUE(env.logContains("bytes that are no UTF-8"));
   // The file as it was is kept beside; the settings file itself reads again.
-  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  EXPECT_EQ(store::readFile(store::UserDefaults::newestDamagedCopy()), text);
   base::SingletonRegistry::resetAll();
   EXPECT_EQ(store::UserDefaults::standard().stringForKey("UserIDZuvo"), "101");
-  EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), text);
+  EXPECT_EQ(store::readFile(store::UserDefaults::newestDamagedCopy()), text);
   // Clearing the domain (log-out) takes the copy with it.
   store::UserDefaults::standard().removePersistentDomain();
-  EXPECT_FALSE(fs::exists(store::UserDefaults::damagedCopyPath()));
+  EXPECT_FALSE(fs::exists(store::UserDefaults::newestDamagedCopy()));
 }
 
 TEST_F(HostileStoreTest, ABadByteOutsideATextKeepsEveryKeyThatReads) {
@@ -131,7 +133,7 @@ TEST_F(HostileStoreTest, ABadByteOutsideATextKeepsEveryKeyThatReads) {
       bool lost = std::find(c.lost.begin(), c.lost.end(), key) != c.lost.end();
       EXPECT_EQ(d.objectForKey(key), lost ? base::Value() : value) << key;
     }
-    EXPECT_EQ(store::readFile(store::UserDefaults::damagedCopyPath()), c.text);
+    EXPECT_EQ(store::readFile(store::UserDefaults::newestDamagedCopy()), c.text);
     // The kept keys were written back: the next start reads them whole.
     base::SingletonRegistry::resetAll();
     EXPECT_EQ(store::UserDefaults::standard().dictionaryRepresentation().size(),
@@ -154,6 +156,97 @@ TEST_F(HostileStoreTest, ABadByteOutsideATextKeepsEveryKeyThatReads) {
           << "at " << i << ": " << text;
     }
   }
+}
+
+// One structural byte replaced, inserted or deleted anywhere in a settings file as the store
+// writes it costs at most the member it lands in: every other member reads as it was.
+TEST_F(HostileStoreTest, OneStructuralByteAnywhereLosesNoOtherMember) {
+  const base::Value settings = {
+      {"URL", "http://x/"},
+      {"UserIDZuvo", "101"},
+      {"PersonInfomation", {{"name", "Ada"}, {"surname", "Rossi"}}},
+      {"SmsCountsByUser", {{"101", {{"SendSosTime", "1797000000"}, {"SosSendMessageCount", "3"}}}}},
+      {"SosSendMessageCount", "3"},
+      {"SendSosTime", "1797000000"},
+      {"list", {1, 2}},
+      {"empty", base::Value::object()},
+      {"flag", true},
+      {"registeredWith", "ada@example.com"}};
+  const std::string file = base::toJsonText(settings, 2);  // as the store writes it
+  // Where each member's lines start (the line end before its key), in file order.
+  std::vector<std::pair<size_t, std::string>> members;
+  for (const auto& [key, value] : settings.items())
+    members.emplace_back(file.find("\n  \"" + key + "\""), key);
+  std::sort(members.begin(), members.end());
+  auto ownMember = [&](size_t m, size_t at) {
+    const size_t end = m + 1 < members.size() ? members[m + 1].first : file.size();
+    return at >= members[m].first && at <= end;
+  };
+  struct Damage {
+    const char* name;
+    std::function<std::string(size_t)> at;
+  };
+  std::vector<Damage> damages;
+  static const char kStructural[] = {'}', ']', ',', ':', ' ', '\r', '\n'};
+  for (char b : kStructural) {
+    damages.push_back(
+        {"replaced", [&file, b](size_t i) { return std::string(file).replace(i, 1, 1, b); }});
+    damages.push_back(
+        {"inserted", [&file, b](size_t i) { return std::string(file).insert(i, 1, b); }});
+  }
+  damages.push_back({"deleted", [&file](size_t i) { return std::string(file).erase(i, 1); }});
+  size_t reads = 0, lost = 0;
+  std::string firstLost;
+  for (const auto& damage : damages) {
+    for (size_t i = 0; i < file.size(); ++i) {
+      const std::string text = damage.at(i);
+      if (text == file) continue;
+      const base::Value read = store::UserDefaults::readableKeys(text);
+      for (size_t m = 0; m < members.size(); ++m) {
+        if (ownMember(m, i)) continue;
+        ++reads;
+        const std::string& key = members[m].second;
+        if (read.contains(key) && read[key] == settings[key]) continue;
+        if (lost++ == 0)
+          firstLost =
+              std::string(damage.name) + " at " + std::to_string(i) + ", " + key + ":\n" + text;
+      }
+    }
+  }
+  EXPECT_EQ(lost, 0u) << "of " << reads << " reads; the first: " << firstLost;
+
+  // End to end: the opening quote of a key became a blank; the key before it still reads.
+  std::string text = file;
+  text[file.find("\"URL\"")] = ' ';
+  auto& d = startWith(text);
+  EXPECT_EQ(d.stringForKey("SosSendMessageCount"), "3");
+  EXPECT_FALSE(d.has("URL"));
+}
+
+TEST_F(HostileStoreTest, OnlyTheNewestDamagedCopiesAreKept) {
+  auto damaged = [](int n) {
+    return "{\"URL\": \"http://x/\", \"n\": " + std::to_string(n) + ",,}";
+  };
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(startWith(damaged(n)).integerForKey("n"), n);
+  const auto copies = store::damagedCopies(store::UserDefaults::filePath());
+  ASSERT_EQ(copies.size(), store::kDamagedCopiesKept);
+  EXPECT_EQ(store::readFile(copies.back()), damaged(20));
+  EXPECT_EQ(store::readFile(copies.front()), damaged(16));
+  EXPECT_TRUE(env.logContains("the older damaged copy settings.json.damaged-15 is removed"));
+  // Large copies: the newest stays whatever its size, older ones only within the budget.
+  const auto file = store::UserDefaults::filePath();
+  const std::string big(store::kDamagedCopiesBudget * 3 / 5, 'x');
+  for (char c : {'a', 'b', 'c'}) EXPECT_TRUE(store::keepDamagedCopy(file, c + big, "test"));
+  ASSERT_EQ(store::damagedCopies(file).size(), 1u);
+  EXPECT_EQ(store::readFile(store::damagedCopies(file).back()), 'c' + big);
+  EXPECT_TRUE(store::keepDamagedCopy(file, "small", "test"));
+  EXPECT_EQ(store::damagedCopies(file).size(), 2u);
+  // A copy of the same bytes is not made twice.
+  EXPECT_TRUE(store::keepDamagedCopy(file, "small", "test"));
+  EXPECT_EQ(store::damagedCopies(file).size(), 2u);
+  // Log-out takes them all.
+  store::UserDefaults::standard().removePersistentDomain();
+  EXPECT_TRUE(store::damagedCopies(store::UserDefaults::filePath()).empty());
 }
 
 TEST_F(HostileStoreTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -186,28 +188,45 @@ TEST_F(StoreTest, DefaultHomeIsTheUsersXdgDataFolder) {
   }
 }
 
-// One process uses a home at a time: a home whose lock another holder has is refused, and the
-// lock file a crash left behind, held by nobody, never blocks.
-TEST_F(StoreTest, AHomeLockedByAnotherProcessIsRefusedAndAStaleLockFileIsNot) {
+// One process uses a home at a time: the lock is on the home folder itself, so nothing put in
+// the home (a file of the old lock's name removed, replaced or made a link) lets a second holder
+// in, and no link in it is followed.
+TEST_F(StoreTest, AHomeLockedByAnotherProcessIsRefusedWhateverTheHomeHolds) {
   const auto home = env.home();
-  const auto lock = home / store::Sandbox::kLockFile;
-  ASSERT_TRUE(std::filesystem::exists(lock));  // taken at the start of this test's home
-  ASSERT_FALSE(store::Sandbox::setHome(home / "elsewhere"));  // lets it go; its file stays
-  // Another holder (its own open file, as another process has).
-  int other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_FALSE(store::Sandbox::setHome(home / "elsewhere"));  // lets this home go
+  // Another holder (its own open folder, as another process has).
+  int other = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   const auto writing = home / "Documents" / "1-HomeFile.tmp-a1B2c3";  // the holder's write
   std::ofstream(writing) << "[";
-  auto problem = store::Sandbox::setHome(home);
-  ASSERT_TRUE(problem);
-  EXPECT_EQ(problem->kind, store::HomeProblem::Kind::inUse);
-  EXPECT_EQ(problem->reason, "is in use by another zuvo-companion process");
-  EXPECT_TRUE(std::filesystem::exists(writing));  // the refused start touched nothing
+  const auto outside = env.home() / "elsewhere" / "outside";
+  const auto oldLock = home / "zuvo-companion.lock";
+  struct Case {
+    const char* name;
+    std::function<void()> put;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a file of the old lock's name", [&] { std::ofstream(oldLock) << ""; }},
+      {"that file removed", [&] { std::filesystem::remove(oldLock); }},
+      {"a dangling link in its place", [&] { std::filesystem::create_symlink(outside, oldLock); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.put();
+    auto problem = store::Sandbox::setHome(home);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, store::HomeProblem::Kind::inUse);
+    EXPECT_EQ(problem->reason, "is in use by another zuvo-companion process");
+    EXPECT_TRUE(std::filesystem::exists(writing));  // the refused start touched nothing
+    EXPECT_FALSE(std::filesystem::exists(outside));
+  }
   ::close(other);
   EXPECT_FALSE(store::Sandbox::setHome(home));
+  EXPECT_FALSE(std::filesystem::exists(outside));
   // Now this process holds it: another holder is refused.
-  other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  other = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
 }

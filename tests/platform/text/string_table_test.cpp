@@ -58,4 +58,19 @@ TEST_F(StringTable, ACountOfOneTakesTheOneText) {
   EXPECT_EQ(text::localizedCount("absent", 1), "absent");
 }
 
+// A label and its value: one blank after one colon, whatever the parts bring along.
+TEST(LabelledText, OneBlankAfterTheColon) {
+  struct Case {
+    const char* label;
+    const char* value;
+    const char* want;
+  };
+  for (const Case& c :
+       {Case{"Diastolic pressure", "the lower limit", "Diastolic pressure: the lower limit"},
+        Case{"Last update:", "today", "Last update: today"}, Case{"ID: ", "  42", "ID: 42"},
+        Case{"Version", "", "Version: "}})
+    EXPECT_EQ(text::labelled(c.label, c.value), c.want) << c.label;
+  EXPECT_EQ(text::labelPrefix("You share:"), "You share: ");
+}
+
 }  // namespace

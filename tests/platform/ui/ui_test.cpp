@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UI.h"
 #include "tests/support/TestEnv.h"
@@ -436,6 +438,80 @@ TEST_F(UiTest, ProgressMessagesGoAwayByThemselvesButWaitingStays) {
   EXPECT_EQ(ProgressHUD::kind(), HUDKind::Waiting);
   ProgressHUD::dismiss();
   EXPECT_FALSE(ProgressHUD::isVisible());
+}
+
+// A message leaves with the screen it was shown for: when another screen covers it (pushed or
+// presented) or it goes itself. The waiting state stays, its screen dismisses it.
+TEST_F(UiTest, AMessageLeavesWithItsScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(NavigationController&, const std::shared_ptr<ViewController>&)> leave;
+  };
+  const Case cases[] = {
+      {"another screen pushed",
+       [](NavigationController& nav, const std::shared_ptr<ViewController>&) {
+         nav.pushViewController(std::make_shared<ViewController>(), true);
+       }},
+      {"another screen presented",
+       [](NavigationController& nav, const std::shared_ptr<ViewController>&) {
+         nav.presentViewController(std::make_shared<ViewController>(), true);
+       }},
+      {"the screen popped",
+       [](NavigationController& nav, const std::shared_ptr<ViewController>&) {
+         nav.popViewController(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    auto w = makeWindow(nav);
+    auto screen = std::make_shared<ViewController>();
+    nav->pushViewController(screen, false);
+    env.runUntilIdle();
+    ProgressHUD::showSuccessWithStatus("Done");
+    ASSERT_TRUE(ProgressHUD::isVisible());
+    c.leave(*nav, screen);
+    env.advance(0.5);
+    EXPECT_FALSE(ProgressHUD::isVisible());
+  }
+  // A message shown after a screen was presented belongs to that screen, and goes with it.
+  auto a = std::make_shared<ViewController>();
+  auto w = makeWindow(a);
+  auto b = std::make_shared<ViewController>();
+  a->presentViewController(b, true);
+  ProgressHUD::showInfoWithStatus("Done");
+  env.advance(0.5);
+  EXPECT_TRUE(ProgressHUD::isVisible());
+  b->dismissViewController(true);
+  env.advance(0.5);
+  EXPECT_FALSE(ProgressHUD::isVisible());
+  ProgressHUD::showWithStatus("Loading");
+  a->presentViewController(std::make_shared<ViewController>(), true);
+  env.advance(0.5);
+  EXPECT_EQ(ProgressHUD::kind(), HUDKind::Waiting);
+  ProgressHUD::dismiss();
+}
+
+// A message never covers the button just tapped: it is placed below it, or above it when there
+// is no room below.
+TEST_F(UiTest, AMessageIsPlacedClearOfTheButtonThatRaisedIt) {
+  for (const Rect& frame : {Rect{90, 300, 200, 44}, Rect{90, 250, 200, 400}}) {
+    SCOPED_TRACE(frame.height);
+    auto vc = std::make_shared<ViewController>();
+    auto w = makeWindow(vc);
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle("Search");
+    button->addTarget([](Control&) { ProgressHUD::showSuccessWithStatus("Done"); });
+    vc->view()->addSubview(button);
+    Driver d;
+    ASSERT_TRUE(d.tap("Search"));
+    ASSERT_TRUE(ProgressHUD::isVisible());
+    const Rect card = ProgressHUD::cardFrame();
+    EXPECT_FALSE(card.intersects(button->frame()));
+    EXPECT_GE(card.minY(), 20);
+    EXPECT_LE(card.maxY(), Screen::kHeight);
+    ProgressHUD::dismiss();
+  }
 }
 
 TEST_F(UiTest, LabelsFitTheirMeasuredText) {
