@@ -32,7 +32,11 @@ bool takes(const OptionSpec& spec, const std::string& mode) {
 OptionRegistrar homeOption("home",
                            "the app's home folder (default $XDG_DATA_HOME/zuvo-companion, "
                            "or ~/.local/share/zuvo-companion)",
-                           OptionKind::Value, "run", {.name = "DIR"});
+                           OptionKind::Value, "run",
+                           {.name = "DIR", .check = [](const std::string& dir) {
+                              return dir.empty() ? std::string("takes a folder, not an empty text")
+                                                 : std::string();
+                            }});
 OptionRegistrar clockOption("virtual-clock", "run on a virtual clock: time passes only with `wait`",
                             OptionKind::Flag, "run");
 OptionRegistrar outOption("out", "where the demo writes its screenshots (default demo-out)",
@@ -141,6 +145,10 @@ std::optional<int> parseCommandLine(HostContext& ctx, int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::string what = e.what();
+    // CLI11 says "--user: 1 required N missing" for an option given last without its value.
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) &&
+        what.find(" missing") != std::string::npos)
+      what = what.substr(0, what.find(':')) + " needs a value after it";
     // Without a mode, or with an unknown one, the modes there are.
     if (app.get_subcommands().empty())
       what = (argc > 1 && argv[1][0] != '-' ? "unknown mode " + std::string(argv[1])

@@ -19,9 +19,17 @@ Registrar waitCmd("wait", "wait SECONDS          let time pass (0 to 86400 secon
                       *ctx.out << "usage: wait SECONDS (0 to 86400)\n";
                       return;
                     }
+                    // Plain decimal seconds only: strtod would take hex and exponents too.
+                    const std::string& text = args[0];
+                    size_t sign = text.rfind('-', 0) == 0 ? 1 : 0;
+                    bool decimal =
+                        text.size() > sign &&
+                        text.find_first_not_of("0123456789.", sign) == std::string::npos &&
+                        text.find('.') == text.rfind('.') &&
+                        text.find_first_of("0123456789") != std::string::npos;
                     char* end = nullptr;
-                    double secs = std::strtod(args[0].c_str(), &end);
-                    if (*end != '\0' || !std::isfinite(secs)) {
+                    double secs = std::strtod(text.c_str(), &end);
+                    if (!decimal || *end != '\0' || !std::isfinite(secs)) {
                       *ctx.out << "wait: " << args[0] << " is not a number of seconds\n";
                     } else if (secs < 0) {
                       *ctx.out << "wait: time does not go back (" << args[0] << " seconds)\n";

@@ -11,6 +11,7 @@
 #include "host/HostCommands.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/SideMenuContainer.h"
 
 namespace host {
 
@@ -26,26 +27,38 @@ class Demo {
     ctx_.wait(seconds);
     if (!why.empty()) out_ << "  (" << seconds << " s later: " << why << ")\n";
   }
+  // A step that finds nothing to tap fails the demo.
   bool tap(const std::string& what) {
     ui::Driver d;
-    bool ok = d.tapReport(what).took != nullptr;
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
+    return tapped(d.tapReport(what).took != nullptr, what);
   }
   bool tapAt(ui::Point p, const std::string& what) {
     ui::Driver d;
-    bool ok = d.tapAt(p);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
-    ctx_.wait(0);
-    return ok;
+    return tapped(d.tapAt(p), what);
   }
   bool tapView(const std::shared_ptr<ui::View>& v, const std::string& what) {
     ui::Driver d;
-    bool ok = v && d.tap(v);
-    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
+    return tapped(v && d.tap(v), what);
+  }
+  // The side menu's button, unless the menu is open already (a screen opened from it and
+  // closed again leaves it open).
+  void openMenu() {
+    if (menuOpen()) {
+      out_ << "  (the side menu is still open)\n";
+      return;
+    }
+    tap("@mainMenu2");
+    wait(1, "the side menu is open");
+  }
+  // Closes the side menu as the Escape key does; nothing when it is closed.
+  void closeMenu() {
+    if (!menuOpen()) return;
+    ui::Driver d;
+    bool closed = d.goBack() == ui::Driver::Back::MenuClosed;
+    out_ << "  > key escape" << (closed ? ": the side menu closed" : "   [the menu stayed]")
+         << "\n";
+    if (!closed) ++ctx_.untapped;
     ctx_.wait(0);
-    return ok;
   }
   // Prints the screen and writes its PNG.
   void shot(const std::string& name) {
@@ -68,6 +81,20 @@ class Demo {
   }
 
  private:
+  bool tapped(bool ok, const std::string& what) {
+    out_ << "  > tap " << what << (ok ? "" : "   [nothing to tap]") << "\n";
+    if (!ok) ++ctx_.untapped;
+    ctx_.wait(0);
+    return ok;
+  }
+  static bool menuOpen() {
+    auto window = ui::Driver().window();
+    auto menu = window
+                    ? std::dynamic_pointer_cast<ui::SideMenuContainer>(window->rootViewController())
+                    : nullptr;
+    return menu && menu->isLeftMenuVisible();
+  }
+
   HostContext& ctx_;
   std::ostream& out_;
   std::string prefix_;

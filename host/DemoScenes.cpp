@@ -80,8 +80,7 @@ Registrar bloodPressure("Blood pressure from the side menu", 40, [](HostContext&
   }
   size_t before = uploadedRecords().size();
   d.say("The user opens the side menu.");
-  d.tap("@mainMenu2");
-  d.wait(1);
+  d.openMenu();
   d.shot("side-menu");
   d.say("... and picks blood pressure. The count-down starts at once.");
   d.tap(L("Measurement_BPStr"));

@@ -173,7 +173,7 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
       // What the person did before the command came is done first.
       window->pump();
       runCommand(ctx, *line);
-      ctx.loop->runUntilIdle();
+      ctx.wait(0);
       ctx.out->flush();
       window->pump(true);
       {
@@ -194,9 +194,12 @@ void runWithDesktopWindow(HostContext& ctx, std::function<bool(std::string&)> re
     } else {
       ctx.loop->runFor(kTurn);
     }
-    ctx.loop->runUntilIdle();
+    // What the person's clicks sent is answered as the answers come (in real time).
+    ctx.loop->runFinishedExternal();
     ctx.out->flush();
   }
+  if (window->closedFromOutside())
+    *ctx.out << "zuvo-companion: the window was closed by another program; the app ends\n";
   // The loop's own pumping stops with the window.
   atShutdown([](HostContext&) { desktopWindow().reset(); });
 }

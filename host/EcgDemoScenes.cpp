@@ -44,8 +44,7 @@ Registrar ecgScene("ECG measurement with the live waveform", 60, [](HostContext&
   wearable->setNextEcgVerdict(0);
 
   d.say("The user opens the side menu and picks ECG, then touches the wristband's ring.");
-  d.tap("@mainMenu2");
-  d.wait(1, "the side menu is open");
+  d.openMenu();
   d.tap(L("Measurement_ECG"));
   d.wait(20, "the wearable streams its raw ECG; the screen filters and draws it");
   auto screen = frontEcgScreen();

@@ -27,9 +27,19 @@ std::shared_ptr<sim::FakeAppServer> gFakeApp;
 std::unique_ptr<sim::LoopbackServer> gLoopback;
 std::string gBase;
 
+// An http or https URL with a host: anything else would end up in front of every endpoint.
+std::string serverUrlCheck(const std::string& url) {
+  for (const char* scheme : {"http://", "https://"}) {
+    std::string_view s(scheme);
+    if (url.rfind(s, 0) == 0 && url.size() > s.size() && url[s.size()] != '/') return "";
+  }
+  return "takes an http:// or https:// URL with a host, not " + url;
+}
+
 OptionRegistrar serverOption("server",
-                             "a real app server's base URL (default: the fake servers on loopback)",
-                             OptionKind::Value, "run", {.name = "URL"});
+                             "a real app server's base URL, http:// or https:// (default: the fake "
+                             "servers on loopback)",
+                             OptionKind::Value, "run", {.name = "URL", .check = serverUrlCheck});
 
 // Every server environment of the configuration points at this session's app server, so
 // registration in the host talks to it. With the fake server, the account pages point at it

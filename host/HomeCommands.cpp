@@ -28,10 +28,12 @@ namespace {
 constexpr int kMaxSeedDays = 366;
 
 OptionRegistrar seedDaysOption("seed-days",
-                               "start the fake app server with N days (ending today) of records "
-                               "for the user of --user",
+                               "start the fake app server with N days (1 to 366, ending today) "
+                               "of records for the user of --user",
                                OptionKind::Value, "run",
-                               {.name = "N", .check = wholeNumber(1, kMaxSeedDays)});
+                               {.name = "N",
+                                .check = wholeNumber(1, kMaxSeedDays),
+                                .needs = "user"});
 
 // Days of records for the user on the fake app server; false (with a line) when it cannot.
 bool seedDays(HostContext& ctx, const std::string& userId, const std::string& daysText) {
@@ -94,6 +96,14 @@ Registrar versionCmd(
       if (args.empty() || args.size() > 2) {
         *ctx.out << "usage: server version-reply CODE [FLAG] | off\n";
         return;
+      }
+      // The reply's numbers are 32-bit on the server.
+      for (const auto& arg : args) {
+        std::string why = wholeNumber(-2147483648LL, 2147483647)(arg);
+        if (!why.empty()) {
+          *ctx.out << "server version-reply: CODE and FLAG each " << why << "\n";
+          return;
+        }
       }
       base::Value reply = {{"statusCode", std::atoll(args[0].c_str())},
                            {"updateFlag", args.size() > 1 ? std::atoll(args[1].c_str()) : 0}};

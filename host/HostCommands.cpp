@@ -6,7 +6,11 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <sstream>
+#include <utility>
+
+#include "platform/base/Value.h"
 
 namespace host {
 
@@ -47,9 +51,56 @@ LogRun& logRun() {
   static LogRun run;
   return run;
 }
+
+// The app's console texts that a reader of the transcript cannot read as they stand (kept as
+// the app writes them): what they mean. Each is shown once a run, with its meaning beside it.
+constexpr std::pair<std::string_view, std::string_view> kMeanings[] = {
+    {"上传成功", "upload succeeded"},
+    {"上传app版本", "sending the app's version"},
+    {"离线数据上传成功", "offline records uploaded"},
+    {"HPOneMin = (null)", "no short measuring intervals set"}};
+
+// The texts with a meaning and the lines with a long JSON document already shown this run.
+std::set<std::string, std::less<>>& shownOnce() {
+  static std::set<std::string, std::less<>> shown;
+  return shown;
+}
+
+// A JSON document in a line longer than this, or over several lines, is cut to one line (and
+// shown once a run).
+constexpr size_t kLongestJson = 100;
+constexpr size_t kJsonShown = 60;
+
+bool longJson(std::string_view line) {
+  auto at = line.find_first_of("{[");
+  if (at == std::string_view::npos) return false;
+  std::string_view json = line.substr(at);
+  return json.size() > kLongestJson || json.find('\n') != std::string_view::npos;
+}
+
+// The line as the transcript shows it: a long JSON document in it cut to its start, with its
+// size; a text with a meaning given beside it.
+std::string shown(std::string_view line) {
+  for (const auto& [text, meaning] : kMeanings)
+    if (line == text) return std::string(text) + "   (" + std::string(meaning) + ")";
+  if (!longJson(line)) return std::string(line);
+  auto at = line.find_first_of("{[");
+  std::string_view json = line.substr(at);
+  auto doc = base::Value::parse(json, nullptr, false);
+  if (doc.is_discarded()) return std::string(line);
+  std::string flat = doc.dump();
+  std::ostringstream out;
+  out << line.substr(0, at) << flat.substr(0, kJsonShown) << "... (" << doc.size()
+      << (doc.is_array() ? " items" : " members") << ", " << json.size() << " bytes)";
+  return out.str();
+}
 }  // namespace
 
 void logLine(HostContext& ctx, std::string_view line) {
+  bool once = longJson(line);
+  for (const auto& [text, meaning] : kMeanings) once = once || line == text;
+  if (once && shownOnce().count(line)) return;
+  if (once) shownOnce().emplace(line);
   auto& run = logRun();
   if (!run.line.empty() && line == run.line) {
     ++run.repeats;
@@ -57,24 +108,25 @@ void logLine(HostContext& ctx, std::string_view line) {
   }
   endLogRun(ctx);
   run.line = line;
-  *ctx.out << "app log │ " << line << "\n";
+  *ctx.out << "app log │ " << shown(line) << "\n";
 }
 
 void endLogRun(HostContext& ctx) {
   auto& run = logRun();
   if (run.repeats == 1) {
-    *ctx.out << "app log │ " << run.line << "\n";
+    *ctx.out << "app log │ " << shown(run.line) << "\n";
   } else if (run.repeats > 1) {
-    *ctx.out << "app log │ (" << run.repeats << " more times) " << run.line << "\n";
+    *ctx.out << "app log │ (" << run.repeats << " more times) " << shown(run.line) << "\n";
   }
   run = LogRun{};
 }
 
 void HostContext::wait(double secs) {
-  if (secs <= 0) {
+  if (virtualClock) {
+    // Also at no time at all: the replies to what was sent arrive at this instant.
+    loop->advance(base::seconds(std::max(secs, 0.0)));
+  } else if (secs <= 0) {
     loop->runUntilIdle();
-  } else if (virtualClock) {
-    loop->advance(base::seconds(secs));
   } else {
     loop->runFor(base::seconds(secs));
   }

@@ -29,6 +29,7 @@ struct HostContext {
   std::ostream* out = nullptr;
   std::string outDir;  // demo: where screenshots go
   int unwritten = 0;   // demo: screenshots that could not be written (the demo fails)
+  int untapped = 0;    // demo: steps that found nothing to tap (the demo fails)
   bool quit = false;
 
   bool has(const std::string& key) const { return options.count(key) != 0; }

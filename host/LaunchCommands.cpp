@@ -41,11 +41,14 @@ namespace {
 
 // Ids are whole numbers above zero on both servers (and fit their 32-bit fields).
 constexpr long long kMaxId = 2147483647;
-OptionRegistrar userOption("user", "start as this registered user id (with --maker-id)",
+OptionRegistrar userOption("user",
+                           "start as this registered user id, 1 to 2147483647 (with --maker-id)",
                            OptionKind::Value, "run",
-                           {.name = "N", .check = wholeNumber(1, kMaxId)});
-OptionRegistrar makerOption("maker-id", "the registered user's maker-account id", OptionKind::Value,
-                            "run", {.name = "N", .check = wholeNumber(1, kMaxId)});
+                           {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "maker-id"});
+OptionRegistrar makerOption("maker-id",
+                            "the registered user's maker-account id, 1 to 2147483647 (with --user)",
+                            OptionKind::Value, "run",
+                            {.name = "N", .check = wholeNumber(1, kMaxId), .needs = "user"});
 
 // In `run` the app starts once the platform, the servers and the radio are up; the demo
 // launches it from its scenes.
@@ -58,7 +61,7 @@ Registrar launchStep(100, [](HostContext& ctx) {
                                            : "app started: registration screen\n");
 });
 
-Registrar menuCmd("menu", "menu                  open the side menu",
+Registrar menuCmd("menu", "menu                  open the side menu (key escape closes it)",
                   [](HostContext& ctx, const auto&) {
                     auto delegate = AppDelegate::current();
                     if (!delegate || !delegate->home || !delegate->home->isViewLoaded()) {

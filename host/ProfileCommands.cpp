@@ -147,8 +147,7 @@ Registrar profileScene("Profile from the side menu", 84, [](HostContext& ctx) {
   account->clearLog();
 
   d.say("The user opens the side menu and picks the profile.");
-  d.tap("@mainMenu2");
-  d.wait(1);
+  d.openMenu();
   ui::Driver driver;
   if (!driver.findByText(L("fuc_menu_persona"))) d.tap(L("homeLeft_f_label"));
   d.tap(L("fuc_menu_persona"));

@@ -67,8 +67,7 @@ Registrar reportScene("My reports over thirty days", 80, [](HostContext& ctx) {
   size_t n = sim::HomeRecords::seed(*world->server, world->user, 30, ctx.loop->now());
   d.say("The fake app server holds thirty days of the user's records (" + std::to_string(n) +
         " records). The user opens My reports from the side menu.");
-  d.tap("@mainMenu2");
-  d.wait(1, "the side menu is open");
+  d.openMenu();
   d.tap(L("fuc_menu_report1"));
   d.wait(1, "the heart-rate page drew the cached day and the fresh day report arrived");
   d.shot("heart-rate-day");

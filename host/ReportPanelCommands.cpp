@@ -127,8 +127,7 @@ Registrar panelsScene("My reports: the other measures and an ECG replay", 82, []
     sim::HomeRecords::seed(*world->server, world->user, 30, ctx.loop->now());
   if (!report_host::frontReport()) {
     d.say("The user opens My reports from the side menu.");
-    d.tap("@mainMenu2");
-    d.wait(1, "the side menu is open");
+    d.openMenu();
     d.tap(L("fuc_menu_report1"));
     d.wait(1, "the report screen is open");
   }

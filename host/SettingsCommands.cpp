@@ -103,8 +103,7 @@ Registrar settingsScene("Settings: the maker account and log-out", 99, [](HostCo
   ui::Driver driver;
 
   d.say("The user opens the settings from the side menu.");
-  d.tap("@mainMenu2");
-  d.wait(1);
+  d.openMenu();
   d.tap(L("fuc_menu_set"));
   d.wait(1);
   d.shot("settings");

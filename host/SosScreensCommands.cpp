@@ -11,6 +11,7 @@
 #include "app/sos/AddSosPeopleVC.h"
 #include "app/sos/GuandianAlermView.h"
 #include "app/sos/GuandianVC.h"
+#include "app/sos/GuardianSettings.h"
 #include "app/sos/SOSViewController.h"
 #include "app/sos/TableViewCell.h"
 #include "host/AccountCommands.h"
@@ -227,22 +228,42 @@ Registrar guardianScene("Guardian limits and who is alerted", 76, [](HostContext
   }
   d.shot("settings");
 
+  // A limit field opens its list of values; the value is picked from it as a finger would.
+  auto pick = [&](const std::shared_ptr<ui::TextField>& field, const std::string& what,
+                  const std::string& value, const char* shot = nullptr) {
+    d.tapView(field, what);
+    if (shot) d.shot(shot);
+    for (size_t i = 0; i < vc->tableArray.size(); ++i) {
+      if (vc->tableArray[i] != value || !vc->tableview) continue;
+      auto cell = vc->tableview->cellForRowAtIndexPath({0, static_cast<int>(i)});
+      d.tapView(cell, value);
+      return;
+    }
+    *ctx.out << "  [" << value << " is not in the list]\n";
+    ++ctx.untapped;
+  };
   d.say("The upper heart-rate limit: the field opens its list of values; 120 is picked.");
-  d.tapView(vc->tf_3_1, "the upper heart-rate field");
-  d.shot("value-list");
-  for (size_t i = 0; i < vc->tableArray.size(); ++i) {
-    if (vc->tableArray[i] != "120") continue;
-    ui::Driver().selectRow(vc->tableview, {0, static_cast<int>(i)});
-    break;
-  }
-  ctx.wait(0);
+  pick(vc->tf_3_1, "the upper heart-rate field", "120", "value-list");
 
-  d.say("A lower diastolic limit at the upper one is refused.");
-  std::string keep = vc->tf_1_0->text();
-  vc->tf_1_0->setText(vc->tf_1_1->text());
+  // The lower diastolic limit is picked above the upper one: the save is refused on screen.
+  std::string upper = vc->tf_1_1->text(), keep = vc->tf_1_0->text(), above;
+  for (const auto& v : vc->array_2_0)
+    if (above.empty() && GuardianSettings::integerValue(v) > GuardianSettings::integerValue(upper))
+      above = v;
+  d.say("A lower diastolic limit above the upper one (" + above + " over " + upper +
+        ") is refused.");
+  pick(vc->tf_1_0, "the lower diastolic field", above);
+  auto posts = [] { return fakeAppServer()->requestLog().size(); };
+  size_t sent = posts();
   d.tapView(vc->saveButton, L("GuardianVC_ADD"));
+  d.wait(0.5);
+  std::string shown = ui::ProgressHUD::status();
+  *ctx.out << "  the screen says: " << (shown.empty() ? "(nothing)" : shown)
+           << (posts() == sent ? "; nothing was sent" : "; the limits were sent") << "\n";
+  if (shown.find(L("GuardianVC_message_2")) == std::string::npos) ++ctx.untapped;
   d.shot("refused");
-  vc->tf_1_0->setText(keep);
+  d.wait(2, "the message went away");
+  pick(vc->tf_1_0, "the lower diastolic field", keep);
 
   d.say("The urgent contacts are alerted too; then the followers box opens the chooser.");
   d.tapView(vc->button2, L("GuardianVC_sosfunction"));

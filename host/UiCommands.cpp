@@ -1,4 +1,5 @@
 // Screen commands: read the screen as text, tap, type and take a screenshot.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -34,11 +36,11 @@ Registrar uiBoot(10, [](HostContext& ctx) {
 });
 
 Registrar screenCmd("screen",
-                    "screen                the visible screen as text (front layers first), then "
-                    "what lies further down in its scroll views",
+                    "screen                the visible screen as text (front layers first; a field "
+                    "with its #TAG), then what lies further down in its scroll views",
                     [](HostContext& ctx, const auto&) {
                       ui::Driver d;
-                      for (auto& line : d.dump()) *ctx.out << line << "\n";
+                      for (auto& line : d.dump(true)) *ctx.out << line << "\n";
                       std::vector<std::string> below;
                       for (auto& s : d.visibleViews(true)) {
                         if (!s.shown.isEmpty()) continue;
@@ -191,12 +193,75 @@ Registrar scrollCmd(
       *ctx.out << "scrolled " << sv->kindName() << " to " << sv->contentOffset().y << "\n";
     });
 
-Registrar typeCmd("type", "type TEXT             type into the field being edited",
-                  [](HostContext& ctx, const auto& args) {
-                    ui::Driver d;
-                    std::string text = joined(args);
-                    *ctx.out << (d.type(text) ? "typed\n" : "no field is being edited\n");
-                  });
+Registrar typeCmd(
+    "type", "type TEXT             type into the field being edited, at its caret (see key)",
+    [](HostContext& ctx, const auto& args) {
+      ui::Driver d;
+      std::string text = joined(args);
+      // A control character is no text: erasing and moving the caret are keys.
+      if (std::any_of(text.begin(), text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        *ctx.out << "type: the text holds a control character; erase with key backspace\n";
+        return;
+      }
+      *ctx.out << (d.type(text) ? "typed\n" : "no field is being edited\n");
+    });
+
+// The keys of the window's keyboard that are no text.
+struct KeyName {
+  const char* name;
+  std::optional<ui::CaretMove> move;
+};
+constexpr KeyName kCaretKeys[] = {{"left", ui::CaretMove::Left},
+                                  {"right", ui::CaretMove::Right},
+                                  {"home", ui::CaretMove::Home},
+                                  {"end", ui::CaretMove::End}};
+
+Registrar keyCmd(
+    "key",
+    "key NAME              press a key: backspace, delete, left, right, home, end (in the field\n"
+    "                      being edited), return, or escape (closes the side menu, else taps\n"
+    "                      the back button of the screen in front)",
+    [](HostContext& ctx, const auto& args) {
+      std::string name = args.size() == 1 ? args[0] : "";
+      ui::Driver d;
+      auto tf = std::dynamic_pointer_cast<ui::TextField>(d.focusedView());
+      if (name == "escape") {
+        switch (d.goBack()) {
+          case ui::Driver::Back::MenuClosed:
+            *ctx.out << "closed the side menu\n";
+            break;
+          case ui::Driver::Back::BackTapped:
+            *ctx.out << "tapped the back button\n";
+            break;
+          case ui::Driver::Back::Nothing:
+            *ctx.out << "escape: no side menu or back button in front\n";
+            break;
+        }
+        ctx.wait(0);
+        return;
+      }
+      if (name == "return") {
+        *ctx.out << (d.pressReturn() ? "pressed return\n" : "no field is being edited\n");
+        return;
+      }
+      bool caretKey = false;
+      for (const auto& k : kCaretKeys) caretKey = caretKey || name == k.name;
+      if (!caretKey && name != "backspace" && name != "delete") {
+        *ctx.out << "usage: key backspace|delete|left|right|home|end|return|escape\n";
+        return;
+      }
+      if (!tf) {
+        *ctx.out << "no field is being edited\n";
+        return;
+      }
+      for (const auto& k : kCaretKeys)
+        if (name == k.name) tf->moveCaret(*k.move);
+      if (name == "backspace") tf->deleteBackward();
+      if (name == "delete") tf->deleteForward();
+      ctx.wait(0);
+      *ctx.out << "pressed " << name << ": " << tf->dumpText() << "\n";
+    });
 
 // A date as the date wheel shows it ("YYYY-MM-DD", "HH:MM" or both): its parts, or nothing
 // when the text is no such date.

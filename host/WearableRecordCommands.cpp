@@ -49,6 +49,21 @@ std::shared_ptr<sim::SimulatedWearable> wearableOrSay(HostContext& ctx) {
   return w;
 }
 
+// What each timed kind's value can be: the app reads steps and heart rate as signed 32-bit
+// numbers, the breathing rate and both pressures from one byte each, mood and fatigue as 0 to 2.
+struct TimedRange {
+  int kind;
+  const char* what;
+  long long hi;
+};
+constexpr TimedRange kTimedRanges[] = {
+    {sim::SimulatedWearable::kTimedSteps, "steps", 2147483647},
+    {sim::SimulatedWearable::kTimedHeartRate, "a heart rate", 2147483647},
+    {sim::SimulatedWearable::kTimedMood, "a mood", 2},
+    {sim::SimulatedWearable::kTimedFatigue, "a fatigue", 2},
+    {sim::SimulatedWearable::kTimedBreathRate, "a breathing rate", 255},
+    {sim::SimulatedWearable::kTimedBloodPressure, "a pressure", 255}};
+
 Registrar timedCmd(
     "wearable", "timed",
     "wearable timed KIND VALUE [VALUE2]   a timed measurement (1 steps, 2 heart rate, 5 mood,\n"
@@ -58,18 +73,26 @@ Registrar timedCmd(
       if (!w) return;
       using W = sim::SimulatedWearable;
       long long kind = 0, value = 0, second = 0;
-      // The kinds the wearable measures; blood pressure takes both of its values, the others one.
-      bool known = number(args.empty() ? "" : args[0], 0, 255, kind) &&
-                   (kind == W::kTimedSteps || kind == W::kTimedHeartRate || kind == W::kTimedMood ||
-                    kind == W::kTimedFatigue || kind == W::kTimedBreathRate ||
-                    kind == W::kTimedBloodPressure);
+      const TimedRange* range = nullptr;
+      if (number(args.empty() ? "" : args[0], 0, 255, kind))
+        for (const auto& r : kTimedRanges)
+          if (r.kind == kind) range = &r;
+      // Blood pressure takes both of its values, the others one.
       size_t values = kind == W::kTimedBloodPressure ? 3 : 2;
-      if (!known || args.size() != values || !number(args[1], 0, 0xffffffffLL, value) ||
-          (values == 3 && !number(args[2], 0, 255, second))) {
+      if (!range || args.size() != values) {
         *ctx.out << "usage: wearable timed KIND VALUE [VALUE2]   (KIND 1, 2, 5, 6, 7, or 8 with "
                     "VALUE2)\n";
         return;
       }
+      for (size_t i = 1; i < values; ++i) {
+        std::string why = wholeNumber(0, range->hi)(args[i]);
+        if (!why.empty()) {
+          *ctx.out << "wearable timed: " << range->what << " " << why << "\n";
+          return;
+        }
+      }
+      number(args[1], 0, range->hi, value);
+      if (values == 3) number(args[2], 0, range->hi, second);
       bool sent = kind == W::kTimedBloodPressure
                       ? w->sendTimedBloodPressure(static_cast<int>(value), static_cast<int>(second))
                       : w->sendTimed(static_cast<int>(kind), static_cast<uint32_t>(value));
@@ -147,39 +170,61 @@ Registrar recordsScene(
       size_t before = server ? sim::MeasurementUploads::records(*server).size() : 0;
 
       d.say("The user opens the measurement plan from the side menu and picks 60 minutes.");
-      auto menu = AppDelegate::current()->sideMenuViewController;
-      if (menu && !menu->isLeftMenuVisible()) {
-        d.tap("@mainMenu2");
-        d.wait(1, "the side menu is open");
-      }
+      d.openMenu();
       d.tap(L("fuc_menu_plan"));
       d.wait(1, "the plan screen");
       d.shot("plan");
       auto plan = std::dynamic_pointer_cast<HealthPlanViewController>(front());
       if (plan) {
-        plan->HPbutton();
+        d.tapView(plan->HPbuttonView, "the interval (" + plan->HPHourLabel->text() + ")");
         d.wait(0.1, "the wheel is open");
+        if (plan->pickView)
+          for (size_t i = 0; i < plan->m_array.size(); ++i)
+            if (plan->m_array[i] == "60") plan->pickView->pick->pickRow(static_cast<int>(i));
+        *ctx.out << "  > turn the wheel to 60\n";
         d.shot("plan-wheel");
-        for (size_t i = 0; i < plan->m_array.size(); ++i)
-          if (plan->m_array[i] == "60" && plan->pickView)
-            plan->pickView->pick->pickRow(static_cast<int>(i));
         d.tap(L("hp_pick_ok"));
-        d.wait(1, "the wearable acknowledged the interval");
+        d.wait(1);
+        auto interval = wearable->measuringInterval();
+        *ctx.out << "  the screen shows " << plan->HPHourLabel->text() << "; the wearable measures "
+                 << (interval ? "every " + std::to_string(*interval) + " minutes" : "on no plan")
+                 << "\n";
         d.shot("plan-set");
-        plan->dismissViewController(false);
-        d.wait(1);
+        d.wait(3, "the message went away");
+        d.tap("@leftArrow");
+        d.wait(1, "the plan screen closed");
       }
-      if (menu && menu->isLeftMenuVisible()) {
-        menu->hideMenuViewController();
-        d.wait(1);
-      }
+      d.closeMenu();
 
+      // What reached the app server since `from`, as the narration tells it.
+      auto uploaded = [server](size_t from, bool sleep) {
+        size_t n = 0;
+        if (!server) return n;
+        auto records = sim::MeasurementUploads::records(*server);
+        for (size_t i = from; i < records.size(); ++i) {
+          std::string cmd = records[i].value("cmd", "");
+          n += (cmd.rfind("SLEEP", 0) == 0 || cmd == "TURN OVER") == sleep;
+        }
+        return n;
+      };
+      auto count = [server] {
+        return server ? sim::MeasurementUploads::records(*server).size() : size_t{0};
+      };
       d.say("Overnight the wristband recorded sleep; it sends the night in bursts.");
+      size_t nightFrom = count();
       wearable->sendSleepNight();
-      d.wait(45, "the bursts arrived; each batch was uploaded and the night summed");
+      d.wait(45);
+      size_t night = uploaded(nightFrom, true);
+      *ctx.out << "  (45 s later: " << night << " of the night's 10 sleep records uploaded"
+               << (night < 10 ? "; the app dropped the rest" : "") << ")\n";
 
       d.say("Through the day the wristband measures every hour by itself.");
-      for (int hour = 0; hour < 3; ++hour) d.wait(3600, "a round of timed measurements");
+      for (int hour = 0; hour < 3; ++hour) {
+        size_t from = count();
+        ctx.wait(3600);
+        *ctx.out << "  (3600 s later: " << uploaded(from, false)
+                 << " timed measurement(s) uploaded)\n";
+      }
       d.shot("home-timeline");
 
       d.say("The user opens the LED colours and saves a night colour.");
@@ -193,15 +238,22 @@ Registrar recordsScene(
         led->redSlider->slideTo(9);
         led->blueSlider->slideTo(2);
         d.shot("led-night");
+        auto ledBefore = wearable->ledSetting();
         d.tap(L("Led_Setting_button_title"));
-        d.wait(1, "the wearable acknowledged the colours");
+        d.wait(1);
+        auto ledAfter = wearable->ledSetting();
+        *ctx.out << "  (1 s later: "
+                 << (ledAfter && ledAfter != ledBefore ? "the wearable took the colours"
+                                                       : "the wearable has no new colours")
+                 << ")\n";
         d.shot("led-saved");
         nav->popViewController(false);
         d.wait(1);
       }
       if (server) {
         auto records = sim::MeasurementUploads::records(*server);
-        *ctx.out << "  app server <- bleOffData.do: " << records.size() - before << " record(s)\n";
+        *ctx.out << "  app server <- bleOffData.do: " << records.size() - before
+                 << " record(s) in this scene, the first ones:\n";
         for (size_t i = before; i < records.size() && i < before + 12; ++i)
           *ctx.out << "    " << records[i].value("cmd", "") << " " << records[i].value("value", "")
                    << "\n";

@@ -88,9 +88,12 @@ int main(int argc, char** argv) {
   int status = 0;
   if (ctx.mode == "demo") {
     host::playDemo(ctx);
-    if (ctx.unwritten > 0) {
-      *ctx.out << "\ndemo failed: " << ctx.unwritten << " screenshot(s) could not be written to "
-               << ctx.outDir << "\n";
+    if (ctx.unwritten > 0 || ctx.untapped > 0) {
+      if (ctx.unwritten > 0)
+        *ctx.out << "\ndemo failed: " << ctx.unwritten << " screenshot(s) could not be written to "
+                 << ctx.outDir << "\n";
+      if (ctx.untapped > 0)
+        *ctx.out << "\ndemo failed: " << ctx.untapped << " step(s) found nothing to tap\n";
       status = 1;
     } else {
       *ctx.out << "\ndemo finished; screenshots in " << ctx.outDir << "\n";
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
     std::string line;
     while (!ctx.quit && readCommand(terminal, line)) {
       host::runCommand(ctx, line);
-      ctx.loop->runUntilIdle();
+      ctx.wait(0);
       ctx.out->flush();
     }
   }

@@ -14,7 +14,9 @@ std::shared_ptr<RunLoop>& mainSlot() {
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 RunLoop::~RunLoop() = default;
 
-RunLoop& RunLoop::main() { return *mainPtr(); }
+RunLoop& RunLoop::main() {
+  return *mainPtr();
+}
 
 std::shared_ptr<RunLoop> RunLoop::mainPtr() {
   auto& slot = mainSlot();
@@ -22,7 +24,9 @@ std::shared_ptr<RunLoop> RunLoop::mainPtr() {
   return slot;
 }
 
-void RunLoop::setMain(std::shared_ptr<RunLoop> loop) { mainSlot() = std::move(loop); }
+void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
+  mainSlot() = std::move(loop);
+}
 
 RunLoop::TaskId RunLoop::schedule(Duration delay, Task task) {
   if (delay < Duration::zero()) delay = Duration::zero();
@@ -44,7 +48,9 @@ void RunLoop::cancel(TaskId id) {
   index_.erase(it);
 }
 
-bool RunLoop::isScheduled(TaskId id) const { return index_.count(id) != 0; }
+bool RunLoop::isScheduled(TaskId id) const {
+  return index_.count(id) != 0;
+}
 
 void RunLoop::post(Task task) {
   {
@@ -65,6 +71,24 @@ void RunLoop::endExternal() {
     --external_;
   }
   cv_.notify_all();
+}
+
+void RunLoop::finishExternal(Task result) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    (isVirtual() ? finished_ : posted_).push_back(std::move(result));
+    --external_;
+  }
+  cv_.notify_all();
+}
+
+void RunLoop::runFinishedExternal() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& result : finished_) posted_.push_back(std::move(result));
+    finished_.clear();
+  }
+  runUntilIdle();
 }
 
 void RunLoop::drainPosted() {
@@ -109,7 +133,9 @@ bool RunLoop::waitForExternal() {
   return done;
 }
 
-void RunLoop::advance(Duration d) { advanceTo(now() + d); }
+void RunLoop::advance(Duration d) {
+  advanceTo(now() + d);
+}
 
 void RunLoop::advanceTo(TimePoint target) {
   auto* vclock = dynamic_cast<VirtualClock*>(clock_.get());
@@ -123,10 +149,10 @@ void RunLoop::advanceTo(TimePoint target) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (external_ == 0 && posted_.empty()) break;
+        if (external_ == 0 && posted_.empty() && finished_.empty()) break;
       }
       bool answered = waitForExternal();
-      runUntilIdle();
+      runFinishedExternal();
       // An answer may start more outside work (a reply that sends the next request); that
       // is waited for at the same instant. Only a wait that ran out lets time move on.
       if (!answered) break;
@@ -139,7 +165,9 @@ void RunLoop::advanceTo(TimePoint target) {
   runUntilIdle();
 }
 
-void RunLoop::run() { runFor(Duration::max()); }
+void RunLoop::run() {
+  runFor(Duration::max());
+}
 
 void RunLoop::runFor(Duration d) {
   {

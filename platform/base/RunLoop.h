@@ -48,6 +48,13 @@ class RunLoop {
   // bounded, before it moves a virtual clock on, so the reply lands at the instant it was sent.
   void beginExternal();
   void endExternal();
+  // Ends outside work with its result. On a virtual clock the result is held until advance()
+  // waits for outside work (so a reply lands at the same point of a run whatever the real
+  // timing), and results are taken in the order they came; on a real clock it is posted.
+  void finishExternal(Task result);
+  // Virtual clock: runs the results of outside work that has finished, without waiting for the
+  // rest (for a loop a person drives in real time, as a desktop window's).
+  void runFinishedExternal();
   void setExternalWaitLimit(Duration d) { externalWaitLimit_ = d; }
 
   // Runs everything that is due now, including what those tasks make due now.
@@ -82,6 +89,7 @@ class RunLoop {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Task> posted_;
+  std::deque<Task> finished_;  // virtual clock: outside work's results, for advance()
   int external_ = 0;
   bool stopped_ = false;
   Duration externalWaitLimit_ = seconds(10);

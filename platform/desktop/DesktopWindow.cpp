@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/RunLoop.h"
+#include "platform/desktop/X11WindowWatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
@@ -99,6 +100,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, std::string* er
   // any display, and loads no graphics driver.
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) return fail("cannot draw in the window");
+  // The renderer may have made the window anew: watched as it is now.
+  X11WindowWatch::watch(w->window_);
   w->fit();
   if (!w->texture_) return fail("cannot make the window's picture");
   SDL_StartTextInput();
@@ -149,6 +152,7 @@ bool DesktopWindow::pump(bool force) {
     if (e.type != SDL_MOUSEMOTION || down_) acted = true;
     handle(e);
   }
+  if (X11WindowWatch::gone()) closed_ = closedFromOutside_ = true;
   if (!closed_ && dragging_) flushDrag(false);
   if (!closed_) redraw(force || acted);
   pumping_ = false;
@@ -376,7 +380,7 @@ void DesktopWindow::key(int sym, int mods) {
       }
       break;
     case SDLK_ESCAPE:
-      goBack();
+      d.goBack();
       break;
     default:
       break;
@@ -401,45 +405,6 @@ void DesktopWindow::paste() {
     tv->insertText(text);
   }
   base::RunLoop::main().runUntilIdle();
-}
-
-// Escape: closes the side menu when it is in front; else the back button (a button at the left
-// of the navigation bar of the screen in front), tapped as a finger would; nothing when the
-// front layer shows none there.
-void DesktopWindow::goBack() {
-  ui::Driver d;
-  auto win = keyWindow();
-  auto menu =
-      win ? std::dynamic_pointer_cast<ui::SideMenuContainer>(win->rootViewController()) : nullptr;
-  // The menu is in front when nothing is presented over it (the screen in front is the menu
-  // or a screen inside it).
-  auto inMenu = [&] {
-    for (auto c = win->frontController(); c; c = c->parentViewController())
-      if (c == menu->leftMenuViewController()) return true;
-    return false;
-  };
-  if (menu && menu->isLeftMenuVisible() && inMenu()) {
-    // ... and no dialog stands over it.
-    auto front = d.visibleViews(false);
-    auto root = menu->view();
-    if (front.empty() || front.front().view == root ||
-        front.front().view->isDescendantOf(root.get())) {
-      menu->hideMenuViewController();
-      base::RunLoop::main().runUntilIdle();
-      return;
-    }
-  }
-  double top = ui::Application::shared()->statusBarHeight();
-  for (auto& s : d.visibleViews(false)) {
-    if (s.layer != 0) break;
-    if (!s.view->takesTaps()) continue;
-    double y = s.shown.midY();
-    if (y >= top && y <= top + ui::NavigationBar::kHeight &&
-        s.shown.midX() < ui::Screen::width() / 3) {
-      d.tap(s.view);
-      return;
-    }
-  }
 }
 
 void DesktopWindow::redraw(bool force) {

@@ -46,6 +46,9 @@ class DesktopWindow {
   // afresh at once after an event or with force, else at intervals). False once closed.
   bool pump(bool force = false);
   bool isClosed() const { return closed_; }
+  // Closed by another program that destroyed the window (possible where no window manager
+  // stands between): its calls on the window then fail, and the window counts as closed.
+  bool closedFromOutside() const { return closedFromOutside_; }
   // Pixels a point the screen is drawn with now (the window's size decides it).
   double scale() const { return scale_; }
   // A point of the app's screen in window coordinates (for a person or a test to aim at).
@@ -65,7 +68,6 @@ class DesktopWindow {
   bool turnWheels(draw::Point at, double rows);
   void key(int sym, int mods);
   void paste();
-  void goBack();
   void redraw(bool force);
   void present();
 
@@ -75,6 +77,7 @@ class DesktopWindow {
   double scale_ = 2;
   int pictureX_ = 0, pictureY_ = 0;  // where the picture starts in the window, in pixels
   bool closed_ = false;
+  bool closedFromOutside_ = false;
   bool pumping_ = false;
   std::vector<uint8_t> shown_;  // the pixels on screen, to tell a changed drawing
   uint64_t lastDraw_ = 0;

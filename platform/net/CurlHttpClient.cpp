@@ -64,6 +64,7 @@ struct CurlHttpClient::Job {
   bool fileFailed = false;
   int64_t lastProgress = -1;
   int redirects = 0;
+  bool oneAtATime = false;  // waits for the requests sent before it (a virtual clock)
 
   ~Job() {
     if (mime) curl_mime_free(mime);
@@ -83,8 +84,7 @@ struct CurlHttpClient::Job {
   void finish() {
     auto l = loop.lock();
     if (!l) return;
-    l->post([d = std::move(delivery), r = std::move(response)]() { d->deliver(r); });
-    l->endExternal();
+    l->finishExternal([d = std::move(delivery), r = std::move(response)]() { d->deliver(r); });
   }
 };
 
@@ -384,6 +384,7 @@ std::shared_ptr<HttpTask> CurlHttpClient::send(HttpRequest request, Completion c
   job->delivery = delivery;
   job->abort = abort;
   job->loop = loop;
+  job->oneAtATime = loop->isVirtual();
 
   if (loop->isVirtual()) {
     std::weak_ptr<Delivery> weak = delivery;
@@ -410,14 +411,19 @@ std::shared_ptr<HttpTask> CurlHttpClient::send(HttpRequest request, Completion c
 void CurlHttpClient::workerMain() {
   CURLM* multi = static_cast<CURLM*>(multi_);
   std::vector<std::shared_ptr<Job>> active;
+  std::deque<std::shared_ptr<Job>> waiting;
   for (;;) {
-    std::deque<std::shared_ptr<Job>> fresh;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) break;
-      fresh.swap(incoming_);
+      for (auto& job : incoming_) waiting.push_back(std::move(job));
+      incoming_.clear();
     }
-    for (auto& job : fresh) {
+    // On a virtual clock requests go one at a time in the order they were sent, so that the
+    // servers see them, and their replies come back, in that order on every run.
+    while (!waiting.empty() && (active.empty() || !waiting.front()->oneAtATime)) {
+      std::shared_ptr<Job> job = std::move(waiting.front());
+      waiting.pop_front();
       if (setUp(*job) && curl_multi_add_handle(multi, job->easy) == CURLM_OK) {
         active.push_back(std::move(job));
       } else {
@@ -456,6 +462,7 @@ void CurlHttpClient::workerMain() {
   for (auto& job : active) curl_multi_remove_handle(multi, job->easy);
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& job : active) abandoned_.push_back(std::move(job));
+  for (auto& job : waiting) abandoned_.push_back(std::move(job));
   for (auto& job : incoming_) abandoned_.push_back(std::move(job));
   incoming_.clear();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -212,10 +213,46 @@ std::shared_ptr<View> Driver::named(const std::string& text) {
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](auto& a, auto& b) { return rank(a) < rank(b); });
   auto best = candidates.front();
+  // A field's label names the field (a field with no placeholder is reached so).
+  if (auto field = labelledField(best)) return field;
   // A row (one line of the screen) named by a control inside it: that control.
   if (!best->dumpsSubviews() && !best->takesTaps()) {
     if (auto inner = deepestControl(best, text, false)) return inner;
     if (auto inner = deepestControl(best, text, true)) return inner;
+  }
+  return best;
+}
+
+bool Driver::isField(const View& v) {
+  return dynamic_cast<const TextField*>(&v) || dynamic_cast<const TextView*>(&v);
+}
+
+std::shared_ptr<View> Driver::labelledField(const std::shared_ptr<View>& label) {
+  if (!std::dynamic_pointer_cast<Label>(label)) return nullptr;
+  auto seen = visibleViews();
+  auto me = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.view == label; });
+  if (me == seen.end()) return nullptr;
+  const Rect l = me->frame;
+  // Below a field's row, at most this far: a label above its field.
+  constexpr double kBelow = 20;
+  std::shared_ptr<View> best;
+  double bestDistance = 0;
+  for (const auto& s : seen) {
+    if (s.layer != me->layer || !isField(*s.view)) continue;
+    const Rect f = s.frame;
+    double distance;
+    if (f.midY() >= l.minY() && f.midY() <= l.maxY() && f.minX() >= l.midX()) {
+      distance = f.minX() - l.maxX();  // on the label's row, to its right
+    } else if (f.minY() >= l.midY() && f.minY() - l.maxY() <= kBelow && f.minX() < l.maxX() &&
+               f.maxX() > l.minX()) {
+      distance = 10000 + f.minY() - l.maxY();  // just below it
+    } else {
+      continue;
+    }
+    if (!best || distance < bestDistance) {
+      best = s.view;
+      bestDistance = distance;
+    }
   }
   return best;
 }
@@ -299,6 +336,41 @@ bool Driver::pressReturn() {
   return true;
 }
 
+Driver::Back Driver::goBack() {
+  auto win = window();
+  if (!win) return Back::Nothing;
+  auto menu = std::dynamic_pointer_cast<SideMenuContainer>(win->rootViewController());
+  // The menu is in front when nothing is presented over it (the screen in front is the menu
+  // or a screen inside it).
+  auto inMenu = [&] {
+    for (auto c = win->frontController(); c; c = c->parentViewController())
+      if (c == menu->leftMenuViewController()) return true;
+    return false;
+  };
+  if (menu && menu->isLeftMenuVisible() && inMenu()) {
+    // ... and no dialog stands over it.
+    auto front = visibleViews(false);
+    auto root = menu->view();
+    if (front.empty() || front.front().view == root ||
+        front.front().view->isDescendantOf(root.get())) {
+      menu->hideMenuViewController();
+      base::RunLoop::main().runUntilIdle();
+      return Back::MenuClosed;
+    }
+  }
+  double top = Application::shared()->statusBarHeight();
+  for (auto& s : visibleViews(false)) {
+    if (s.layer != 0) break;
+    if (!s.view->takesTaps()) continue;
+    double y = s.shown.midY();
+    if (y >= top && y <= top + NavigationBar::kHeight && s.shown.midX() < Screen::width() / 3) {
+      tap(s.view);
+      return Back::BackTapped;
+    }
+  }
+  return Back::Nothing;
+}
+
 bool Driver::selectRow(const std::shared_ptr<TableView>& table, const IndexPath& ip) {
   if (!table) return false;
   auto cell = table->cellForRowAtIndexPath(ip);
@@ -306,7 +378,7 @@ bool Driver::selectRow(const std::shared_ptr<TableView>& table, const IndexPath&
   return tap(cell);
 }
 
-std::vector<std::string> Driver::dump() {
+std::vector<std::string> Driver::dump(bool fieldTags) {
   std::vector<std::string> lines;
   auto win = window();
   if (!win) return lines;
@@ -330,6 +402,8 @@ std::vector<std::string> Driver::dump() {
     if (t.empty() || t == "[]") continue;
     if (lastLayer >= 0 && s.layer != lastLayer) lines.push_back("--");
     lastLayer = s.layer;
+    if (fieldTags && s.view->tag() != 0 && isField(*s.view))
+      t += " #" + std::to_string(s.view->tag());
     lines.push_back(t);
   }
   return lines;

@@ -67,10 +67,16 @@ class Driver {
   bool type(const std::string& text);
   bool typeInto(const std::shared_ptr<View>& field, const std::string& text);
   bool pressReturn();
+  // Escape: closes the side menu when it is in front (and no dialog stands over it); else taps
+  // the back button (a button at the left of the navigation bar of the screen in front) as a
+  // finger would; nothing when the front layer shows none there.
+  enum class Back { MenuClosed, BackTapped, Nothing };
+  Back goBack();
   std::shared_ptr<View> focusedView() const;
   bool selectRow(const std::shared_ptr<TableView>& table, const IndexPath& ip);
 
-  std::vector<std::string> dump();
+  // fieldTags: a field with a tag shows it after its text ("{(E-mail)} #2001").
+  std::vector<std::string> dump(bool fieldTags = false);
   std::string dumpText();
   bool screenContains(const std::string& text);
   bool snapshot(const std::filesystem::path& png, double scale = Screen::kScale);
@@ -78,6 +84,10 @@ class Driver {
  private:
   void reveal(const std::shared_ptr<View>& v);
   std::shared_ptr<View> named(const std::string& text);
+  static bool isField(const View& v);
+  // The text field a label stands for: the nearest one on its row to its right, else the one
+  // just below it; nothing for any other view.
+  std::shared_ptr<View> labelledField(const std::shared_ptr<View>& label);
   TapReport tapView(const std::shared_ptr<View>& v);
   std::shared_ptr<Window> window_;
 };

@@ -72,6 +72,12 @@ bool Keyboard::isVisible() {
   return state()->visible;
 }
 
+Rect Keyboard::frame() {
+  auto s = state();
+  if (!s->visible) return {};
+  return {0, Screen::height() - s->shownHeight, Screen::width(), s->shownHeight};
+}
+
 void Keyboard::setHeight(double points) {
   state()->height = points;
 }

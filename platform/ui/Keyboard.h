@@ -33,6 +33,8 @@ class Keyboard {
   static void fieldDidEndEditing();
 
   static bool isVisible();
+  // Where it covers the screen while it is up (window coordinates); empty while it is down.
+  static Rect frame();
   // The height of the keyboard from its next rise (kHeight until set).
   static void setHeight(double points);
   static double height();

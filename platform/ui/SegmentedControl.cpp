@@ -76,7 +76,12 @@ bool TextView::resignFirstResponder() {
 
 void TextView::insertText(const std::string& s) {
   if (!editable) return;
-  text_ += s;
+  // Line breaks are text here; other control characters are not.
+  std::string typed;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x20 ? c != 0x7f : c == '\n') typed += c;
+  if (typed.empty()) return;
+  text_ += typed;
   if (auto d = delegate.lock()) d->textViewDidChange(*this);
 }
 

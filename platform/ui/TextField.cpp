@@ -72,8 +72,14 @@ bool TextField::replace(size_t location, size_t length, const std::string& with)
 }
 
 void TextField::insertText(const std::string& s) {
+  // A key press of a control character (a backspace byte typed through a pipe, a tab or line
+  // break in a pasted text) puts nothing into a one-line field.
+  std::string typed;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) typed += c;
+  if (typed.empty()) return;
   caret_ = std::min(caret_, text_.size());
-  replace(caret_, 0, s);
+  replace(caret_, 0, typed);
 }
 
 void TextField::deleteBackward() {

@@ -6,6 +6,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Overlays.h"
 
 namespace ui {
@@ -71,6 +72,22 @@ void Window::layoutSubviews() {
 
 void Window::render(Canvas& c) {
   View::render(c);
+  // The keyboard covers the bottom of the screen while a field is edited: drawn as a plain
+  // panel, so that a picture shows what it hides.
+  if (Rect kb = Keyboard::frame(); !kb.isEmpty() && isKeyWindow()) {
+    c.save();
+    c.setFillColor(Color::rgb(209, 212, 217));
+    c.fillRect(kb);
+    c.setFillColor(Color::rgb(171, 176, 186));
+    c.fillRect({kb.x, kb.y, kb.width, 0.5});
+    draw::TextStyle st;
+    st.font = Font::system(15);
+    st.color = Color::rgb(90, 94, 102);
+    st.align = TextAlign::Center;
+    st.maxLines = 1;
+    c.drawText("keyboard", kb, st, draw::VerticalAlign::Center);
+    c.restore();
+  }
   // The status bar: the time on the run loop's clock, on top of everything.
   double h = Application::shared()->statusBarHeight();
   c.save();

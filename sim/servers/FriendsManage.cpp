@@ -184,7 +184,8 @@ net::ServerResponse detail(const net::ServerRequest& req, FakeAppServer& server)
   auto r = id ? People::relation(server, *id) : std::nullopt;
   if (!r) return refuse("no such relation");
   if (r->appstatus != FollowRelation::kAccepted) return refuse("not accepted");
-  r->readStatus = "1";
+  // Moved in whole: g++ 12 takes the assignment of a literal here for an overlapping copy.
+  r->readStatus = std::string(1, '1');
   People::updateRelation(server, *r);
   SharedDays days = sharedDays(server, *r);
   base::Value row = {{"addFriendTimeStr", ""},

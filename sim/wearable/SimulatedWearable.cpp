@@ -176,6 +176,10 @@ void SimulatedWearable::attached(std::shared_ptr<ble::PeripheralLink> link) {
 }
 
 void SimulatedWearable::centralConnected() {
+  if (!interval_ && config_.planMinutes > 0) {
+    interval_ = config_.planMinutes;
+    startTimedRounds();
+  }
   ++linkEpoch_;
   presented_.reset();
   identityAnswerPending_ = false;

@@ -35,6 +35,9 @@ struct WearableConfig {
   base::Duration statusDelay = base::seconds(1);   // binding to the battery and version report
   int samplesPerPacket = 5;  // of a sample stream, at WaveformGenerator::kSampleRate
   uint32_t seed = 1;
+  // The measuring interval it has before a phone sets one (the phone's plan screen shows the
+  // same default); 0: no rounds until a phone sets one.
+  int planMinutes = 120;
 };
 
 // The wearable's side of the Bluetooth protocol: it advertises, serves the four services,
@@ -140,7 +143,8 @@ class SimulatedWearable : public ble::VirtualPeripheral,
   bool sendSteps(uint32_t steps);
   // A round of timed measurements (heart rate, breathing rate, blood pressure, mood, fatigue,
   // steps) every measuring interval while the phone is connected; random plausible values.
-  // The interval frame starts it; 0 minutes is refused.
+  // The default plan runs from the first connection; an interval frame restarts the rounds on
+  // the new interval from that moment; 0 minutes is refused.
   bool timedRoundsRunning() const { return timedTimer_.isValid(); }
   // The last LED setting received: the frame's two payload bytes.
   std::optional<std::array<uint8_t, 2>> ledSetting() const { return led_; }

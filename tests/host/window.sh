@@ -357,7 +357,7 @@ click '#2001'
 xdotool type --delay 30 'a@b.example'
 mark
 run 'screen'
-said '^{a@b.example|}$' || fail "the field clicked by its tag did not take the typing"
+said '^{a@b.example|} #2001$' || fail "the field clicked by its tag did not take the typing"
 stop
 
 # With its input at its end from the start (as from a desktop launcher), the window lasts

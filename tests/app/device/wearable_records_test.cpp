@@ -322,7 +322,7 @@ TEST_F(RecordsTest, RefusedIntervalIsAnsweredWithZero) {
   tool->ZuvoSetHPTime("0");  // the wearable refuses 0 minutes
   env.advance(0.1);
   EXPECT_EQ(h.last("HealthPlan"), "0");
-  EXPECT_FALSE(h.wearable().measuringInterval());
+  EXPECT_EQ(h.wearable().measuringInterval(), 120);  // its default plan stays
   h.wearable().failWritesOn(wu::clock());
   tool->ZuvoSetHPTime("45");
   env.advance(0.1);

@@ -66,6 +66,29 @@ TEST_F(RunLoopTest, AdvanceWaitsForExternalWorkBeforeMovingTime) {
   EXPECT_DOUBLE_EQ(repliedAt, 0.0);
 }
 
+// On a virtual clock the result of outside work waits for advance(), however early it came:
+// a run of the same steps sees it at the same point. A loop a person drives in real time (a
+// desktop window's) takes the results that are in without waiting for the rest.
+TEST_F(RunLoopTest, OutsideWorksResultWaitsForAdvanceInOrder) {
+  std::vector<int> ran;
+  for (int i = 0; i < 3; ++i) env.loop().beginExternal();
+  std::thread worker([&] {
+    env.loop().finishExternal([&] { ran.push_back(1); });
+    env.loop().finishExternal([&] { ran.push_back(2); });
+  });
+  worker.join();
+  env.runUntilIdle();
+  EXPECT_TRUE(ran.empty());
+  env.loop().runFinishedExternal();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  std::thread last([&] { env.loop().finishExternal([&] { ran.push_back(3); }); });
+  last.join();
+  env.runUntilIdle();
+  EXPECT_EQ(ran.size(), 2u);
+  env.advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(RunLoopTest, OneShotTimerFiresOnceAndCancelsOnDestroy) {
   int fired = 0;
   {

@@ -453,6 +453,31 @@ TEST_F(CurlTest, RepliesArriveAtTheVirtualInstantOfTheRequest) {
   EXPECT_EQ(*arrived, sent);
 }
 
+// On a virtual clock requests sent at one instant reach the server one at a time in the order
+// they were sent, and their replies come back in that order: a run of the same steps gives
+// the same server log. A held request keeps the later ones back until it is answered.
+TEST_F(CurlTest, RequestsOfOneInstantReachTheServerAndAnswerInTheirOrder) {
+  server.hold([](const net::ServerRequest& r) { return r.field("n") == "0"; });
+  std::vector<std::string> replies;
+  for (const char* n : {"0", "1", "2", "3", "4"})
+    session->send(
+        net::JsonSession::formPost(url("echo.do"), {{"n", n}}),
+        [&replies, n](const base::Value&) { replies.push_back(n); },
+        [](const net::NetError&) { ADD_FAILURE(); });
+  env.loop().setExternalWaitLimit(base::millis(300));
+  env.advance(0);
+  EXPECT_TRUE(app->requestLog().empty());
+  EXPECT_TRUE(replies.empty());
+  env.loop().setExternalWaitLimit(base::seconds(10));
+  while (server.release() == 0) env.advance(0);
+  env.advance(0.001);
+  std::vector<std::string> logged;
+  for (const auto& r : app->requestLog()) logged.push_back(r.field("n"));
+  const std::vector<std::string> inOrder{"0", "1", "2", "3", "4"};
+  EXPECT_EQ(logged, inOrder);
+  EXPECT_EQ(replies, inOrder);
+}
+
 TEST_F(CurlTest, CancelledRequestCallsNothing) {
   bool called = false;
   auto task = session->send(

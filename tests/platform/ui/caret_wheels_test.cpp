@@ -1,7 +1,12 @@
 // What a person does on a desktop beside tapping: moves a field's caret and edits where it is,
 // pastes, turns picker wheels by rows, and taps a field beside a hint bubble.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/UI.h"
 #include "tests/support/WindowTest.h"
 
@@ -75,6 +80,74 @@ TEST_F(CaretTest, TheCaretStepsOverWholeCharactersAndAPasteIsOneChange) {
   // New text from the program puts the caret at its end.
   field->setText("new");
   EXPECT_EQ(field->dumpText(), "{new|}");
+}
+
+// A key press of a control character (a backspace byte typed through a pipe, a pasted tab)
+// puts nothing into a field; a text view keeps its line breaks.
+TEST_F(CaretTest, ControlCharactersNeverReachAField) {
+  driver.type("000000\b\b");
+  field->insertText("\t1\x7f\r\n");
+  EXPECT_EQ(field->text(), "0000001");
+  auto view = std::make_shared<TextView>(Rect(20, 200, 200, 80));
+  home->view()->addSubview(view);
+  view->insertText("a\b\nb\x1b");
+  EXPECT_EQ(view->text(), "a\nb");
+}
+
+// Fields reached by text: by their placeholder, by the label on their row or just above
+// them; the screen dump shows a field's tag when asked.
+TEST_F(CaretTest, AFieldIsTappedByItsLabelAndTheDumpShowsItsTag) {
+  field->resignFirstResponder();
+  auto label = [&](const char* text, Rect frame) {
+    auto l = std::make_shared<Label>(frame);
+    l->setText(text);
+    home->view()->addSubview(l);
+  };
+  auto password = std::make_shared<TextField>(Rect(120, 300, 200, 40));
+  password->setTag(7);
+  home->view()->addSubview(password);
+  label("Password", {20, 300, 90, 40});
+  auto email = std::make_shared<TextField>(Rect(20, 420, 300, 40));
+  home->view()->addSubview(email);
+  label("E-mail", {20, 390, 100, 21});
+  label("Far away", {20, 520, 100, 21});
+  env.runUntilIdle();
+  struct Case {
+    const char* text;
+    std::shared_ptr<TextField> field;
+  } cases[] = {{"Password", password}, {"E-mail", email}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(driver.tap(c.text)) << c.text;
+    EXPECT_TRUE(c.field->isEditing()) << c.text;
+  }
+  // A label with no field near it is a label.
+  EXPECT_EQ(driver.tapReport("Far away").named->kindName(), "Label");
+  auto dump = driver.dump(true);
+  EXPECT_NE(std::find(dump.begin(), dump.end(), "{} #7"), dump.end());
+  dump = driver.dump();
+  EXPECT_NE(std::find(dump.begin(), dump.end(), "{}"), dump.end());
+}
+
+// The keyboard covers the bottom of the screen while a field is edited, and a picture of the
+// window shows it there.
+TEST_F(CaretTest, TheKeyboardIsDrawnWhereItCoversTheScreen) {
+  auto pixel = [&](double y) {
+    auto picture = window->snapshot(1);
+    cairo_surface_t* s = picture.surface();
+    cairo_surface_flush(s);
+    auto* row = cairo_image_surface_get_data(s) +
+                static_cast<size_t>(y) * static_cast<size_t>(cairo_image_surface_get_stride(s));
+    const auto* p = reinterpret_cast<const uint32_t*>(row) + 5;
+    return *p & 0xffffffu;
+  };
+  double bottom = Screen::height() - 10;
+  EXPECT_EQ(Keyboard::frame(),
+            Rect(0, Screen::height() - Keyboard::kHeight, Screen::width(), Keyboard::kHeight));
+  EXPECT_EQ(pixel(bottom), 0xd1d4d9u);
+  field->resignFirstResponder();
+  env.runUntilIdle();
+  EXPECT_TRUE(Keyboard::frame().isEmpty());
+  EXPECT_NE(pixel(bottom), 0xd1d4d9u);
 }
 
 class WheelsTest : public WindowTest {

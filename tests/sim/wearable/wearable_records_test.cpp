@@ -36,9 +36,11 @@ class WearableRecordsTest : public EnvTest {
 
 TEST_F(WearableRecordsTest, SettingsAreTakenOrRefused) {
   auto& w = h.wearable();
+  // Connected, it measures on its default plan, which a refused interval leaves as it is.
+  EXPECT_EQ(w.measuringInterval(), 120);
+  EXPECT_TRUE(w.timedRoundsRunning());
   write(0x17, {0});
-  EXPECT_FALSE(w.measuringInterval());
-  EXPECT_FALSE(w.timedRoundsRunning());
+  EXPECT_EQ(w.measuringInterval(), 120);
   write(0x17, {15});
   EXPECT_EQ(w.measuringInterval(), 15);
   EXPECT_TRUE(w.timedRoundsRunning());
@@ -50,13 +52,21 @@ TEST_F(WearableRecordsTest, SettingsAreTakenOrRefused) {
 
 TEST_F(WearableRecordsTest, TimedRoundsFollowTheIntervalAndSleepComesInBursts) {
   auto& w = h.wearable();
-  write(0x17, {15});
   auto timed = [&] {
     size_t n = 0;
     for (const auto& p : h.posted()) n += p.name == "TimingMeasurement";
     return n;
   };
   h.tool()->isBind = true;
+  // The default plan: a round every 120 minutes from the connection, none sooner.
+  env.advance(120 * 60 - 1);
+  EXPECT_EQ(timed(), 0u);
+  env.advance(1);
+  EXPECT_EQ(timed(), 6u);
+  // A plan set now counts from now.
+  h.clearPosted();
+  env.advance(100);
+  write(0x17, {15});
   env.advance(15 * 60 - 1);
   EXPECT_EQ(timed(), 0u);
   env.advance(1);
