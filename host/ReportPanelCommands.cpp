@@ -163,9 +163,24 @@ Registrar panelsScene("My reports: the other measures and an ECG replay", 82, []
   driver.selectRow(report->List_tableView, {0, 0});
   *ctx.out << "  > tap the newest ECG row\n";
   d.wait(1, "the recording is stored; the replay started");
-  d.wait(14, "the replay is mid-way through its 30 seconds");
+  d.wait(14, "the replay is under way");
   d.shot("ecg-replay-mid-way");
-  d.wait(20, "the recording played to its end");
+  // The newest recording is the demo's own or a seeded one, whichever the zone makes newer:
+  // the replay is watched until it ends, however long it is.
+  const std::string end = L("ECG_play_end");
+  auto ended = [&end] {
+    ui::Driver screen;
+    for (const auto& line : screen.dump())
+      if (line.find(end) != std::string::npos) return true;
+    return false;
+  };
+  int watched = 0;
+  while (!ended() && watched < 300) {
+    ctx.wait(5);
+    watched += 5;
+  }
+  *ctx.out << "  (" << watched << " s later: "
+           << (ended() ? "the recording played to its end" : "the replay has not ended") << ")\n";
   d.shot("ecg-replay-end");
   d.tap(L("ECGVedio_return"));
   d.wait(1, "back on the list");

@@ -221,6 +221,9 @@ void ECGVideoController::moveViewToLeft() {
     const int32_t display = ecgProcessSample(ecgBiquadFilter(sample));
     // One in at the front; the oldest goes once the list reaches the display window.
     ECGOriginalView::insertNewest(array, display, static_cast<std::size_t>(kDisplayWindow - 1));
+    // The recording plays once: the tick that reaches its last sample ends there, whatever
+    // its place in the tick.
+    if (num == n - 1) break;
   }
   originalView->setCunrrentPoint(array);
   originalView->count = kDisplayWindow;

@@ -1,8 +1,9 @@
-// The ECG replay: the pace (5 samples every 0.02 s), the end after one or several passes, the
+// The ECG replay: the pace (5 samples every 0.02 s), the end after one pass, the
 // display list through the shared filter chain, the header texts, the sample reading, and the
 // ways out (back, the end alert's two buttons).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,17 +72,17 @@ class EcgReplay : public WindowTest {
 struct EndCase {
   const char* name;
   int samples;
-  int ticks;   // ticks until the end alert
-  int passes;  // times the recording was played
+  int ticks;  // ticks until the end alert
 };
 
-TEST_F(EcgReplay, EndsWhenATicksLastSampleIsTheRecordingsLast) {
+// Whatever its length, a recording plays once: the tick that reaches its last sample ends it.
+TEST_F(EcgReplay, EndsAtTheRecordingsLastSampleAfterOnePass) {
   const EndCase cases[] = {
-      {"ten thousand samples, one pass in 40 s", 10000, 2000, 1},
-      {"a multiple of five", 5, 1, 1},
-      {"twelve samples, five passes", 12, 12, 5},
-      {"three samples", 3, 3, 5},
-      {"one sample", 1, 1, 5},
+      {"ten thousand samples, one pass in 40 s", 10000, 2000},
+      {"a multiple of five", 5, 1},
+      {"twelve samples", 12, 3},
+      {"three samples", 3, 1},
+      {"one sample", 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +90,10 @@ TEST_F(EcgReplay, EndsWhenATicksLastSampleIsTheRecordingsLast) {
     ASSERT_TRUE(page->ecgTimer.isValid());
     EXPECT_EQ(ticksToEnd(page, c.ticks + 10), c.ticks);
     EXPECT_EQ(page->num, c.samples - 1);
-    EXPECT_EQ(c.ticks * ECGVideoController::kSamplesPerTick, c.passes * c.samples);
+    // Each sample went to the display once (up to the window's length): one pass.
+    EXPECT_EQ(page->array.size(),
+              std::min<size_t>(static_cast<size_t>(c.samples),
+                               static_cast<size_t>(ECGVideoController::kDisplayWindow - 1)));
     EXPECT_FALSE(page->ecgTimer.isValid());
     auto alert = shownAlert(page);
     ASSERT_TRUE(alert);
@@ -177,7 +181,7 @@ TEST_F(EcgReplay, AnEmptyFilePlaysOneZeroSampleAndEndsAfterTheFirstTick) {
   auto page = open(row(), &empty);
   ASSERT_EQ(page->dataSource, std::vector<std::string>{""});
   EXPECT_EQ(ticksToEnd(page, 5), 1);
-  EXPECT_EQ(page->array.size(), 5u);
+  EXPECT_EQ(page->array.size(), 1u);  // played once
 }
 
 TEST_F(EcgReplay, SamplesSplitOnALiteralCommaAndReadAsIntegers) {
