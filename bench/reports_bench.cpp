@@ -143,6 +143,32 @@ void BM_ServerMonthStatistics10000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerMonthStatistics10000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The fake server's answers over a user's seeded days (30 days, and three years): the
+// three-day download and the sleep month. Their time a stored record shows whether an answer
+// grows with the store rather than with what it sends.
+void BM_ServerRepliesOverSeededDays(benchmark::State& state) {
+  World w;
+  const int days = static_cast<int>(state.range(0));
+  const char* path = state.range(1) == 0 ? "find3DayData.do" : "getMonthSleepMyreport.do";
+  const auto stored = sim::HomeRecords::seed(w.app(), "7", days, w.loop().now());
+  for (auto _ : state) {
+    net::ServerRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.fields = {{"userID", "7"}, {"page", "0"}};
+    benchmark::DoNotOptimize(w.app().handle(r).body.size());
+  }
+  state.counters["records"] = static_cast<double>(stored);
+  state.counters["us_per_record"] = benchmark::Counter(
+      static_cast<double>(stored) * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(path);
+}
+BENCHMARK(BM_ServerRepliesOverSeededDays)
+    ->ArgNames({"days", "reply"})
+    ->ArgsProduct({{30, 1095}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include "app/account/PluginSearchVC.h"
 #include "app/account/RegisterController.h"
 #include "app/account/kzrUnlinkController.h"
+#include "app/core/LoginSessions.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
@@ -21,6 +22,7 @@
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Text.h"
 #include "platform/store/Sandbox.h"
@@ -442,6 +444,8 @@ void SettingsViewController::logOut() {
   NetworkService::shareServeUtil()->initData();
   tool->initData();
   tool->exit = true;
+  // What the wearable measured until now is this account's, whenever it arrives.
+  LoginSessions::recordLogOut(static_cast<int64_t>(base::toSeconds(base::RunLoop::main().now())));
   // The settings domain goes, except the keys that outlive an account.
   auto& defaults = store::UserDefaults::standard();
   std::vector<std::pair<std::string, base::Value>> kept;

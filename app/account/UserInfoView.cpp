@@ -323,13 +323,15 @@ void UserInfoView::updateBottonWithUserInfo(const UserInfoModel& m) {
   // another language's) selects neither button and is sent back unchanged.
   maleBtn->setSelected(genderStr == L("user_gender"));
   femaleBtn->setSelected(genderStr == L("user_gender_female"));
+  // No unit yet (a new account's empty field) is the metric one: only a unit the person chose
+  // shows pounds or inches.
   std::string umWeight = m.um_weight.value_or("");
-  bool kg = contains(umWeight, "KG") || contains(umWeight, L("info_kg_1"));
+  bool kg = umWeight.empty() || contains(umWeight, "KG") || contains(umWeight, L("info_kg_1"));
   kgBtn->setSelected(kg);
   lbBtn->setSelected(!kg);
   weightLabel->setText(L(kg ? "info_kg" : "info_lb"));
   std::string umHeight = m.um_height.value_or("");
-  bool cm = contains(umHeight, "CM") || contains(umHeight, L("info_cm_1"));
+  bool cm = umHeight.empty() || contains(umHeight, "CM") || contains(umHeight, L("info_cm_1"));
   cmBtn->setSelected(cm);
   ftBtn->setSelected(!cm);
   heightLabel->setText(L(cm ? "info_cm" : "info_ft"));

@@ -86,9 +86,11 @@ class UserInfoView : public ui::View,
   void brithAction();
   // Whether a systolic over a diastolic reference may be picked (an error message if not).
   bool judgeSYSandDIA(const std::string& sys, const std::string& dia);
+  // Every field filled, an e-mail address, a weight and a height a person can have in the
+  // units shown, a birth date from 1900 to today; the first fault is told in the error overlay.
   bool verifyInput();
   void scrollerViewCanScroll(bool can);
-  // The save.
+  // The save: only a form that passes verifyInput() is sent.
   void commpletedAction(ui::Control& sender);
   // The values the save derives from the selectors' titles.
   std::string bloodGroupToSave() const;

@@ -1,6 +1,8 @@
 // The profile form's save: the checks of the fields and of the blood-pressure pair, the fields
 // the server takes and the save itself, which also calibrates a bound wearable.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/account/AccountRequest.h"
 #include "app/account/UserInfoView.h"
@@ -10,13 +12,33 @@
 #include "app/core/SettingsKeys.h"
 #include "app/device/ZuvoBLETool.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/text/DateFormat.h"
 #include "platform/text/Localization.h"
 
 namespace {
 
 std::string L(const std::string& key) {
   return text::localized(key);
+}
+
+// A text that is one decimal number above 0 and at most `most` (blanks around it allowed).
+bool numberUpTo(const std::string& text, double most) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(s, &end);
+  if (end == s) return false;
+  while (*end == ' ') ++end;
+  return *end == '\0' && std::isfinite(v) && v > 0 && v <= most;
+}
+
+// A "yyyy-MM-dd" date from 1900 to today.
+bool birthDate(const std::string& text) {
+  const auto t = text::parseDate("yyyy-MM-dd", text);
+  if (!t || text::formatDate("yyyy-MM-dd", *t) != text) return false;
+  return text >= "1900-01-01" &&
+         text <= text::formatDate("yyyy-MM-dd", base::RunLoop::main().now());
 }
 
 }  // namespace
@@ -39,6 +61,18 @@ bool UserInfoView::verifyInput() {
   }
   if (!NSStringRegix::isEmail(emailTF->text())) {
     ui::ProgressHUD::showErrorWithStatus(L("error_show_emailInfo"));
+    return false;
+  }
+  // What a person can weigh and measure, in the unit the label shows.
+  const bool pounds = weightLabel->text() == L("info_lb"),
+             inches = heightLabel->text() == L("info_ft");
+  const std::pair<bool, const char*> checks[] = {
+      {numberUpTo(weightNumber->text(), pounds ? 1543 : 700), "error_show_weightInfo"},
+      {numberUpTo(heightNumber->text(), inches ? 118 : 300), "error_show_heightInfo"},
+      {birthDate(brithdayTF->text()), "error_show_birthInfo"}};
+  for (const auto& [fine, message] : checks) {
+    if (fine) continue;
+    ui::ProgressHUD::showErrorWithStatus(L(message));
     return false;
   }
   return true;
@@ -101,6 +135,11 @@ base::Value UserInfoView::saveFields() const {
 void UserInfoView::commpletedAction(ui::Control&) {
   if (saving_) {
     base::log("profile: a save is under way; the tap sends nothing");
+    return;
+  }
+  endEditing(true);
+  if (!verifyInput()) {
+    base::log("profile: the form is not complete or holds what no person has; nothing is saved");
     return;
   }
   auto& defaults = store::UserDefaults::standard();

@@ -64,11 +64,11 @@ void BP_1_View::fillPairs() {
 }
 
 double BP_1_View::yOf(const std::string& text) const {
-  // On the scale of the labels: 0 on the baseline, the top figure 10 points below the view's
-  // top, where its label is centred.
+  // On the scale of the labels: 0 on the baseline, the top figure 15 points below the view's
+  // top, with room for its label centred on it and for a touch's value label above a dot there.
   const double base = height() - 30;
   const float scale = static_cast<float>(intValue(text)) / floatValue(yArray.front());
-  return base - static_cast<double>(scale) * (height() - 40);
+  return base - static_cast<double>(scale) * (height() - 45);
 }
 
 void BP_1_View::addScaleLabels() {
@@ -88,9 +88,10 @@ void BP_1_View::addScaleLabels() {
       labels[i]->setText(firstLetters(text::localized(kKeys[i]), 3));
   }
   yArray = {"200", "150", "100", "50", "0"};
-  const double h = height();
+  // Each figure centred at the height of its value.
   for (int i = 0; i < 5; ++i) {
-    auto l = add_abscissa(yArray[static_cast<size_t>(i)], {0, i * (h - 40) / 4, 40, 20});
+    auto l = add_abscissa(yArray[static_cast<size_t>(i)],
+                          {0, yOf(yArray[static_cast<size_t>(i)]) - 10, 40, 20});
     l->setFont(ui::Font::system(10));
     l->setTextAlignment(ui::TextAlign::Left);
   }

@@ -11,10 +11,10 @@ double BR_View::barTop(int64_t rate) const {
 
 void BR_View::addScaleLabels() {
   static const char* const kScale[] = {"75", "60", "45", "30", "15", "0"};
-  const double h = height();
-  // In 10-point type: 12-point figures are wider than the 15 points left of the axis.
+  // In 10-point type: 12-point figures are wider than the 15 points left of the axis. Each
+  // figure is centred at the height of its rate on the bars' scale.
   for (int i = 0; i < 6; ++i)
-    add_abscissa(kScale[i], {axisX() - 18, i * (h - 40) / 5, 20, 10})
+    add_abscissa(kScale[i], {axisX() - 18, barTop(75 - 15 * i) - 5, 20, 10})
         ->setFont(ui::Font::system(10));
 }
 
@@ -49,7 +49,6 @@ void BR_View::draw_Data(ui::Canvas& c) {
 }
 
 ui::Rect BR_View::valueLabelFrame(int64_t bucket, const std::string& text) const {
-  const double h = height();
-  const double y = (h - 30) - static_cast<double>(intValue(text)) * (h - 40) / 50;
-  return {slotCenter(bucket) - 15, std::max(y, 0.0) - 15, 30, 10};
+  // On the bars' scale: the label's bottom 5 points above the top of the bar.
+  return {slotCenter(bucket) - 15, std::max(barTop(intValue(text)), 0.0) - 15, 30, 10};
 }

@@ -13,6 +13,8 @@ constexpr double kPi = std::numbers::pi;
 const ui::Color kGreen = ui::Color::rgb(28, 226, 168);
 const ui::Color kOrange{1.0, 0.5, 0.0, 1.0};
 const ui::Color kCaption = ui::Color::rgb(197, 199, 200);
+// The ring of a period without recordings.
+const ui::Color kEmptyRing = ui::Color::rgb(235, 235, 236);
 
 std::shared_ptr<ui::Label> makeLabel(const ui::Rect& r, double font, const ui::Color& color) {
   auto l = std::make_shared<ui::Label>(r);
@@ -86,15 +88,25 @@ void ECG_View::setAbnormal_time(std::string t) {
 
 void ECG_View::setPercent(float p) {
   percent = p;
+  empty = false;
   layoutTexts();
   beginAnimation();
+}
+
+void ECG_View::setNoRecordings() {
+  percent = 0;
+  empty = true;
+  normal_time.clear();
+  Abnormal_time.clear();
+  layoutTexts();
+  removeAllAnimations();
 }
 
 ECG_View::Arc ECG_View::normalArc() const {
   double p = std::clamp(static_cast<double>(percent), 0.0, 1.0);
   if (std::isnan(static_cast<double>(percent))) p = 0;
   Arc a;
-  a.present = p < 1;
+  a.present = !empty && p < 1;
   a.start = kPi;
   a.end = kPi - (1 - p) * 2 * kPi;
   a.clockwise = false;
@@ -105,7 +117,7 @@ ECG_View::Arc ECG_View::abnormalArc() const {
   double p = std::clamp(static_cast<double>(percent), 0.0, 1.0);
   if (std::isnan(static_cast<double>(percent))) p = 0;
   Arc a;
-  a.present = p > 0;
+  a.present = !empty && p > 0;
   a.start = kPi;
   a.end = kPi + p * 2 * kPi;
   a.clockwise = true;
@@ -130,6 +142,12 @@ void ECG_View::drawRect(ui::Canvas& c, const ui::Rect&) {
   c.save();
   c.setLineWidth(ringLineWidth());
   c.setLineCap(draw::LineCap::Butt);
+  if (empty) {
+    c.beginPath();
+    c.addArc(center.x, center.y, ringRadius(), 0, 2 * kPi, true);
+    c.setStrokeColor(kEmptyRing);
+    c.strokePath();
+  }
   for (const auto& [arc, color] :
        {std::pair{normalArc(), kGreen}, std::pair{abnormalArc(), kOrange}}) {
     if (!arc.present) continue;

@@ -30,6 +30,10 @@ class ECG_View : public ui::View {
 
   // Stores the share and replays the ring's growth.
   void setPercent(float p);
+  // A period without recordings: a grey ring with no share drawn, and "--" for both counts.
+  // setPercent() draws a share again.
+  void setNoRecordings();
+  bool noRecordings() const { return empty; }
   // The count texts appear at the next drawing pass: set them before setPercent().
   void setNormal_time(std::string t);
   void setAbnormal_time(std::string t);
@@ -62,6 +66,7 @@ class ECG_View : public ui::View {
   std::string kindName() const override { return "ECG_View"; }
 
  private:
+  bool empty = false;
   double frameWidth() const { return ui::View::width(); }
   void layoutTexts();
   std::string countText(const std::string& count) const;

@@ -120,9 +120,9 @@ void HRV_View::addScaleLabels() {
     }
   }
   static const char* const kLevels[] = {"100", "75", "50", "25", "0"};
-  const double h = height();
   for (int k = 0; k < 5; ++k) {
-    auto l = add_abscissa(kLevels[k], {0, k * (h - 40) / 4, 30, 15});
+    // Centred at the height of its level.
+    auto l = add_abscissa(kLevels[k], {0, yOfLevel(1 - 0.25 * k) - 7.5, 30, 15});
     l->setTextAlignment(ui::TextAlign::Left);
   }
 }

@@ -25,7 +25,8 @@ void HR_View::addScaleLabels() {
   static const char* const kScale[] = {"200", "150", "100", "50", "0"};
   double x0 = number == 7 ? 15 : 0;
   for (int i = 0; i < 5; ++i) {
-    double y = i == 0 ? 0 : i * view_height / 4 - 10.5;
+    // Centred at the height of its rate.
+    double y = yOf(200 - 50 * i) - kXValueHeight / 2;
     // Left of the first grid line: 10-point figures from the edge, which 12-point ones centred
     // in the frame would run across.
     auto l = add_abscissa(kScale[i], {x0 + 1, y, 29, 21});

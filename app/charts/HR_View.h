@@ -13,9 +13,11 @@ class HR_View : public ReportChartView {
   double xValue_height = kXValueHeight;
   double view_height = 0;  // the plot's height and the y of its baseline
 
-  // The y of a rate: 0 to 200 over the plot's whole height, where the scale labels put them
-  // (200 at the top, 100 at half the height), whatever the chart's height.
-  double yOf(double rate) const { return view_height - rate * view_height / 200.0; }
+  // The y of the top of the scale: room for the label of 200 centred on it, and for the value
+  // label a touch puts above a dot there.
+  static constexpr double kScaleTop = 15;
+  // The y of a rate: 0 on the baseline, 200 at the top of the scale.
+  double yOf(double rate) const { return view_height - rate * (view_height - kScaleTop) / 200.0; }
 
   void draw_Black_Ground_Line(ui::Canvas& canvas) override;
   void draw_Data(ui::Canvas& canvas) override;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/core/HeartRateBands.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -177,8 +178,6 @@ void HelpVC::HR_Help() {
   create_a_label(text::localized("MBP"), grey(), L, 12, {7 * w / 8 - 20, b, w / 8 + 20, 21},
                  scrollView);
   const double S = b + 21 + 10;
-  static const char* scale[6] = {"groud_abnormal", "groud_slow",     "groud_normal",
-                                 "groud_faster",   "groud_too_fast", "groud_abnormal"};
   // The report's heart-rate page shows the same bands with the same pictures.
   static const char* pictures[6] = {"icon_color_scale1.png", "icon_color_scale2.png",
                                     "icon_color_scale3.png", "icon_color_scale4.png",
@@ -187,14 +186,13 @@ void HelpVC::HR_Help() {
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * cell, S, cell - 1, 21});
     button->setBackgroundImage(ui::imageNamed(pictures[i]));
-    button->setTitle(text::localized(scale[i]));
+    button->setTitle(text::localized(HeartRateBands::kBands[static_cast<size_t>(i)].key));
     button->titleLabel()->setFont(ui::Font::system(10));
     scrollView->addSubview(button);
   }
-  static const char* ticks[5] = {"50", "60", "100", "110", "120"};
   for (int j = 0; j < 5; ++j)
-    create_a_label(ticks[j], grey(), C, 12, {10 + (j + 1) * cell - w / 16, S + 21, w / 8, 21},
-                   scrollView);
+    create_a_label(HeartRateBands::limitText(static_cast<size_t>(j)), grey(), C, 12,
+                   {10 + (j + 1) * cell - w / 16, S + 21, w / 8, 21}, scrollView);
   // One line of 21 points: the sentence shrinks a little on a narrow screen.
   auto intro = create_a_label(text::localized("help_HRStr"), ui::Color::black(), L, 12,
                               {20, S + 51, w - 40, 21}, scrollView);

@@ -105,6 +105,8 @@ void LocationView::draw_Black_Ground_Line(ui::Canvas& c) {
     const double m = 30 + z.width / 2;
     drawX_Y(c, {m, PH}, {m, z.top}, static_cast<int64_t>(std::trunc(z.width)), z.color);
   }
+  // No reading (0/0) has no place on the plot.
+  if (SBP <= 0 && DBP <= 0) return;
   const double x = xOfDBP(DBP), y = yOfSBP(SBP);
   c.setFillColor(ui::Color::white());
   c.fillEllipse({x - 6, y - 6, 12, 12});

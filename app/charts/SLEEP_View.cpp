@@ -175,7 +175,8 @@ void SLEEP_View::layout() {
   const double x0 = number == 7 ? 10 : -3;
   const double font = number == 7 ? 12 : 10;
   static const char* const kHours[] = {"0", "3", "6", "9", "12"};
-  for (int k = 0; k < 5; ++k) addLabel(kHours[k], {x0, (4 - k) * (h - 40) / 4, 20, 15}, font);
+  // Each hour centred at its height.
+  for (int k = 0; k < 5; ++k) addLabel(kHours[k], {x0, yOfMinutes(180 * k) - 7.5, 20, 15}, font);
 }
 
 // ---- drawing ----

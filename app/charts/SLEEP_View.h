@@ -42,8 +42,10 @@ class SLEEP_View : public ReportChartView {
   int64_t nightLength() const;
   // The x of a time on the day timeline; nothing when the night has no length.
   std::optional<double> timelineX(const std::string& time) const;
+  // 0 on the baseline, 12 hours 15 points below the top: room for the label of 12 centred on
+  // it and for a touch's value label above a point there.
   double yOfMinutes(double minutes) const {
-    return (height() - 30) - minutes / 720 * (height() - 30);
+    return (height() - 30) - minutes / 720 * (height() - 45);
   }
   // The labels the view laid out (time axis, hour scale, the night's start and end).
   const std::vector<std::shared_ptr<ui::Label>>& labels() const { return labels_; }

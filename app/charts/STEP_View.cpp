@@ -48,7 +48,8 @@ double STEP_View::barHeight(double v) const {
 void STEP_View::addScaleLabels() {
   computeScale();
   const double h = height();
-  for (int k = 0; k <= 5; ++k) {
+  // A period without steps has no scale to read: only the baseline's 0, not six of them.
+  for (int k = top_ > 0 ? 0 : 5; k <= 5; ++k) {
     auto l = add_abscissa(y_array[static_cast<size_t>(5 - k)], {0, k * (h - 40) / 5, 40, 20});
     l->setFont(ui::Font::system(10));
     l->setTextAlignment(k == 5 ? ui::TextAlign::Center : ui::TextAlign::Left);

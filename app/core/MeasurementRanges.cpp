@@ -6,12 +6,13 @@
 #include <string>
 
 #include "app/core/EachModel.h"
+#include "platform/base/Log.h"
 
 const std::vector<MeasurementRanges::Range>& MeasurementRanges::table() {
   static const std::vector<Range> kTable = {
-      {EachModel::kHeartRate, 0, 255},     {EachModel::kBreathRate, 0, 255},
-      {EachModel::kBloodPressure, 0, 255}, {EachModel::kSteps, 0, 10'000'000},
-      {EachModel::kSleep, 0, 24 * 60},  // minutes
+      {EachModel::kHeartRate, 0, 255, 1},     {EachModel::kBreathRate, 0, 255, 1},
+      {EachModel::kBloodPressure, 0, 255, 0}, {EachModel::kSteps, 0, 10'000'000, 0},
+      {EachModel::kSleep, 0, 24 * 60, 0},  // minutes
   };
   return kTable;
 }
@@ -114,4 +115,14 @@ bool MeasurementRanges::plausibleText(std::string_view kind, std::string_view va
   }
   auto n = numberOf(value);
   return !n || plausible(kind, *n);
+}
+
+bool MeasurementRanges::fromWearable(const std::string& kind, const std::string& value) {
+  bool ok = plausibleText(kind, value);
+  if (auto range = rangeOf(kind); ok && range) {
+    auto n = numberOf(value);
+    ok = !n || *n >= range->lowestMeasured;
+  }
+  if (!ok) base::log("wearable: ", kind, " ", value, " is no reading it can measure; dropped");
+  return ok;
 }

@@ -15,6 +15,9 @@ class MeasurementRanges {
     const char* kind;  // the record's "measuretype"
     double lowest;     // both ends belong to the range
     double highest;
+    // The least value the wearable reports as a reading: a rate of 0 is no reading of its own
+    // (a server's summary may still give 0 for a period without readings).
+    double lowestMeasured;
   };
   // Heart rate, breathing rate and both blood-pressure values come from the wearable as one
   // unsigned byte (0 to 255); the step count of a period stays far below ten million; a
@@ -34,6 +37,10 @@ class MeasurementRanges {
   // range. A text of these last three kinds that is no number is not judged here (true), nor
   // is a kind outside the table.
   static bool plausibleText(std::string_view kind, std::string_view value);
+
+  // Whether a record the wearable delivered holds a value it can measure. One that does not
+  // is logged and is to be dropped: neither stored, uploaded nor alerted.
+  static bool fromWearable(const std::string& kind, const std::string& value);
 
   // The text as a number when the whole text (blanks around it aside) is one decimal number,
   // with an optional sign, fraction and exponent.

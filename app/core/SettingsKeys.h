@@ -26,8 +26,12 @@ inline constexpr const char* orig_token = "orig_token";    // registration token
 inline constexpr const char* registeredWith = "registeredWith";
 inline constexpr const char* SaveUserName = "SaveUserName";
 // When the stored user logged in, in whole seconds since 1970: what the wearable measured
-// before it belongs to someone else. Absent for a user who logged in before it was kept.
+// since is theirs. Absent for a user who logged in before it was kept.
 inline constexpr const char* LoginTime = "LoginTime";
+// The accounts that logged out on this phone and when each was logged in, oldest first:
+// [{"UserIDZuvo": "7", "LoginTime": 1797..., "LogoutTime": 1797...}] (LoginTime 0 when it was
+// not kept). What the wearable measured in such a span is that account's.
+inline constexpr const char* LoggedOutSessions = "LoggedOutSessions";
 
 // The wearable and its settings.
 inline constexpr const char* IDENTIFIER = "IDENTIFIER";
@@ -64,10 +68,14 @@ inline constexpr const char* kzrSign = "kzrSign";  // secret
 inline constexpr const char* kzrUnlinkUserName = "kzrUnlinkUserName";
 
 // The keys log-out keeps across the removal of the whole settings domain: the server, the
-// wearable and the daily text counters (so that a log-out cannot reset a cap); the address the
-// account registered with goes with the rest.
-inline constexpr std::array<const char*, 5> keptAtLogOut = {
-    URL, IDENTIFIER, SosSendMessageCount, GuardianSendMessageCount, SmsCountsByUser};
+// wearable, the daily text counters (so that a log-out cannot reset a cap) and who was logged
+// in when; the address the account registered with goes with the rest.
+inline constexpr std::array<const char*, 6> keptAtLogOut = {URL,
+                                                            IDENTIFIER,
+                                                            SosSendMessageCount,
+                                                            GuardianSendMessageCount,
+                                                            SmsCountsByUser,
+                                                            LoggedOutSessions};
 
 // Keys whose values are secrets or private (never printed in clear).
 inline constexpr std::array<const char*, 4> confidential = {orig_token, kzrSign, PUSHAPPKEY,

@@ -1,13 +1,17 @@
 #include "app/core/StepDistance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-std::string oneDecimal(double v) {
+// Calories past this are shown as this, the largest figure every whole-number type holds.
+constexpr double kMostCalories = 9.2e18;
+
+std::string fixed(double v, int decimals) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
 }
 
@@ -16,17 +20,18 @@ std::string oneDecimal(double v) {
 StepDistance StepDistance::of(double steps) {
   StepDistance out;
   if (!std::isfinite(steps) || steps <= 0) return out;
-  // In whole millimetres, so that a count of steps converts exactly: 1000 steps are 762 m and
-  // 2500 ft, not 2499 ft after a rounding error of the metres.
-  const double mm = std::floor(steps * 762);
-  if (mm < 1e6) {
-    out.metric = std::to_string(static_cast<long long>(std::floor(mm / 1000)));
-    out.imperial = std::to_string(static_cast<long long>(std::floor(mm * 10 / 3048)));
+  // The metres are rounded first; feet, kilometres and miles are figures of those metres, so
+  // 1312 steps (999.7 m) read 1000 m, that is 1.0 km.
+  const double metres = std::round(steps * 0.762);
+  out.calories = fixed(std::min(std::round(steps * 0.041015625), kMostCalories), 0);
+  if (metres < 1000) {
+    out.metric = fixed(metres, 0);
+    out.imperial = fixed(std::round(metres * 3.280839895013123), 0);
     return out;
   }
-  out.metric = oneDecimal(mm / 1e6);
+  out.metric = fixed(metres / 1000, 1);
   out.metricUnit = "step_km";
-  out.imperial = oneDecimal(mm / 1609344);
+  out.imperial = fixed(metres * 0.000621371192237, 1);
   out.imperialUnit = "step_miles";
   return out;
 }

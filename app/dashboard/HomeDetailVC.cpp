@@ -349,7 +349,7 @@ void HomeDetailVC::createBaseInterface() {
     auto totals = getSleepData(isSelf);
     createSleep(totals["sleep"], totals["deepSleep"], totals["lightSleep"], totals["weakUpTime"],
                 44, 6, headerView);
-    cardTitle = totals["sleep"] + ":00";
+    cardTitle = totals["sleep"] == kNoFigure ? kNoFigure : totals["sleep"] + ":00";
     sleepShown = totals["sleep"];
   } else {
     createSteps(QDBaseView::localizedSting(model->measureData), 44, 7, headerView);
@@ -381,7 +381,9 @@ void HomeDetailVC::createBaseInterface() {
     bool empty = isNull == 1 && (isSelf || model->measuredate == kEmptyRecordDate);
     // The verdict follows the night's length the panel above shows.
     sleep->value = empty ? "00:00:00" : sleepShown;
-    sleep->deepTime = empty ? 0 : deepSleepTime;
+    sleep->deepTime = empty            ? std::optional<int64_t>(0)
+                      : deepSleepKnown ? std::optional<int64_t>(deepSleepTime)
+                                       : std::nullopt;
     gauge = sleep;
   } else {
     auto steps = std::make_shared<StepsView>(frame);

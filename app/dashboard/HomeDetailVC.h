@@ -83,8 +83,10 @@ class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
   // The gauge of the measure; none for a type outside the table.
   std::shared_ptr<GaugeView> gauge;
   double line_height = 0.6;
-  // Minutes of deep sleep of the shown night (written by getSleepData).
+  // Minutes of deep sleep of the shown night (written by getSleepData), and whether the night
+  // has that figure at all (a followed person's record may lack it).
   int64_t deepSleepTime = 0;
+  bool deepSleepKnown = true;
   std::string colorNumber;
   ui::Color ALLColor = ui::Color::black();
 
@@ -127,7 +129,9 @@ class HomeDetailVC : public ui::ViewController, public ShareViewDelegate {
   static StepsFigures stepsFigures(const std::string& steps);
   void createSteps(const std::string& steps, double top, int tag,
                    const std::shared_ptr<ui::View>& addview);
-  // The sleep totals: "sleep", "deepSleep", "lightSleep" (HH:MM) and "weakUpTime".
+  // The sleep totals: "sleep", "deepSleep", "lightSleep" (HH:MM) and "weakUpTime"; each is
+  // kNoFigure where a followed person's record lacks it.
+  static constexpr const char* kNoFigure = "--";
   std::map<std::string, std::string> getSleepData(bool own);
   // "HH:MM" of a number of minutes.
   static std::string TimeInterToString(int64_t minutes);

@@ -6,9 +6,11 @@
 
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
+#include "app/core/SleepTotals.h"
 #include "app/core/StepDistance.h"
 #include "app/dashboard/GaugeView.h"
 #include "app/dashboard/HomeDetailVC.h"
+#include "app/sos/followingInfoModel.h"
 #include "platform/base/Log.h"
 #include "platform/text/Localization.h"
 
@@ -17,19 +19,6 @@ namespace {
 const ui::Color kNameGrey = ui::Color::rgb(123, 124, 127);
 const ui::Color kSeparatorGrey = ui::Color::rgb(197, 199, 200);
 const ui::Color kNumberBlue = ui::Color::rgb(10, 113, 180);
-
-// A count cut toward zero, held inside the 64-bit range.
-int64_t truncated(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
-
-// "%.0d" of a count: nothing for 0, which the panel shows as "0".
-std::string countText(int64_t v) {
-  return v == 0 ? "0" : std::to_string(v);
-}
 
 std::string twoDigits(int64_t v) {
   char buf[32];
@@ -48,9 +37,8 @@ HomeDetailVC::StepsFigures HomeDetailVC::stepsFigures(const std::string& s) {
   out.metricUnit = d.metricUnit;
   out.imperial = dashes ? "--" : d.imperial;
   out.imperialUnit = d.imperialUnit;
-  const int64_t c = truncated(static_cast<double>(f) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
-  // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
-  out.calories = dashes ? "--" : countText(c);
+  // The figure is in kcal whatever its size.
+  out.calories = dashes ? "--" : d.calories;
   out.caloriesUnit = "kcal_str";
   return out;
 }
@@ -105,39 +93,36 @@ int64_t HomeDetailVC::sleepTextMinutes(const std::string& text) {
 }
 
 std::map<std::string, std::string> HomeDetailVC::getSleepData(bool own) {
-  int64_t deep = 0, light = 0, wake = 0;
+  std::optional<int64_t> deep = 0, light = 0, wake = 0, total;
   if (own) {
     auto records = NetworkService::shareServeUtil()->readDataWithfileName("HomeDetailFile");
-    EachModelPtr anchor = model;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-      const auto& r = *it;
-      if (!r) continue;
-      const double lead = static_cast<double>(std::clamp<int64_t>(
-          GaugeView::intValue(r->measureData), -(int64_t{1} << 40), int64_t{1} << 40));
-      const double a = QDBaseView::TimeIntervalWithDateString(r->measuredate) + lead;
-      const double b = QDBaseView::TimeIntervalWithDateString(anchor->measuredate);
-      if (std::fabs(a - b) > 36000) continue;
+    const auto night = SleepTotals::nightOf(records, model->measuredate, true);
+    for (const auto& r : night)
       base::log("alModel = ", r->measuretype, ", ", r->measureData, ", ", r->measuredate);
-      if (r->measuretype == "TURN OVER") {
-        ++wake;
-      } else if (r->measuretype == "SLEEP LIGHT") {
-        light += sleepTextMinutes(r->measureData);
-      } else if (r->measuretype == "SLEEP DEEP") {
-        deep += sleepTextMinutes(r->measureData);
-      }
-      anchor = r;
-    }
+    const SleepTotals totals = SleepTotals::of(night);
+    deep = totals.deep;
+    light = totals.light;
+    wake = totals.wakeups;
   } else {
     base::log("sleep totals from the followed person's record");
-    wake = GaugeView::intValue(model->wakeupTimes);
-    deep = sleepTextMinutes(model->deepSleepTime);
-    light = sleepTextMinutes(model->lightSleepTime);
+    // A figure the record lacks is no figure: none is made up, so none is rated.
+    auto figure = [](const std::string& text, int64_t (*read)(const std::string&)) {
+      return followingInfoModel::hasValue(text) ? std::optional<int64_t>(read(text)) : std::nullopt;
+    };
+    wake = figure(model->wakeupTimes, GaugeView::intValue);
+    deep = figure(model->deepSleepTime, sleepTextMinutes);
+    light = figure(model->lightSleepTime, sleepTextMinutes);
+    // Without both parts the night's length is the record's own.
+    if (!deep || !light) total = figure(model->measureData, sleepTextMinutes);
   }
-  deepSleepTime = deep;
-  return {{"sleep", TimeInterToString(deep + light)},
-          {"deepSleep", TimeInterToString(deep)},
-          {"lightSleep", TimeInterToString(light)},
-          {"weakUpTime", std::to_string(wake)}};
+  if (deep && light) total = *deep + *light;
+  deepSleepTime = deep.value_or(0);
+  deepSleepKnown = deep.has_value();
+  auto hhmm = [](std::optional<int64_t> m) { return m ? TimeInterToString(*m) : kNoFigure; };
+  return {{"sleep", hhmm(total)},
+          {"deepSleep", hhmm(deep)},
+          {"lightSleep", hhmm(light)},
+          {"weakUpTime", wake ? std::to_string(*wake) : kNoFigure}};
 }
 
 ui::AttributedString HomeDetailVC::illuminatedString(const std::string& text) {
@@ -169,7 +154,7 @@ void HomeDetailVC::createSleep(const std::string& total, const std::string& deep
     return std::pair<int64_t, int64_t>{hours, minutes};
   };
   const auto [totalHours, totalMinutes] = parts(total);
-  const bool none = totalHours == 0 && totalMinutes == 0;
+  const bool none = total == kNoFigure || (totalHours == 0 && totalMinutes == 0);
   const std::string hour = text::localized("time_hour"), minute = text::localized("time_min");
   const std::string times[3] = {total, deep, light};
   sleepValueLabels.clear();
@@ -185,14 +170,14 @@ void HomeDetailVC::createSleep(const std::string& total, const std::string& deep
                       addview);
     std::string shown;
     if (r < 3) {
-      if (none) {
+      if (none || times[r] == kNoFigure) {
         shown = "-- " + hour + " -- " + minute;
       } else {
         auto [hh, mm] = parts(times[r]);
         shown = twoDigits(hh) + " " + hour + " " + twoDigits(mm) + " " + minute;
       }
     } else {
-      shown = none
+      shown = none || wake == kNoFigure
                   ? "-- " + text::localized("sleep_times")
                   : wake + " " +
                         text::localizedCount("sleep_times", GaugeView::intValue(wake) == 1 ? 1 : 0);

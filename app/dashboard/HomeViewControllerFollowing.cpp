@@ -164,9 +164,14 @@ void HomeViewController::NETWORKFriendData(const std::string& friendsTableId) {
             std::replace(m->measuredate.begin(), m->measuredate.end(), 'T', ' ');
             m->measureData = textForm(e, "measureData");
             if (m->measuretype == EachModel::kSleep) {
-              m->deepSleepTime = textForm(e, "deepSleepTime");
-              m->lightSleepTime = textForm(e, "lightSleepTime");
-              m->wakeupTimes = textForm(e, "wakeupTimes");
+              // A figure the reply lacks (or sends as null) stays unset: none is made up.
+              auto figure = [&e](const char* key) {
+                std::string t = textForm(e, key);
+                return followingInfoModel::hasValue(t) ? t : std::string();
+              };
+              m->deepSleepTime = figure("deepSleepTime");
+              m->lightSleepTime = figure("lightSleepTime");
+              m->wakeupTimes = figure("wakeupTimes");
             }
             if (!WecareRecordRules::shownReading(m->measuretype, m->measureData)) {
               base::log("home: a followed person's ", m->measuretype,

@@ -204,6 +204,7 @@ void HomeViewController::reloadTableView() {
     if (!s || !s->tableView) return;
     s->tableView->reloadData();
     s->fitTimeline();
+    s->myTimelineView->ownRecords = s->isOwnTimeline();
     s->myTimelineView->readArray(s->DataSourceArray);
   });
 }

@@ -9,6 +9,7 @@
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/core/StepDistance.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
@@ -251,18 +252,8 @@ int MyTimelineView::minutesOf(const std::string& duration) {
 
 int MyTimelineView::deepSleepMinutes(const EachModel& r, const EachModelList& details) {
   if (!r.deepSleepTime.empty()) return minutesOf(r.deepSleepTime);
-  int deep = 0;
-  double anchor = QDBaseView::TimeIntervalWithDateString(r.measuredate);
-  for (auto it = details.rbegin(); it != details.rend(); ++it) {
-    const auto& v = *it;
-    if (!v) continue;
-    double a = QDBaseView::TimeIntervalWithDateString(v->measuredate) +
-               static_cast<double>(leadingInt(v->measureData));
-    if (std::fabs(a - anchor) >= 36000) continue;
-    if (v->measuretype == HomeTimeline::kSleepDeep) deep += minutesOf(v->measureData);
-    anchor = QDBaseView::TimeIntervalWithDateString(v->measuredate);
-  }
-  return deep;
+  return static_cast<int>(
+      SleepTotals::of(SleepTotals::nightOf(details, r.measuredate, false)).deep);
 }
 
 std::string MyTimelineView::sleepWordKey(int minutes) {
@@ -335,12 +326,17 @@ void MyTimelineView::updateTiles() {
     QDBaseView::sharedInstance()->quickUpSortWithArray(m_sleep, 0,
                                                        static_cast<long>(m_sleep.size()) - 1);
     const auto& r = m_sleep.back();
-    int deep = deepSleepMinutes(
-        *r, r->deepSleepTime.empty()
-                ? NetworkService::shareServeUtil()->readDataWithfileName(UserFile::HomeDetailFile)
-                : EachModelList{});
-    std::string key = sleepWordKey(deep);
-    if (!key.empty()) sleep->setText(L(key));
+    if (ownRecords || !r->deepSleepTime.empty()) {
+      int deep = deepSleepMinutes(
+          *r, r->deepSleepTime.empty()
+                  ? NetworkService::shareServeUtil()->readDataWithfileName(UserFile::HomeDetailFile)
+                  : EachModelList{});
+      std::string key = sleepWordKey(deep);
+      if (!key.empty()) sleep->setText(L(key));
+    } else {
+      // A followed person's night without its deep sleep is not rated.
+      sleep->setText(valueStr);
+    }
     sleep_time->setText(dateOf(r));
     std::string total = r->measureData.size() > 4 ? r->measureData.substr(0, 5) : r->measureData;
     sleep_detail->setText(total + " " + L("mytimeline_sleepDetail"));

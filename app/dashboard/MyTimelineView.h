@@ -46,6 +46,9 @@ class MyTimelineView : public ui::View {
   };
   static Distance distanceOf(const std::string& steps);
 
+  // Whether the groups are the user's own: an own night is summed from the detail file, a
+  // followed person's night carries its own figures (and one without them gets no word).
+  bool ownRecords = true;
   // The records of each kind, in the order met.
   EachModelList m_bp, m_hr, m_br, m_mood, m_fatigue, m_sleep, m_step;
   std::string timeStr = "--/--|--:--";

@@ -46,7 +46,7 @@ void SleepView::build() {
   const bool night = hasNight();
   auto total = night ? minutes(value) : std::nullopt;
   std::optional<int> dur = total ? durationClass(*total) : std::nullopt;
-  std::optional<int> deep = night ? deepClass(deepTime) : std::nullopt;
+  std::optional<int> deep = night && deepTime ? deepClass(*deepTime) : std::nullopt;
   static const char* durKeys[5] = {"sleep_to_much", "sleep_normal", "sleep_lack_of_sleep",
                                    "sleep_low", "seg_sleep_duration"};
   static const char* deepKeys[5] = {"sleep_excellent", "sleep_good", "sleep_sufficient",
@@ -73,6 +73,6 @@ std::vector<GaugeView::Bar> SleepView::bars() const {
   if (!hasNight()) return out;
   if (auto total = minutes(value))
     out.push_back({3 * w / 4, kBase, barTop(*total, 720), 30, sleepBlue()});
-  out.push_back({11 * w / 12, kBase, barTop(deepTime, 240), 30, sleepTeal()});
+  if (deepTime) out.push_back({11 * w / 12, kBase, barTop(*deepTime, 240), 30, sleepTeal()});
   return out;
 }

@@ -18,8 +18,8 @@ class SleepView : public GaugeView {
 
   explicit SleepView(const ui::Rect& frame) : GaugeView(frame) {}
 
-  // Minutes of deep sleep.
-  int64_t deepTime = 0;
+  // Minutes of deep sleep; none: the night's deep sleep is not known (no class, no bar).
+  std::optional<int64_t> deepTime = 0;
 
   static constexpr const char* kNoNight = "00:00:00";
   bool hasNight() const { return value != kNoNight && !isMissing(value); }

@@ -189,8 +189,9 @@ class ZuvoBLETool : public ble::CentralManagerDelegate,
   void AddSleepDataToHomePage();
   void addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachModel>>& batch);
   // Whether a record the wearable timed at wearableTime (its clock: the phone's local time, in
-  // seconds since 1970) was measured since the stored user logged in. One from before belongs
-  // to an earlier user: it is logged and enters none of this user's files, screens or posts.
+  // seconds since 1970) is the stored user's: not measured while another account was logged in
+  // on this phone. One that is another's is logged with whose it is and enters none of this
+  // user's files, screens or posts.
   bool measuredForStoredUser(int64_t wearableTime, const char* what) const;
   // Sleep records sorted by time, cut into nights where the gap exceeds ten hours.
   static std::vector<std::vector<std::shared_ptr<EachModel>>> SleepDataGrouping(

@@ -1,14 +1,18 @@
 // The wearable's own records (timed measurements, steps, sleep) and the measuring interval.
 // The packets are checked for length by the dispatch before they come here.
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/core/DeviceNotificationNames.h"
+#include "app/core/LoginSessions.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/NetworkService.h"
 #include "app/core/QDBaseView.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/device/DataSendPeripheral.h"
 #include "app/device/DeviceCommand.h"
 #include "app/device/ZuvoBLETool.h"
@@ -79,15 +83,6 @@ double timeOf(const EachModelPtr& r) {
   return r ? QDBaseView::TimeIntervalWithDateString(r->measuredate) : 0;
 }
 
-// Minutes of a sleep value: a plain number, or hours and minutes of "h:m:s".
-long long durationOf(const std::string& value) {
-  if (value.find(':') == std::string::npos) return leadingNumber(value);
-  size_t a = value.find(':');
-  size_t b = value.find(':', a + 1);
-  if (b == std::string::npos || value.find(':', b + 1) != std::string::npos) return 0;
-  return leadingNumber(value.substr(0, a)) * 60 + leadingNumber(value.substr(a + 1, b - a - 1));
-}
-
 // |time(r) - (time(prev) + value(prev))|
 double gapAfter(const EachModelPtr& prev, const EachModelPtr& r) {
   double end = timeOf(prev) + static_cast<double>(leadingNumber(prev ? prev->measureData : ""));
@@ -100,12 +95,12 @@ double gapAfter(const EachModelPtr& prev, const EachModelPtr& r) {
 // ---- whose records ----
 
 bool ZuvoBLETool::measuredForStoredUser(int64_t wearableTime, const char* what) const {
-  const auto& defaults = store::UserDefaults::standard();
-  if (!defaults.has(SettingsKey::LoginTime)) return true;
   // The wearable counts in the phone's local time.
-  int64_t measured = wearableTime - text::TimeZone::offsetNow();
-  if (measured >= defaults.integerForKey(SettingsKey::LoginTime)) return true;
-  base::log("BLE: a ", what, " measured before the user logged in is not theirs; dropped");
+  const int64_t measured = wearableTime - text::TimeZone::offsetNow();
+  const auto owner = LoginSessions::otherAccountAt(measured);
+  if (!owner) return true;
+  base::log("BLE: a ", what, " measured while user ", *owner,
+            " was logged in on this phone is theirs, not this user's; dropped");
   return false;
 }
 
@@ -127,7 +122,8 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
   }
   if (!measuredForStoredUser(*time, "timed measurement")) return;
   auto record = std::make_shared<EachModel>();
-  const auto v32 = static_cast<int32_t>(static_cast<uint32_t>(*value));
+  // The four bytes are an unsigned count: a large one is read as it is, never wrapped below 0.
+  const auto v32 = static_cast<long long>(static_cast<uint32_t>(*value));
   switch (*kind) {
     case 1:
       record->measuretype = EachModel::kSteps;
@@ -163,6 +159,9 @@ void ZuvoBLETool::ZuvoTimingMeasurement(const std::string& packet) {
       sendNotice(N::TimingMeasurement);
       return;
   }
+  // A value the wearable cannot measure is no reading: it is neither stored, uploaded nor
+  // alerted.
+  if (!MeasurementRanges::fromWearable(record->measuretype, record->measureData)) return;
   record->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
   mode = record;
 
@@ -185,10 +184,12 @@ void ZuvoBLETool::ZuvoSteps(const std::string& packet) {
     return;
   }
   if (!measuredForStoredUser(*time, "steps record")) return;
+  const std::string steps = format("%lld", static_cast<long long>(static_cast<uint32_t>(*value)));
+  if (!MeasurementRanges::fromWearable(EachModel::kSteps, steps)) return;
   mode = std::make_shared<EachModel>();
   mode->measuredate = QDBaseView::changeCustomDate(base::fromSeconds(*time));
   mode->measuretype = EachModel::kSteps;
-  mode->measureData = format("%lld", static_cast<int32_t>(static_cast<uint32_t>(*value)));
+  mode->measureData = steps;
   QDBaseView::shareInstance()->uploadDataInFileAndSverice(mode, "100", 1, {}, {}, true);
 }
 
@@ -306,14 +307,41 @@ void ZuvoBLETool::addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachM
     QDBaseView::shareInstance()->quickUpSortWithArray(all, 0, static_cast<long>(all.size()) - 1);
   net->writeData(all, UserFile::HomeDetailFile);
 
+  // Only the nights the batch adds to get a new summary; the others keep theirs (a downloaded
+  // night may have records from before the download's first day that the file lacks).
+  auto same = [](const EachModelPtr& a, const EachModelPtr& b) {
+    return a && b && a->measuretype == b->measuretype && a->measuredate == b->measuredate &&
+           a->measureData == b->measureData;
+  };
   std::vector<EachModelPtr> summaries;
-  for (const auto& night : SleepDataGrouping(all))
+  std::vector<std::pair<double, double>> spans;
+  for (const auto& night : SleepDataGrouping(all)) {
+    const bool touched = std::any_of(night.begin(), night.end(), [&](const EachModelPtr& r) {
+      return std::any_of(batch.begin(), batch.end(),
+                         [&](const EachModelPtr& b) { return same(r, b); });
+    });
+    if (!touched) continue;
+    double from = timeOf(night.front()), to = from;
+    for (const auto& r : night)
+      if (r)
+        to = std::max(
+            to, timeOf(r) + 60.0 * static_cast<double>(SleepTotals::minutesOf(r->measureData)));
+    spans.emplace_back(from, to);
     if (auto s = sleepSummary(night)) summaries.push_back(s);
+  }
 
-  EachModelList withoutSleep;
-  for (const auto& r : net->HomeData)
-    if (r && r->measuretype != EachModel::kSleep) withoutSleep.push_back(r);
-  net->writeHomeData(withoutSleep);
+  // The summaries those nights had before go: one night, one summary.
+  EachModelList kept;
+  for (const auto& r : net->HomeData) {
+    if (r && r->measuretype == EachModel::kSleep) {
+      const double at = timeOf(r);
+      if (std::any_of(spans.begin(), spans.end(),
+                      [at](const auto& span) { return at >= span.first && at <= span.second; }))
+        continue;
+    }
+    kept.push_back(r);
+  }
+  net->writeHomeData(kept);
   sendNotice("reload");
   for (const auto& s : summaries)
     QDBaseView::shareInstance()->uploadDataInFileAndSverice(s, "100", 1, {}, {}, true);
@@ -322,14 +350,9 @@ void ZuvoBLETool::addSleepDataToTimeLine(const std::vector<std::shared_ptr<EachM
 std::shared_ptr<EachModel> ZuvoBLETool::sleepSummary(
     const std::vector<std::shared_ptr<EachModel>>& night) {
   if (night.empty()) return nullptr;
-  long long total = 0;
-  EachModelPtr prev = night.front();
+  // Time two records cover counts once.
+  const long long total = SleepTotals::of(night).total();
   EachModelPtr last;
-  for (const auto& r : night) {
-    if (gapAfter(prev, r) > kNightGap) continue;
-    if (!isTurnOver(r)) total += durationOf(r->measureData);
-    prev = r;
-  }
   for (const auto& r : night)
     if (r && !isTurnOver(r)) last = r;
   if (total <= 0) return nullptr;

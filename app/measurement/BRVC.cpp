@@ -1,6 +1,7 @@
 #include "app/measurement/BRVC.h"
 
 #include "app/core/DeviceNotificationNames.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"
@@ -37,6 +38,7 @@ void BRVC::bloodPressureDataRequest(const base::Notification& note) {
     base::log("breathing rate: result packet too short, dropped");
     return;
   }
+  if (!MeasurementRanges::fromWearable(EachModel::kBreathRate, std::to_string(*value))) return;
   timeString = timeText;
   timeDate = date;
   dataStr = std::to_string(*value);

@@ -4,6 +4,7 @@
 
 #include "app/core/DeviceNotificationNames.h"
 #include "app/core/EachModel.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/DisplayFilters.h"
@@ -249,12 +250,13 @@ void ComprehensiveMeasurementVC::heartRateDataRequest(const base::Notification& 
     base::log("combined: heart-rate packet too short, dropped");
     return;
   }
+  const std::string bpm = std::to_string(static_cast<uint32_t>(*value));
+  if (!MeasurementRanges::fromWearable(EachModel::kHeartRate, bpm)) return;
   timeString_1 = timeText;
   timeDate_1 = date;
-  int bpm = static_cast<int32_t>(static_cast<uint32_t>(*value));
-  hrString = std::to_string(bpm) + "  bpm";
+  hrString = bpm + "  bpm";
   hrDataLbl->setText(hrString);
-  emodel_1 = makeRecord(timeDate_1, EachModel::kHeartRate, std::to_string(bpm));
+  emodel_1 = makeRecord(timeDate_1, EachModel::kHeartRate, bpm);
 }
 
 void ComprehensiveMeasurementVC::bloodPressureDataRequest(const base::Notification& note) {

@@ -1,6 +1,7 @@
 #include "app/measurement/HeartRateAnalysisVC.h"
 
 #include "app/core/DeviceNotificationNames.h"
+#include "app/core/MeasurementRanges.h"
 #include "app/core/QDBaseView.h"
 #include "app/device/ZuvoBLETool.h"
 #include "app/measurement/CustomAnimationView.h"
@@ -38,9 +39,11 @@ void HeartRateAnalysisVC::heartRateDataRequest(const base::Notification& note) {
     base::log("heart rate: result packet too short, dropped");
     return;
   }
+  const std::string rate = std::to_string(static_cast<uint32_t>(*value));
+  if (!MeasurementRanges::fromWearable(EachModel::kHeartRate, rate)) return;
   timeString = timeText;
   timeDate = date;
-  dataStr = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(*value)));
+  dataStr = rate;
   if (valuelabel) valuelabel->setText(dataStr);
   emodel = makeRecord(timeDate, EachModel::kHeartRate, dataStr);
 }

@@ -112,7 +112,8 @@ void StartsView::selectButton(ui::Button& button, bool selected) {
 
 void StartsView::StartsButtonMethod(ui::Control& sender) {
   int t = sender.tag();
-  startsCountLabel->setText(std::to_string(t + 1) + " " + text::localized("StartsCount"));
+  startsCountLabel->setText(std::to_string(t + 1) + " " +
+                            text::localizedCount("StartsCount", t + 1));
   count = t + 1;
   for (size_t i = 0; i < buttonArray.size(); ++i)
     selectButton(*buttonArray[i], t >= static_cast<int>(i));

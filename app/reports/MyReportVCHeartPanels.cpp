@@ -4,6 +4,7 @@
 
 #include "app/charts/ECG_View.h"
 #include "app/charts/HR_View.h"
+#include "app/core/HeartRateBands.h"
 #include "app/core/QDBaseView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/ReportPanelText.h"
@@ -53,22 +54,21 @@ void MyReportVC::CreateFirstView(const std::shared_ptr<ui::View>& page) {
   minlabel = label({W / 2 + c, 80, 40, 40}, "00", 14, kValueRed, center, page);
   label({W / 2 + c + 40, 80, c, 40}, text::localized("Myreport_Hr_info_bpm"), 14, kTextGrey,
         ui::TextAlign::Left, page);
-  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
-                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
   const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
                                 "icon_color_scale3.png", "icon_color_scale4.png",
                                 "icon_color_scale5.png", "icon_color_scale6.png"};
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{10 + i * (b + 2), 130, b, 21});
-    button->setTitle(text::localized(kScaleKeys[i]));
+    button->setTitle(text::localized(HeartRateBands::kBands[static_cast<size_t>(i)].key));
     button->titleLabel()->setFont(ui::Font::system(9));
     button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
     button->setSelected(false);
     page->addSubview(button);
   }
-  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  // The limits between the bands, each under the edge of two cells.
   for (int i = 0; i < 5; ++i)
-    label({10 + (i + 1) * (b + 2) - b / 2, 151, b, 21}, kTicks[i], 12, kTextGrey, center, page);
+    label({10 + (i + 1) * (b + 2) - b / 2, 151, b, 21},
+          HeartRateBands::limitText(static_cast<size_t>(i)), 12, kTextGrey, center, page);
   label({0, 191, W, 21}, text::localized("set_HEART_RATE"), 17, kTextGrey, center, page);
   label({10, 212, W - 20, 21}, text::localized("myReport_titleUnit_HR"), 10,
         ui::Color::rgb(128, 128, 128), ui::TextAlign::Left, page);
@@ -130,42 +130,11 @@ void MyReportVC::draw_ECG_Statistical_dataSource(const base::Value& dataSource) 
       std::make_shared<ECG_View>(ui::Rect{(W - 200) / 2, third_imageView->bottom() + 20, 200, 200});
   Ecg_View->setBackgroundColor(ui::Color::clear());
   secondView->addSubview(Ecg_View);
-  if (!dataSource.is_object()) {
-    Ecg_View->setPercent(0.5f);
-    shareSource = secondView;
-    return;
-  }
-  bool success = ReportPanelText::statusOne(dataSource);
-  if (success) {
-    date_label_1->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    ECG_Hr_label->setText(text::localized("seg_hr_average") + " : " +
-                          ReportPanelText::shown(dataSource, "avgHr") + " bpm");
-    max_min_label->setText(text::localized("seg_max_min") + ": " +
-                           ReportPanelText::shown(dataSource, "maxHr") + "/" +
-                           ReportPanelText::shown(dataSource, "minHr") + " bpm");
-  } else {
-    date_label_1->setText(ReportPanelText::nowText());
-    ECG_Hr_label->setText(text::localized("ECG_Hr_label"));
-    max_min_label->setText(text::localized("max_min_label"));
-  }
-  const auto ecg = ReportPanelText::ecgSummary(dataSource);
-  if (!ecg.abnormalText.empty()) Ecg_View->setAbnormal_time(ecg.abnormalText);
-  if (!ecg.normalText.empty()) Ecg_View->setNormal_time(ecg.normalText);
-  Ecg_View->setPercent(ecg.share);
-
-  // Anything but a successful reply with recordings and heart-rate figures is neutral: no
-  // verdict and no legend highlighted.
-  const std::shared_ptr<ui::ImageView> marks[] = {nullptr, first_imageView, second_imageView,
-                                                  third_imageView, four_imageView};
-  std::shared_ptr<ui::ImageView> highlighted = marks[ecg.verdict];
-  std::string verdict = kNeutral;
-  if (ecg.verdict == ReportPanelText::kSinus)
-    verdict = text::localized("ECG_Normal");
-  else if (ecg.verdict != ReportPanelText::kNoVerdict)
-    verdict = text::localized("ECG_Abnormal");
-  state_ECG_label->setText(verdict);
-  for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
-    icon->setImage(
-        ui::imageNamed(icon == highlighted ? "icon_myreport_jt.png" : "icon_myreport_x.png"));
+  fillEcg(dataSource, {*date_label_1,
+                       *state_ECG_label,
+                       *ECG_Hr_label,
+                       *max_min_label,
+                       {first_imageView, second_imageView, third_imageView, four_imageView},
+                       *Ecg_View});
   shareSource = secondView;
 }

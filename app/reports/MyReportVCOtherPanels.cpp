@@ -49,9 +49,9 @@ void MyReportVC::CreateThirdView(const std::shared_ptr<ui::View>& page) {
   const auto center = ui::TextAlign::Center;
   date_label_2 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
   label({10, 40, W - 230, 37.5}, L("Systolic_Bp"), 15, kDateGrey, center, page);
-  SBP_label = label({10, 77.5, W - 230, 37.5}, "0", 20, kDarkGrey, center, page);
+  SBP_label = label({10, 77.5, W - 230, 37.5}, "--", 20, kDarkGrey, center, page);
   label({10, 115, W - 230, 37.5}, L("Diastolic_Bp"), 15, kDateGrey, center, page);
-  DBP_label = label({10, 152.5, W - 230, 37.5}, "0", 20, kDarkGrey, center, page);
+  DBP_label = label({10, 152.5, W - 230, 37.5}, "--", 20, kDarkGrey, center, page);
   label({0, 190, W, 40}, L("Blood_Pressure"), 20, kGrey, center, page);
   if (locaView) locaView->removeFromSuperview();
   locaView = std::make_shared<LocationView>(ui::Rect{W - 220, 40, 200, 150});
@@ -88,7 +88,8 @@ void MyReportVC::CreateFourView(const std::shared_ptr<ui::View>& page) {
   const double W = ui::Screen::width();
   const auto center = ui::TextAlign::Center;
   date_label_3 = label({0, 0, W, 40}, ReportPanelText::nowText(), 13, kDateGrey, center, page);
-  PER_label = label({0, 40, W, 60}, "0", 60, ui::Color::fromHex("e3116f"), center, page);
+  // No rate until a report with readings gives one.
+  PER_label = label({0, 40, W, 60}, "--", 60, ui::Color::fromHex("e3116f"), center, page);
   label({0, 100, W, 40}, L("Per_minute"), 20, kDarkGrey, center, page);
   label({0, 140, W, 40}, L("RESPIRATORY_RATE"), 17, kDateGrey, center, page);
   auto unit = label({10, 180, W - 10, 21}, L("myReport_titleUnit_BR"), 11, kSystemGrey,
@@ -105,11 +106,7 @@ void MyReportVC::draw_BR_Statistical_dataSource(const base::Value& dataSource, i
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   fourView->addSubview(br_View);
-  if (ReportPanelText::statusOne(dataSource)) {
-    date_label_3->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    PER_label->setText(ReportPanelText::shown(dataSource, "breath"));
-    br_View->setDataSource(ReportPanelText::member(dataSource, "info"));
-  }
+  fillBreathRate(dataSource, *date_label_3, *PER_label, *br_View);
   shareSource = fourView;
 }
 
@@ -137,10 +134,10 @@ void MyReportVC::CreateFiveView(const std::shared_ptr<ui::View>& page) {
   };
   shrinks(label({10, 40, 50, 21}, L("FATIGUE"), 15, kGrey, right, page));
   fatigue_PV = bar(50.5, ui::Color::fromHex("0a71b4"));
-  fatigue_label = shrinks(label({W - 40, 40, 30, 21}, "0.0", 15, kGrey, left, page));
+  fatigue_label = shrinks(label({W - 40, 40, 30, 21}, "--", 15, kGrey, left, page));
   shrinks(label({10, 81, 50, 21}, L("MOOD"), 15, kGrey, right, page));
   mood_PV = bar(91.5, ui::Color::fromHex("1de2a8"));
-  mood_label = shrinks(label({W - 40, 81, 30, 21}, "0.0", 15, kGrey, left, page));
+  mood_label = shrinks(label({W - 40, 81, 30, 21}, "--", 15, kGrey, left, page));
   image_View_1 = std::make_shared<ui::ImageView>();
   qd->createImageView(image_View_1, {W / 4, 122, 21, 21}, ui::Color::clear(), "wuxiao",
                       ui::ContentMode::ScaleAspectFit, page);
@@ -252,7 +249,9 @@ void MyReportVC::draw_STEP_Statistical_dataSource(const base::Value& dataSource,
   ReportPanelText::StepLines lines;
   if (ReportPanelText::statusOne(dataSource)) {
     date_label_5->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    lines = ReportPanelText::stepLines(ReportPanelText::shown(dataSource, "stepsInTotal"));
+    // A period without step records has no total: "--", not the reply's 0.
+    if (ReportPanelText::hasRows(dataSource))
+      lines = ReportPanelText::stepLines(ReportPanelText::shown(dataSource, "stepsInTotal"));
     step_View->setDataSource(ReportPanelText::member(dataSource, "info"));
   } else {
     step_View->setDataSource(nullptr);

@@ -15,6 +15,7 @@
 #include "app/charts/LocationView.h"
 #include "app/charts/SLEEP_View.h"
 #include "app/charts/STEP_View.h"
+#include "app/core/HeartRateBands.h"
 #include "app/core/QDBaseView.h"
 #include "app/reports/MyReportVC.h"
 #include "app/reports/MyReportViewController.h"
@@ -112,23 +113,22 @@ void MyReportViewController::draw_HR(int64_t) {
   minlabel = addLabel("00", kRed, center, 14, {3 * W / 4 - 10, 71 * u + 21, W / 8, 21}, card);
   addLabel(L("Myreport_Hr_info_bpm"), kText, left, 14,
            {7 * W / 8 - 10, 71 * u + 21, W / 8 + 20, 21}, card);
-  const char* kScaleKeys[] = {"groud_abnormal", "groud_slow",     "groud_normal",
-                              "groud_faster",   "groud_too_fast", "groud_abnormal"};
   const char* kScaleImages[] = {"icon_color_scale1.png", "icon_color_scale2.png",
                                 "icon_color_scale3.png", "icon_color_scale4.png",
                                 "icon_color_scale5.png", "icon_color_scale6.png"};
   const double b = (W - 20) / 6;
   for (int i = 0; i < 6; ++i) {
     auto button = std::make_shared<ui::Button>(ui::Rect{i * b + 10, 71 * u + 52, b - 1, 21});
-    button->setTitle(L(kScaleKeys[i]));
+    button->setTitle(L(HeartRateBands::kBands[static_cast<size_t>(i)].key));
     button->titleLabel()->setFont(ui::Font::system(9));
     button->setBackgroundImage(ui::imageNamed(kScaleImages[i]));
     button->setSelected(false);
     card->addSubview(button);
   }
-  const char* kTicks[] = {"50", "60", "100", "110", "120"};
+  // The limits between the bands, each under the edge of two cells.
   for (int k = 1; k <= 5; ++k)
-    addLabel(kTicks[k - 1], kText, center, 12, {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
+    addLabel(HeartRateBands::limitText(static_cast<size_t>(k - 1)), kText, center, 12,
+             {k * b + 10 - W / 16, 71 * u + 73, W / 8, 21}, card);
   addLabel(L("set_HEART_RATE"), kText, center, 17, {0, 71 * u + 103, W, 21}, card);
   drawPeriod(HR);
   shareSource = scrollView;
@@ -195,37 +195,12 @@ void MyReportViewController::draw_ECG_Statistical_dataSource(const base::Value& 
   Ecg_View->setBackgroundColor(ui::Color::clear());
   scrollView->addSubview(Ecg_View);
   scrollView->setContentSize({W, 186 * u + 370});
-  if (!dataSource.is_object()) {
-    Ecg_View->setPercent(0.5f);
-    shareSource = scrollView;
-    return;
-  }
-  if (ReportPanelText::statusOne(dataSource)) {
-    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    ECG_Hr_label->setText(L("seg_hr_average") + " : " +
-                          ReportPanelText::shown(dataSource, "avgHr") + " bpm");
-    max_min_label->setText(L("seg_max_min") + ": " + ReportPanelText::shown(dataSource, "maxHr") +
-                           "/" + ReportPanelText::shown(dataSource, "minHr") + " bpm");
-  } else {
-    date_label->setText(ReportPanelText::nowText());
-    ECG_Hr_label->setText(L("ECG_Hr_label"));
-    max_min_label->setText(L("max_min_label"));
-  }
-  const auto ecg = ReportPanelText::ecgSummary(dataSource);
-  if (!ecg.abnormalText.empty()) Ecg_View->setAbnormal_time(ecg.abnormalText);
-  if (!ecg.normalText.empty()) Ecg_View->setNormal_time(ecg.normalText);
-  Ecg_View->setPercent(ecg.share);
-  const std::shared_ptr<ui::ImageView> marks[] = {nullptr, first_imageView, second_imageView,
-                                                  third_imageView, four_imageView};
-  std::string verdict = kNeutral;
-  if (ecg.verdict == ReportPanelText::kSinus)
-    verdict = L("ECG_Normal");
-  else if (ecg.verdict != ReportPanelText::kNoVerdict)
-    verdict = L("ECG_Abnormal");
-  state_ECG_label->setText(verdict);
-  for (const auto& icon : {first_imageView, second_imageView, third_imageView, four_imageView})
-    icon->setImage(ui::imageNamed(icon == marks[ecg.verdict] ? "icon_myreport_jt.png"
-                                                             : "icon_myreport_x.png"));
+  fillEcg(dataSource, {*date_label,
+                       *state_ECG_label,
+                       *ECG_Hr_label,
+                       *max_min_label,
+                       {first_imageView, second_imageView, third_imageView, four_imageView},
+                       *Ecg_View});
   shareSource = scrollView;
 }
 
@@ -240,9 +215,9 @@ void MyReportViewController::draw_BP() {
   date_label =
       addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u - 3, W, 21}, card);
   addLabel(L("Systolic_Bp"), kLightGrey, center, 12, {0, 60 * u, W / 2 - 40, 21}, card);
-  SBP_label = addLabel("0", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
+  SBP_label = addLabel("--", kDark, center, 20, {0, 95 * u, W / 2 - 40, 21}, card);
   addLabel(L("Diastolic_Bp"), kLightGrey, center, 12, {0, 130 * u, W / 2 - 40, 21}, card);
-  DBP_label = addLabel("0", kDark, center, 20, {0, 165 * u, W / 2 - 40, 21}, card);
+  DBP_label = addLabel("--", kDark, center, 20, {0, 165 * u, W / 2 - 40, 21}, card);
   locaView =
       std::make_shared<LocationView>(ui::Rect{W / 2 - 40, 19 * u + 21, W / 2 + 20, 181 * u - 21});
   locaView->setBackgroundColor(ui::Color::clear());
@@ -278,8 +253,9 @@ void MyReportViewController::draw_BR() {
   auto card = addCard({0, -0.6, W, 190 * u}, 0.6, true);
   date_label =
       addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
+  // No rate until a report with readings gives one.
   PER_label =
-      addLabel("0", ui::Color::rgb(227, 17, 111), center, 60, {0, 19 * u + 21, W, 50}, card);
+      addLabel("--", ui::Color::rgb(227, 17, 111), center, 60, {0, 19 * u + 21, W, 50}, card);
   addLabel(L("Per_minute"), kDark, center, 20, {0, 19 * u + 71, W, 30}, card);
   addLabel(L("RESPIRATORY_RATE"), kLightGrey, center, 17, {0, 19 * u + 101, W, 30}, card);
   scrollView->setContentSize({W, 440 * u + 100});
@@ -295,11 +271,7 @@ void MyReportViewController::draw_BR_Statistical_dataSource(const base::Value& d
   br_View->setBackgroundColor(ui::Color::white());
   br_View->setNumber(number);
   scrollView->addSubview(br_View);
-  if (ReportPanelText::statusOne(dataSource)) {
-    date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    PER_label->setText(ReportPanelText::shown(dataSource, "breath"));
-    br_View->setDataSource(ReportPanelText::member(dataSource, "info"));
-  }
+  fillBreathRate(dataSource, *date_label, *PER_label, *br_View);
   setCaption({30, 190 * u - 1, 200, 25}, "myReport_titleUnit_BR", 11);
   shareSource = scrollView;
 }
@@ -316,8 +288,8 @@ void MyReportViewController::draw_HRV() {
       addLabel(ReportPanelText::nowText(), kLightGrey, center, 13, {0, 19 * u, W, 21}, card);
   addLabel(L("FATIGUE"), kMidGrey, right, 15, {0, 75 * u, 93.75 * u, 21}, card);
   addLabel(L("MOOD"), kMidGrey, right, 15, {0, 125 * u, 93.75 * u, 21}, card);
-  fatigue_label = addLabel("0.0", kMidGrey, left, 15, {W - 50, 75 * u, 50, 21}, card);
-  mood_label = addLabel("0.0", kMidGrey, left, 15, {W - 50, 125 * u, 50, 21}, card);
+  fatigue_label = addLabel("--", kMidGrey, left, 15, {W - 50, 75 * u, 50, 21}, card);
+  mood_label = addLabel("--", kMidGrey, left, 15, {W - 50, 125 * u, 50, 21}, card);
   auto bar = [&](double y, const ui::Color& tint) {
     auto pv =
         std::make_shared<ui::ProgressView>(ui::Rect{93.75 * u + 5, y + 10.5, 281.25 * u - 60, 21});
@@ -431,14 +403,14 @@ void MyReportViewController::draw_STEP() {
   // after its figure, as "140677 steps" is read.
   const double unitX = W - 41, unitW = 36, figureEnd = W - 45;
   addLabel(L("step_str"), kMidGrey, left, 11, {unitX, tops[0], unitW, 50}, card);
-  step_label = addLabel("0", green, right, 15, {figureEnd - 80, tops[0], 80, 50}, card);
+  step_label = addLabel("--", green, right, 15, {figureEnd - 80, tops[0], 80, 50}, card);
   distance_label1 = addLabel(L("step_m"), kMidGrey, left, 11, {unitX, tops[1], unitW, 25}, card);
   distance_label2 =
       addLabel(L("step_ft"), kMidGrey, left, 11, {unitX, tops[1] + 25, unitW, 25}, card);
-  distance_steps1 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1], 80, 25}, card);
-  distance_steps2 = addLabel("0", purple, right, 15, {figureEnd - 80, tops[1] + 25, 80, 25}, card);
+  distance_steps1 = addLabel("--", purple, right, 15, {figureEnd - 80, tops[1], 80, 25}, card);
+  distance_steps2 = addLabel("--", purple, right, 15, {figureEnd - 80, tops[1] + 25, 80, 25}, card);
   calories_unit = addLabel(L("kcal_str"), kMidGrey, left, 15, {unitX, tops[2], unitW, 50}, card);
-  calories_calories = addLabel("0", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
+  calories_calories = addLabel("--", orange, right, 15, {figureEnd - 95, tops[2], 95, 50}, card);
   scrollView->setContentSize({W, card->height() + 100 + 250 * u});
   drawPeriod(STEP);
   shareSource = scrollView;
@@ -456,7 +428,9 @@ void MyReportViewController::draw_STEP_Statistical_dataSource(const base::Value&
   scrollView->addSubview(step_View);
   if (ReportPanelText::statusOne(dataSource)) {
     date_label->setText(ReportPanelText::shown(dataSource, "measuredate"));
-    step_label->setText(ReportPanelText::shown(dataSource, "stepsInTotal"));
+    // A period without step records has no total: "--", not the reply's 0.
+    const bool rows = ReportPanelText::hasRows(dataSource);
+    step_label->setText(rows ? ReportPanelText::shown(dataSource, "stepsInTotal") : "--");
     const StepFigures f = stepFigures(step_label->text());
     distance_label1->setText(L(f.unit1));
     distance_label2->setText(L(f.unit2));

@@ -24,15 +24,6 @@ std::string format(const char* pattern, double v) {
   return buf;
 }
 
-// A double truncated toward zero to a whole number, held inside the 64-bit range.
-int64_t truncated(double v) {
-  if (!std::isfinite(v)) return 0;
-  constexpr double kLimit = 9.2e18;
-  if (v >= kLimit) return static_cast<int64_t>(kLimit);
-  if (v <= -kLimit) return -static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(std::trunc(v));
-}
-
 }  // namespace
 
 namespace {
@@ -203,6 +194,7 @@ ReportPanelText::Level ReportPanelText::moodLevel(const std::string& word) {
 
 ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsText) {
   StepLines out;
+  if (stepsText == "--") return out;  // no total, no figures
   out.steps = stepsText;
   // A total that is no finite number counts as 0 steps.
   const float S = static_cast<float>(floatOf(stepsText));
@@ -211,9 +203,8 @@ ReportPanelText::StepLines ReportPanelText::stepLines(const std::string& stepsTe
   out.unit1 = d.metricUnit;
   out.distance2 = d.imperial;
   out.unit2 = d.imperialUnit;
-  // About 0.041 kilocalories a step: the figure is in kcal whatever its size.
-  const int64_t C = truncated(static_cast<double>(S) * 4.5 * 1.75 * 0.25 * 0.5 * 75 / 1800);
-  out.calories = std::to_string(C);
+  // The figure is in kcal whatever its size.
+  out.calories = d.calories;
   out.calorieUnit = "kcal_str";
   return out;
 }
@@ -301,10 +292,10 @@ ReportPanelText::EcgSummary ReportPanelText::ecgSummary(const base::Value& reply
     out.share = out.abnormal / (out.normal + out.abnormal);
   const int64_t avg = whole(reply, "avgHr"), max = whole(reply, "maxHr"),
                 min = whole(reply, "minHr");
-  // The verdict comes from the heart-rate figures, with or without recordings in "info"; a
-  // reply without figures has none.
+  // The verdict comes from the heart-rate figures of a period with recordings; a period
+  // without a recording, or a reply without figures, has none.
   const bool measured = avg > 0 || max > 0 || min > 0;
-  if (!base::statusIsOne(reply) || !measured) return out;
+  if (!base::statusIsOne(reply) || !measured || !out.recorded()) return out;
   // The spread of the heart rate, taken without overflow for figures at the ends of the range.
   const bool wideSpread = max > min && static_cast<uint64_t>(max) - static_cast<uint64_t>(min) > 69;
   if (wideSpread)

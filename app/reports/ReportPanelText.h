@@ -42,7 +42,7 @@ class ReportPanelText {
   struct Level {
     float progress = 0;
     const char* key = "tired_label";
-    const char* number = "0";
+    const char* number = "--";  // no level word, no figure
     const char* icon = "wuxiao";
   };
   static Level fatigueLevel(const std::string& word);
@@ -58,18 +58,21 @@ class ReportPanelText {
     std::string calories = "--";
     const char* calorieUnit = "kcal_str";
   };
-  // The lines of a step total text (0.762 m a step; about 0.041 kcal a step).
+  // The lines of a step total text (0.762 m a step; about 0.041 kcal a step); "--" for no
+  // total.
   static StepLines stepLines(const std::string& stepsText);
 
   // The ECG figures of a report: the totals of its "Normal" and "Abnormal" rows (the day
   // report's rows are the first element of its "info"), the ring's abnormal share and the
-  // verdict. Only a successful reply with heart-rate figures has a verdict.
+  // verdict. Only a successful reply with recordings and heart-rate figures has a verdict.
   enum EcgVerdict { kNoVerdict = 0, kSinus, kTachycardia, kArrhythmia, kBradycardia };
   struct EcgSummary {
     float normal = 0, abnormal = 0;
     std::string normalText, abnormalText;  // the totals as shown; "" when no such row
     float share = 0.5f;
     EcgVerdict verdict = kNoVerdict;
+    // Some recording was counted in the period (normal or abnormal time above 0).
+    bool recorded() const { return normal > 0 || abnormal > 0; }
   };
   static EcgSummary ecgSummary(const base::Value& reply);
 

@@ -3,6 +3,8 @@
 #include "app/reports/ReportScreen.h"
 
 #include "app/charts/BP_1_View.h"
+#include "app/charts/BR_View.h"
+#include "app/charts/ECG_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/charts/LocationView.h"
 #include "app/core/NetworkService.h"
@@ -316,6 +318,64 @@ void ReportScreen::fillBloodPressure(const base::Value& dataSource, ui::Label& d
   }
   dateLabel.setText(ReportPanelText::shown(dataSource, "measuredate"));
   chart.setDataSource(ReportPanelText::member(dataSource, "info"));
+}
+
+void ReportScreen::fillBreathRate(const base::Value& dataSource, ui::Label& dateLabel,
+                                  ui::Label& rate, BR_View& chart) {
+  if (!ReportPanelText::statusOne(dataSource)) return;
+  const std::string date = ReportPanelText::shown(dataSource, "measuredate");
+  dateLabel.setText(date.empty() ? ReportPanelText::nowText() : date);
+  // A period without readings has no rate, whatever figure the reply carries.
+  rate.setText(ReportPanelText::hasRows(dataSource) ? ReportPanelText::shown(dataSource, "breath")
+                                                    : "--");
+  chart.setDataSource(ReportPanelText::member(dataSource, "info"));
+}
+
+void ReportScreen::fillEcg(const base::Value& dataSource, const EcgPage& page) {
+  if (!dataSource.is_object()) {
+    page.ring.setNoRecordings();
+    return;
+  }
+  const auto ecg = ReportPanelText::ecgSummary(dataSource);
+  const bool success = ReportPanelText::statusOne(dataSource);
+  if (success) {
+    const std::string date = ReportPanelText::shown(dataSource, "measuredate");
+    page.date.setText(date.empty() ? ReportPanelText::nowText() : date);
+  } else {
+    page.date.setText(ReportPanelText::nowText());
+  }
+  // The heart-rate figures belong to the recordings: a period without one shows none.
+  if (success && ecg.recorded()) {
+    page.average.setText(text::localized("seg_hr_average") + " : " +
+                         ReportPanelText::shown(dataSource, "avgHr") + " bpm");
+    page.range.setText(text::localized("seg_max_min") + ": " +
+                       ReportPanelText::shown(dataSource, "maxHr") + "/" +
+                       ReportPanelText::shown(dataSource, "minHr") + " bpm");
+  } else {
+    page.average.setText(text::localized("ECG_Hr_label"));
+    page.range.setText(text::localized("max_min_label"));
+  }
+  if (ecg.recorded()) {
+    if (!ecg.abnormalText.empty()) page.ring.setAbnormal_time(ecg.abnormalText);
+    if (!ecg.normalText.empty()) page.ring.setNormal_time(ecg.normalText);
+    page.ring.setPercent(ecg.share);
+  } else {
+    page.ring.setNoRecordings();
+  }
+  // Anything but a successful reply with recordings and heart-rate figures is neutral: no
+  // verdict and no legend highlighted.
+  std::string verdict = "--";
+  if (ecg.verdict == ReportPanelText::kSinus)
+    verdict = text::localized("ECG_Normal");
+  else if (ecg.verdict != ReportPanelText::kNoVerdict)
+    verdict = text::localized("ECG_Abnormal");
+  page.verdict.setText(verdict);
+  const ReportPanelText::EcgVerdict marks[] = {
+      ReportPanelText::kSinus, ReportPanelText::kTachycardia, ReportPanelText::kArrhythmia,
+      ReportPanelText::kBradycardia};
+  for (int i = 0; i < 4; ++i)
+    page.icons[i]->setImage(
+        ui::imageNamed(ecg.verdict == marks[i] ? "icon_myreport_jt.png" : "icon_myreport_x.png"));
 }
 
 // ---- Sharing and help ----

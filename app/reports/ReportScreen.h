@@ -127,6 +127,20 @@ class ReportScreen : public MyReportShareViewDelegate {
   // Writes a blood-pressure reply (whatever its status) into the page: only a reading that is a
   // pair changes the labels and the zone plot; the date and the rows of the chart follow.
   void fillBloodPressure(const base::Value& dataSource, ui::Label& dateLabel, BP_1_View& chart);
+  // Writes a breath-rate reply: a successful reply with rows shows its rate and rows, a
+  // successful one without rows "--"; anything else leaves the page as it is.
+  void fillBreathRate(const base::Value& dataSource, ui::Label& dateLabel, ui::Label& rate,
+                      BR_View& chart);
+  // The ECG page's labels, legend icons (sinus, tachycardia, arrhythmia, bradycardia) and ring.
+  struct EcgPage {
+    ui::Label &date, &verdict, &average, &range;
+    std::shared_ptr<ui::ImageView> icons[4];
+    ECG_View& ring;
+  };
+  // Writes an ECG reply: a successful reply with recordings shows its date, heart-rate figures,
+  // times, share and verdict; a period without recordings an empty ring, "--" and no verdict;
+  // no reply only empties the ring.
+  void fillEcg(const base::Value& dataSource, const EcgPage& page);
 
   // ---- Sharing and help ----
   // The view whose picture sharing sends. Its picture is taken when the person shares, not

@@ -155,7 +155,9 @@ bool SosAlertSequence::guardianMessage(ZuvoBLETool& tool) {
     for (size_t at; (at = s.find(marker)) != std::string::npos;) s.erase(at, marker.size());
     return s;
   };
-  std::string head = marker + text::localized("GuardianVC_name") + " " + name + surname + ": ";
+  // Name and surname are two words.
+  std::string head = marker + text::localized("GuardianVC_name") + " " + name +
+                     (surname.empty() ? "" : " " + surname) + ": ";
   std::string serverText =
       head + QDBaseView::replaceUnicode(joined) + ". " + text::localized("GuardianVC_notify_base");
   std::string smsText = withoutMarker(serverText);

@@ -1,6 +1,7 @@
 #include "app/wecare/KTQUserCell.h"
 
 #include "app/core/EachModel.h"
+#include "app/core/QDBaseView.h"
 #include "app/wecare/WeCareFormat.h"
 #include "app/wecare/WecareRecordRules.h"
 #include "platform/text/Localization.h"
@@ -41,22 +42,24 @@ void KTQUserCell::setCellWithInfo(const base::Value& row) {
     const char* type;
     const char* icon;
     const char* unit;  // nullptr: the value alone
+    bool word;         // a level word, shown as every screen shows it
   };
   static const Kind kKinds[] = {
-      {"Heart Rate", "zuvo-main-heart-rate", "measure_data_beats"},
-      {"Blood Pressure", "zuvo-main-blood-pressure", "measure_data_mmHg"},
-      {"Mood", "zuvo-main-mood", nullptr},
-      {"ECG", "zuvo-main-egc", nullptr},
-      {"Fatigue", "zuvo-main-fatigue", nullptr},
-      {"Energy", "zuvo-main-fatigue", nullptr},
-      {"Breath Rate", "zuvo-main-breathing", "measure_data_time"},
-      {"Steps", "icon_step", nullptr},
-      {"Sleep", "zuvo-main-sleep", nullptr},
+      {"Heart Rate", "zuvo-main-heart-rate", "measure_data_beats", false},
+      {"Blood Pressure", "zuvo-main-blood-pressure", "measure_data_mmHg", false},
+      {"Mood", "zuvo-main-mood", nullptr, true},
+      {"ECG", "zuvo-main-egc", nullptr, true},
+      {"Fatigue", "zuvo-main-fatigue", nullptr, true},
+      {"Energy", "zuvo-main-fatigue", nullptr, true},
+      {"Breath Rate", "zuvo-main-breathing", "measure_data_time", false},
+      {"Steps", "icon_step", nullptr, false},
+      {"Sleep", "zuvo-main-sleep", nullptr, false},
   };
   for (const auto& k : kKinds) {
     if (*type != k.type) continue;
     imageType->setImage(ui::imageNamed(k.icon));
-    dataLabel->setText(k.unit ? value + " " + text::localized(k.unit) : value);
+    const std::string shown = k.word && data ? QDBaseView::localizedSting(value) : value;
+    dataLabel->setText(k.unit ? shown + " " + text::localized(k.unit) : shown);
     return;
   }
 }

@@ -8,7 +8,9 @@
 #include "platform/base/Json.h"
 #include "sim/servers/FakeAppServer.h"
 #include "sim/servers/HomeRecords.h"
+#include "sim/servers/MeasureReportEndpoints.h"
 #include "sim/servers/People.h"
+#include "sim/servers/SleepNight.h"
 
 namespace sim {
 
@@ -50,7 +52,12 @@ struct SharedDays {
 SharedDays sharedDays(const FakeAppServer& server, const FollowRelation& r) {
   SharedDays out;
   std::vector<base::Value> shared;
-  for (const auto& rec : HomeRecords::records(server, std::to_string(r.friendId))) {
+  const auto all = HomeRecords::records(server, std::to_string(r.friendId));
+  std::vector<StatRecord> stored;
+  for (const auto& rec : all)
+    stored.push_back(
+        {field(rec, "measuredate"), field(rec, "measuretype"), field(rec, "measureData")});
+  for (const auto& rec : all) {
     auto it = flagOfType().find(field(rec, "measuretype"));
     std::string date = field(rec, "measuredate");
     if (it == flagOfType().end() || r.care[it->second] != "1" || date.size() < 19) continue;
@@ -74,6 +81,15 @@ SharedDays sharedDays(const FakeAppServer& server, const FollowRelation& r) {
                          {"measureData", field(rec, "measureData")},
                          {"measureDateUtcToLocalStr", date},
                          {"dateUtcToLocalStr", day}};
+      if (row["measureType"] == "Sleep") {
+        // A night comes with its deep and light sleep and its wake-ups, as its owner's own
+        // day detail sums them.
+        const auto night =
+            SleepNight::ofSummary(stored, {date, "Sleep", field(rec, "measureData")});
+        row["deepSleepTime"] = MeasureReportEndpoints::hoursMinutes(night.deep);
+        row["lightSleepTime"] = MeasureReportEndpoints::hoursMinutes(night.light);
+        row["wakeupTimes"] = std::to_string(night.turns);
+      }
       if (row["measureType"] == "Steps")
         lastSteps = row;
       else

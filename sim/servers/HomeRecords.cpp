@@ -13,6 +13,7 @@
 #include "platform/text/TimeZone.h"
 #include "sim/servers/FakeAppServer.h"
 #include "sim/servers/MeasurementUploads.h"
+#include "sim/servers/SleepNight.h"
 
 namespace sim {
 
@@ -93,51 +94,34 @@ std::string field(const base::Value& r, const char* key) {
   return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool isSleepDetail(const std::string& type) {
-  return type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
-}
-
-// The app uploads a night as its detail records only; the server keeps each uploaded night's
-// summary as the app makes it: nights part where 10 hours pass between records, the length is
-// the minutes of the light and deep periods, dated at the last of them. A night that already
-// has a summary (seeded, or dated like this one) gets none. `details` are in store form.
-std::vector<base::Value> nightSummaries(std::vector<base::Value> details,
-                                        const std::set<std::string>& summaryDates) {
-  std::stable_sort(details.begin(), details.end(), [](const base::Value& a, const base::Value& b) {
-    return field(a, "measuredate") < field(b, "measuredate");
-  });
-  std::vector<base::Value> out;
-  std::optional<base::TimePoint> prevEnd;
-  long long total = 0;
-  std::string last;
-  auto close = [&] {
-    if (total > 0 && !last.empty() && !summaryDates.count(last)) {
-      char text[48];
-      std::snprintf(text, sizeof text, "%02lld:%02lld:00", total / 60, total % 60);
-      out.push_back(record("Sleep", last, text));
-    }
-    total = 0;
-    last.clear();
-  };
-  for (const auto& r : details) {
-    auto t = text::parseDate(kDateTime, field(r, "measuredate"));
-    if (!t) continue;
-    if (prevEnd && std::chrono::abs(*t - *prevEnd) > base::seconds(36000.0)) close();
-    const std::string type = field(r, "measuretype"), value = field(r, "measureData");
-    long long minutes = 0;
-    if (type != "TURN OVER") {
-      int h = 0, m = 0;
-      if (value.find(':') == std::string::npos)
-        minutes = std::max(0LL, std::atoll(value.c_str()));
-      else if (std::sscanf(value.c_str(), "%d:%d", &h, &m) == 2)
-        minutes = std::max(0, h * 60 + m);
-      total += minutes;
-      last = field(r, "measuredate");
-    }
-    prevEnd = *t + base::seconds(minutes * 60.0);
+// The "Sleep" summaries of a user's nights. The app uploads a night as its detail records
+// only; a night with an uploaded record is summed from all its detail records (seeded ones
+// too), dated at the start of its last period as the app dates it, and its summary replaces
+// every summary dated within the night. Other nights keep the summaries they have.
+std::vector<StatRecord> nightSummaries(const std::vector<StatRecord>& uploaded,
+                                       const std::vector<StatRecord>& seeded,
+                                       std::vector<StatRecord> summaries) {
+  auto key = [](const StatRecord& r) { return r.type + "|" + r.date + "|" + r.data; };
+  std::set<std::string> fromUpload;
+  for (const auto& r : uploaded) fromUpload.insert(key(r));
+  std::vector<StatRecord> all = uploaded;
+  all.insert(all.end(), seeded.begin(), seeded.end());
+  std::vector<StatRecord> made;
+  for (const auto& night : SleepNight::nights(std::move(all))) {
+    const auto f = SleepNight::figures(night);
+    if (f.total() <= 0) continue;
+    auto within = [&f](const StatRecord& s) { return s.date >= f.start && s.date <= f.stop; };
+    const bool touched = std::any_of(night.begin(), night.end(),
+                                     [&](const StatRecord& r) { return fromUpload.count(key(r)); });
+    if (!touched) continue;
+    summaries.erase(std::remove_if(summaries.begin(), summaries.end(), within), summaries.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:00", static_cast<long long>(f.total() / 60),
+                  static_cast<long long>(f.total() % 60));
+    made.push_back({f.lastPeriod, "Sleep", text});
   }
-  close();
-  return out;
+  summaries.insert(summaries.end(), made.begin(), made.end());
+  return summaries;
 }
 
 }  // namespace
@@ -230,7 +214,7 @@ void HomeRecords::add(FakeAppServer& server, const std::string& userId,
 namespace {
 
 bool isSleepKind(const std::string& type) {
-  return type == "Sleep" || type == "SLEEP LIGHT" || type == "SLEEP DEEP" || type == "TURN OVER";
+  return type == "Sleep" || SleepNight::isDetail(type);
 }
 
 // Minutes of a "HH:MM:SS" or "H:MM" text; 0 when unreadable.
@@ -298,61 +282,50 @@ size_t HomeRecords::seed(FakeAppServer& server, const std::string& userId, int d
 
 std::vector<base::Value> HomeRecords::records(const FakeAppServer& server,
                                               const std::string& userId) {
-  std::vector<base::Value> out, details;
-  std::set<std::string> summaryDates;
-  for (const auto& r : MeasurementUploads::records(server)) {
-    if (field(r, "userID") != userId) continue;
-    base::Value rec = fromUpload(r);
-    if (rec.is_null()) continue;
-    if (isSleepDetail(field(rec, "measuretype"))) details.push_back(rec);
-    if (field(rec, "measuretype") == "Sleep") summaryDates.insert(field(rec, "measuredate"));
-    out.push_back(std::move(rec));
-  }
-  base::Value seeded = server.state(kSeededKey);
-  if (seeded.is_array()) {
-    for (const auto& r : seeded) {
-      if (field(r, "userID") != userId) continue;
-      if (field(r, "measuretype") == "Sleep") summaryDates.insert(field(r, "measuredate"));
-      out.push_back(
-          record(field(r, "measuretype"), field(r, "measuredate"), field(r, "measureData")));
-    }
-  }
-  for (auto& summary : nightSummaries(std::move(details), summaryDates))
-    out.push_back(std::move(summary));
-  std::stable_sort(out.begin(), out.end(), [](const base::Value& a, const base::Value& b) {
-    return field(a, "measuredate") < field(b, "measuredate");
-  });
+  std::vector<StatRecord> sorted;
+  forEachRecord(server, userId,
+                [&](const std::string& type, const std::string& date, const std::string& data) {
+                  sorted.push_back({date, type, data});
+                });
+  // Sorted by their dates in place, before the records are made: no date is copied to compare.
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const StatRecord& a, const StatRecord& b) { return a.date < b.date; });
+  std::vector<base::Value> out;
+  out.reserve(sorted.size());
+  for (const auto& r : sorted) out.push_back(record(r.type, r.date, r.data));
   return out;
 }
 
 void HomeRecords::forEachRecord(
     const FakeAppServer& server, const std::string& userId,
     const std::function<void(const std::string&, const std::string&, const std::string&)>& visit) {
-  std::vector<base::Value> details;
-  std::set<std::string> summaryDates;
+  // Every record but the nights' summaries goes at once; the summaries once the nights are
+  // known.
+  std::vector<StatRecord> uploaded, seeded, summaries;
+  auto take = [&](std::string type, std::string date, std::string data, bool upload) {
+    if (type == "Sleep") {
+      summaries.push_back({std::move(date), std::move(type), std::move(data)});
+      return;
+    }
+    visit(type, date, data);
+    if (SleepNight::isDetail(type))
+      (upload ? uploaded : seeded).push_back({std::move(date), std::move(type), std::move(data)});
+  };
   for (const auto& r : MeasurementUploads::records(server)) {
     if (field(r, "userID") != userId) continue;
     base::Value rec = fromUpload(r);
     if (rec.is_null()) continue;
-    const std::string type = field(rec, "measuretype");
-    if (isSleepDetail(type)) details.push_back(rec);
-    if (type == "Sleep") summaryDates.insert(field(rec, "measuredate"));
-    visit(type, field(rec, "measuredate"), field(rec, "measureData"));
+    take(field(rec, "measuretype"), field(rec, "measuredate"), field(rec, "measureData"), true);
   }
-  auto text = [](const base::Value& r, const char* key) -> std::string {
-    auto it = r.find(key);
-    return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  server.readState(kSeededKey, [&](const base::Value& seeded) {
-    if (!seeded.is_array()) return;
-    for (const auto& r : seeded) {
-      if (!r.is_object() || text(r, "userID") != userId) continue;
-      if (text(r, "measuretype") == "Sleep") summaryDates.insert(text(r, "measuredate"));
-      visit(text(r, "measuretype"), text(r, "measuredate"), text(r, "measureData"));
+  server.readState(kSeededKey, [&](const base::Value& stored) {
+    if (!stored.is_array()) return;
+    for (const auto& r : stored) {
+      if (!r.is_object() || field(r, "userID") != userId) continue;
+      take(field(r, "measuretype"), field(r, "measuredate"), field(r, "measureData"), false);
     }
   });
-  for (const auto& summary : nightSummaries(std::move(details), summaryDates))
-    visit("Sleep", field(summary, "measuredate"), field(summary, "measureData"));
+  for (const auto& s : nightSummaries(uploaded, seeded, std::move(summaries)))
+    visit(s.type, s.date, s.data);
 }
 
 net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeAppServer& server) {
@@ -371,9 +344,28 @@ net::ServerResponse HomeRecords::handle(const net::ServerRequest& request, FakeA
       auto noon = text::fromCivil(c);
       if (noon) first = text::formatDate("yyyy-MM-dd", *noon - base::seconds(2 * 86400.0));
     }
+    // A night belongs to the day it ends on: the records of a night that ends in the window
+    // come with its first day, also those from the evening before it.
+    auto key = [](const std::string& type, const std::string& date, const std::string& data) {
+      return type + "|" + date + "|" + data;
+    };
+    std::vector<StatRecord> details;
+    for (const auto& r : all)
+      if (SleepNight::isDetail(field(r, "measuretype")))
+        details.push_back(
+            {field(r, "measuredate"), field(r, "measuretype"), field(r, "measureData")});
+    std::set<std::string> evening;
+    for (const auto& night : SleepNight::nights(std::move(details))) {
+      if (night.back().date.substr(0, 10) < first) continue;
+      for (const auto& d : night)
+        if (d.date.substr(0, 10) < first) evening.insert(key(d.type, d.date, d.data));
+    }
     std::map<std::string, base::Value> byDay;
     for (const auto& r : all) {
       std::string day = field(r, "measuredate").substr(0, 10);
+      if (day < first && evening.count(key(field(r, "measuretype"), field(r, "measuredate"),
+                                           field(r, "measureData"))))
+        day = first;
       if (day < first || day > newest) continue;
       auto& list = byDay[day];
       if (list.is_null()) list = base::Value::array();

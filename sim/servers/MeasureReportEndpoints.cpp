@@ -12,6 +12,7 @@
 
 #include "platform/text/DateFormat.h"
 #include "sim/servers/FakeAppServer.h"
+#include "sim/servers/SleepNight.h"
 
 namespace sim {
 
@@ -46,39 +47,6 @@ std::string minutesBefore(const std::string& date, int64_t minutes) {
   return ReportStatistics::dayText(day) + buf;
 }
 
-// Minutes of a sleep detail value: decimal minutes ("45"), or hours and minutes ("1:30").
-int64_t detailMinutes(const std::string& text) {
-  const auto colon = text.find(':');
-  const int64_t first = std::atoll(text.substr(0, colon).c_str());
-  if (colon == std::string::npos) return std::max<int64_t>(0, first);
-  return std::max<int64_t>(0, first * 60 + std::atoll(text.substr(colon + 1).c_str()));
-}
-
-// Seconds since 1970 of a local "yyyy-MM-dd HH:mm:ss" text; none when unreadable.
-std::optional<int64_t> secondsOf(const std::string& date) {
-  auto t = text::parseDate("yyyy-MM-dd HH:mm:ss", date);
-  if (!t) return std::nullopt;
-  return std::chrono::duration_cast<std::chrono::seconds>(t->time_since_epoch()).count();
-}
-
-// The detail records (light, deep, turn-over) of the night whose summary is dated `wake`: from
-// the newest back, each record within 10 hours of the last one taken, starting at the summary,
-// as the app's day detail collects them.
-std::vector<StatRecord> nightDetails(const std::vector<StatRecord>& records,
-                                     const std::string& wake) {
-  std::vector<StatRecord> out;
-  auto anchor = secondsOf(wake);
-  if (!anchor) return out;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (it->type != "SLEEP LIGHT" && it->type != "SLEEP DEEP" && it->type != "TURN OVER") continue;
-    const auto t = secondsOf(it->date);
-    if (!t || std::llabs(*t - *anchor) > 36000) continue;
-    out.insert(out.begin(), *it);
-    anchor = t;
-  }
-  return out;
-}
-
 ReportStats stats(const std::vector<StatRecord>& records, const char* type, ValueForm form,
                   ReportPeriod period, const std::string& anchor) {
   return ReportStatistics::compute(records, {type}, form, period, anchor);
@@ -106,8 +74,8 @@ base::Value MeasureReportEndpoints::bloodPressureReply(const std::vector<StatRec
                        {"measuredate", replyDate(bp)},
                        {"count", bp.total.count},
                        {"info", std::move(info)}};
-  // The period's reading: the mean of its readings; none without one.
-  if (bp.total.count) reply["measuredata"] = pairText(bp.total.mean(), bp.total.mean2());
+  // The period's one reading: its newest, the one "measuredate" dates; none without one.
+  if (bp.total.count) reply["measuredata"] = pairText(bp.total.last, bp.total.last2);
   return reply;
 }
 
@@ -201,104 +169,56 @@ base::Value MeasureReportEndpoints::sleepReply(const std::vector<StatRecord>& re
     ReportStatistics::readValue(r.data, ValueForm::Duration, minutes, unused, word);
     return static_cast<int64_t>(minutes);
   };
-  // A night's deep and light sleep and turn-overs: the sums of its detail records, the same
-  // the day detail and the day's report show; a night recorded without them counts a quarter
-  // of its length as deep sleep.
-  struct Night {
-    int64_t deep = 0, light = 0, turns = 0;
-  };
-  auto figures = [&](const StatRecord& r) {
-    Night n;
-    const auto details = nightDetails(records, r.date);
-    if (details.empty()) {
-      const int64_t length = nightMinutes(r);
-      n.deep = length / 4;
-      n.light = length - n.deep;
-      return n;
-    }
-    for (const auto& d : details) {
-      if (d.type == "TURN OVER") ++n.turns;
-      if (d.type == "SLEEP DEEP") n.deep += detailMinutes(d.data);
-      if (d.type == "SLEEP LIGHT") n.light += detailMinutes(d.data);
-    }
-    return n;
-  };
+  // A night's figures, the same the day detail and the day's report show.
+  auto figures = [&](const StatRecord& r) { return SleepNight::ofSummary(records, r); };
   for (const auto& r : s.records) {
     const int64_t minutes = nightMinutes(r);
-    const Night night = figures(r);
-    info.push_back({{"measureData", hoursMinutes(night.deep + night.light)},
+    const auto night = figures(r);
+    info.push_back({{"measureData", hoursMinutes(night.total())},
                     {"deepSleepTime", hoursMinutes(night.deep)},
                     {"lightSleepTime", hoursMinutes(night.light)},
                     {"startSleepTime", minutesBefore(r.date, minutes)},
                     {"stopSleepTime", r.date}});
   }
   if (!s.records.empty()) {
+    // The summary of every period is its last night, under that night's own date: the figures
+    // the date line stands above are that night's.
     const auto& last = s.records.back();
-    const int64_t minutes =
-        period == ReportPeriod::Day ? nightMinutes(last) : static_cast<int64_t>(s.total.mean());
-    int64_t deep = minutes / 4, turns = 0;
-    if (period != ReportPeriod::Day) {
-      // The period's mean night: the mean of each night's deep sleep and turn-overs.
-      double deepSum = 0, turnSum = 0;
-      for (const auto& r : s.records) {
-        const Night night = figures(r);
-        deepSum += static_cast<double>(night.deep);
-        turnSum += static_cast<double>(night.turns);
-      }
-      const double n = static_cast<double>(s.records.size());
-      deep = std::min(minutes, static_cast<int64_t>(deepSum / n));
-      turns = std::llround(turnSum / n);
-    }
-    data.push_back(
-        {{"startSleepTime", minutesBefore(s.records.front().date, nightMinutes(s.records.front()))},
-         {"stopSleepTime", last.date},
-         {"date", last.date.substr(0, std::min<size_t>(10, last.date.size()))},
-         {"measureData", hoursMinutes(minutes)},
-         {"deepSleepTime", hoursMinutes(deep)},
-         {"lightSleepTime", hoursMinutes(minutes - deep)},
-         {"wakeupTimes", turns}});
-    const auto details =
-        period == ReportPeriod::Day ? nightDetails(records, last.date) : std::vector<StatRecord>{};
+    const auto night = figures(last);
+    data.push_back({{"startSleepTime", night.start},
+                    {"stopSleepTime", night.stop},
+                    {"date", last.date.substr(0, std::min<size_t>(10, last.date.size()))},
+                    {"measureData", hoursMinutes(night.total())},
+                    {"deepSleepTime", hoursMinutes(night.deep)},
+                    {"lightSleepTime", hoursMinutes(night.light)},
+                    {"wakeupTimes", night.turns}});
+    const auto details = period == ReportPeriod::Day ? SleepNight::detailsOf(records, last.date)
+                                                     : std::vector<StatRecord>{};
     if (!details.empty()) {
-      // The night as the wearable recorded it: its light and deep periods and its turn-overs,
-      // the same records the day detail sums.
-      int64_t deepMinutes = 0, lightMinutes = 0, turns = 0;
-      std::string start = details.front().date, stop = start;
+      // The night as the wearable recorded it: its deep periods and its turn-overs.
       base::Value segments = base::Value::array(), wakeups = base::Value::array();
       for (const auto& r : details) {
         if (r.type == "TURN OVER") {
-          ++turns;
           wakeups.push_back({{"wakeuptime", r.date}});
-          continue;
-        }
-        const int64_t m = detailMinutes(r.data);
-        const std::string end = minutesBefore(r.date, -m);
-        stop = std::max(stop, end);
-        if (r.type == "SLEEP DEEP") {
-          deepMinutes += m;
-          segments.push_back({{"type", "1"}, {"startdeepsleep", r.date}, {"stopdeepsleep", end}});
-        } else {
-          lightMinutes += m;
+        } else if (r.type == "SLEEP DEEP") {
+          segments.push_back(
+              {{"type", "1"},
+               {"startdeepsleep", r.date},
+               {"stopdeepsleep", minutesBefore(r.date, -SleepNight::detailMinutes(r.data))}});
         }
       }
-      auto& row = data.back();
-      row["startSleepTime"] = start;
-      row["stopSleepTime"] = stop;
-      row["measureData"] = hoursMinutes(deepMinutes + lightMinutes);
-      row["deepSleepTime"] = hoursMinutes(deepMinutes);
-      row["lightSleepTime"] = hoursMinutes(lightMinutes);
-      row["wakeupTimes"] = turns;
       reply["deepsleep"] = std::move(segments);
       reply["wakeuptime"] = std::move(wakeups);
     } else if (period == ReportPeriod::Day) {
       // The record holds only the night's length: its deep quarter is laid out as two equal
       // segments, after the first eighth and after the middle of the night.
-      const int64_t night = nightMinutes(last);
+      const int64_t length = nightMinutes(last);
       base::Value segments = base::Value::array();
-      for (int64_t from : {night / 8, night / 2}) {
-        segments.push_back({{"type", "1"},
-                            {"startdeepsleep", minutesBefore(last.date, night - from)},
-                            {"stopdeepsleep", minutesBefore(last.date, night - from - deep / 2)}});
+      for (int64_t from : {length / 8, length / 2}) {
+        segments.push_back(
+            {{"type", "1"},
+             {"startdeepsleep", minutesBefore(last.date, length - from)},
+             {"stopdeepsleep", minutesBefore(last.date, length - from - night.deep / 2)}});
       }
       reply["deepsleep"] = std::move(segments);
       reply["wakeuptime"] = base::Value::array();

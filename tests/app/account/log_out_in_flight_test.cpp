@@ -274,7 +274,9 @@ TEST_F(NightAtLogOut, TheRestOfTheNightNeverReachesTheNextUser) {
   app.wearable().sendTimed(sim::SimulatedWearable::kTimedHeartRate, 66);
   env.advance(40);  // the rest of user 1's night comes
 
-  EXPECT_TRUE(env.logContains("measured before the user logged in is not theirs; dropped"));
+  // Whose the dropped records were is said.
+  EXPECT_TRUE(env.logContains(
+      "measured while user 1 was logged in on this phone is theirs, not this user's; dropped"));
   // The part of the night that came before log-out was sent as user 1's; user 2 sent only
   // their own heart rate.
   std::map<std::string, std::vector<std::string>> sent;
@@ -292,6 +294,48 @@ TEST_F(NightAtLogOut, TheRestOfTheNightNeverReachesTheNextUser) {
   auto home = NetworkService::shareServeUtil()->HomeData;
   ASSERT_EQ(home.size(), 1u);
   EXPECT_EQ(home[0]->measuretype, EachModel::kHeartRate);
+}
+
+// The sleep records the server got for a user, by type.
+std::vector<std::string> sentFor(const AppHarness& app, const std::string& user) {
+  std::vector<std::string> out;
+  for (const auto& r : MeasurementUploads::records(const_cast<AppHarness&>(app).server()))
+    if (r.value("userID", "") == user) out.push_back(r.value("cmd", ""));
+  return out;
+}
+
+const std::vector<std::string> kWholeNight = {
+    "SLEEP LIGHT", "SLEEP DEEP",  "TURN OVER",  "SLEEP LIGHT", "SLEEP DEEP",
+    "TURN OVER",   "SLEEP LIGHT", "SLEEP DEEP", "TURN OVER",   "SLEEP LIGHT"};
+
+// A night measured before the log-in while no other account was logged in on this phone (the
+// wristband worn before registering) is the user's.
+TEST_F(NightAtLogOut, ANightWornBeforeTheFirstLogInIsKept) {
+  store::UserDefaults::standard().setInteger(
+      SettingsKey::LoginTime, static_cast<int64_t>(base::toSeconds(env.clock().now())));
+  app.wearable().sendSleepNight();  // the 7 hours before the log-in
+  env.advance(60);
+  EXPECT_EQ(sentFor(app, "1"), kWholeNight);
+  EXPECT_FALSE(env.logContains("dropped"));
+}
+
+// The same account logging out and in again keeps the night it was measuring.
+TEST_F(NightAtLogOut, TheSameAccountLoggingInAgainKeepsItsNight) {
+  auto& defaults = store::UserDefaults::standard();
+  const auto now = static_cast<int64_t>(base::toSeconds(env.clock().now()));
+  defaults.setInteger(SettingsKey::LoginTime, now - 9 * 3600);
+  askToLogOut();
+  confirm();
+  env.advance(60);
+  AppHarness::registerUser("1");
+  defaults.setInteger(SettingsKey::LoginTime, now + 60);
+  app.restart();
+  env.advance(10);  // the home screen finds the wearable again
+  ASSERT_TRUE(app.tool()->isBind);
+  app.wearable().sendSleepNight();  // measured while user 1 was logged in before
+  env.advance(60);
+  EXPECT_EQ(sentFor(app, "1"), kWholeNight);
+  EXPECT_FALSE(env.logContains("dropped"));
 }
 
 TEST_F(NightAtLogOut, RecordsWaitingForTheirBatchAreCountedInTheQuestion) {

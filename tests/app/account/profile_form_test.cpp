@@ -54,6 +54,21 @@ class ProfileForm : public testing_support::EnvTest {
     }
     return false;
   }
+  // The fields a save needs, filled where the form shows none.
+  static void complete(UserInfoView& form) {
+    const std::pair<std::shared_ptr<ui::TextField>, const char*> fields[] = {
+        {form.userNameTF, "Ada"},        {form.surNameTF, "Rossi"},
+        {form.weightNumber, "70"},       {form.heightNumber, "170"},
+        {form.brithdayTF, "1984-05-17"}, {form.emailTF, "ada@example.com"},
+        {form.phoneNumTF, "333"}};
+    for (const auto& [field, text] : fields)
+      if (field->text().empty()) field->setText(text);
+  }
+  // A save of a complete form.
+  static void save(UserInfoView& form) {
+    complete(form);
+    form.commpletedAction(*form.completedButton);
+  }
   void bind() {
     app.wearable().setInRange(true);
     ASSERT_TRUE(app.bindWearable());
@@ -313,7 +328,7 @@ TEST_F(ProfileForm, SaveSendsTheFormsValuesAndTheRaceTheProfileHolds) {
                         {"email", "a@b.example"},
                         {"phoneNumber", "123"}});
   tap(form->maleBtn);
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   auto sent = app.accountServer().requestsFor("personal_info");
   ASSERT_EQ(sent.size(), 1u);
@@ -322,7 +337,7 @@ TEST_F(ProfileForm, SaveSendsTheFormsValuesAndTheRaceTheProfileHolds) {
       {"deviceid", AppHarness::kVendorIdentifier},
       {"UserIDZuvo", AppHarness::kMakerId},
       {"name", "Ada"},
-      {"surname", ""},
+      {"surname", "Rossi"},
       {"datebirth", "1990-01-02"},
       {"weight", "70"},
       {"um_weight", "KG"},
@@ -348,7 +363,7 @@ TEST_F(ProfileForm, SaveSendsTheFormsValuesAndTheRaceTheProfileHolds) {
   EXPECT_EQ(stored["race"], "asian");
   // A profile that never named a race sends the one the server has always been given.
   form = formWith({{"name", "Ada"}});
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   EXPECT_EQ(app.accountServer().requestsFor("personal_info").back().field("race"), "white");
 }
@@ -391,7 +406,7 @@ TEST_F(ProfileForm, SaveSendsTheGenderAndHandTheSwitchesShow) {
     EXPECT_EQ(form->femaleBtn->isSelected(), c.gender == L("user_gender_female")) << c.what;
     EXPECT_EQ(form->leftBtn->isSelected(), c.hand == L("user_hand")) << c.what;
     EXPECT_EQ(form->rightBtn->isSelected(), c.hand == L("user_hand_right")) << c.what;
-    form->commpletedAction(*form->completedButton);
+    save(*form);
     env.advance(1);
     auto sent = app.accountServer().requestsFor("personal_info");
     ASSERT_FALSE(sent.empty()) << c.what;
@@ -401,7 +416,7 @@ TEST_F(ProfileForm, SaveSendsTheGenderAndHandTheSwitchesShow) {
     // A tap on a switch sends what it then shows.
     tap(form->femaleBtn);
     tap(form->rightBtn);
-    form->commpletedAction(*form->completedButton);
+    save(*form);
     env.advance(1);
     sent = app.accountServer().requestsFor("personal_info");
     EXPECT_EQ(sent.back().field("gender"), L("user_gender_female")) << c.what;
@@ -412,7 +427,7 @@ TEST_F(ProfileForm, SaveSendsTheGenderAndHandTheSwitchesShow) {
 
 TEST_F(ProfileForm, TheReferenceGoesToABoundWearableAndIsKeptOnlyThen) {
   auto form = formWith(base::Value::object());
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   EXPECT_FALSE(defaults().has(SettingsKey::CalibrationDict));
   EXPECT_FALSE(defaults().has(SettingsKey::Calibration));
@@ -432,7 +447,7 @@ TEST_F(ProfileForm, TheReferenceGoesToABoundWearableAndIsKeptOnlyThen) {
       ASSERT_TRUE(pick(*form, form->diaminButton, c.dia));
     }
     size_t before = app.wearable().received().size();
-    form->commpletedAction(*form->completedButton);
+    save(*form);
     env.advance(1);
     auto frame = QDBaseView::CalibrationData({{"Systolic", c.sentSys}, {"Diastolic", c.sentDia}});
     EXPECT_EQ(defaults().bytesForKey(SettingsKey::CalibrationDict), frame);
@@ -474,7 +489,7 @@ TEST_F(ProfileForm, OutcomesOfTheSave) {
     form->dismissBlock = [&blocks] { ++blocks; };
     form->userNameTF->setText("After");
     app.clearPosted();
-    form->commpletedAction(*form->completedButton);
+    save(*form);
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Waiting) << c.what;
     env.advance(1);
     bool ok = c.posted != nullptr;
@@ -500,10 +515,10 @@ TEST_F(ProfileForm, ASecondTapWhileTheSaveIsUnderWaySendsNothing) {
   app.httpClient().setLatency(base::seconds(5));
   auto frame = QDBaseView::CalibrationData({{"Systolic", 120}, {"Diastolic", 80}});
   size_t before = app.wearable().received().size();
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
-  form->commpletedAction(*form->completedButton);
-  form->commpletedAction(*form->completedButton);
+  save(*form);
+  save(*form);
   env.advance(1);
   EXPECT_TRUE(form->isSaving());
   EXPECT_EQ(framesSince(before, frame), 1u);
@@ -511,7 +526,7 @@ TEST_F(ProfileForm, ASecondTapWhileTheSaveIsUnderWaySendsNothing) {
   EXPECT_FALSE(form->isSaving());
   EXPECT_EQ(app.accountServer().requestsFor("personal_info").size(), 1u);
   // Once the reply is in, a tap saves again.
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(6);
   EXPECT_EQ(app.accountServer().requestsFor("personal_info").size(), 2u);
 }
@@ -520,10 +535,10 @@ TEST_F(ProfileForm, SaveGoesToTheFixedAccountPageWhateverTheEnvironment) {
   defaults().setString(SettingsKey::URL,
                        testing_support::AppHarness::kAppBase);  // production
   auto form = formWith(base::Value::object());
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   defaults().setString(SettingsKey::URL, AppConfig::shared()->environmentBaseURL("STAGING"));
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   auto sent = app.accountServer().requestsFor("personal_info");
   ASSERT_EQ(sent.size(), 2u);
@@ -545,6 +560,102 @@ TEST_F(ProfileForm, VerifyInputNamesTheFirstEmptyFieldThenChecksTheAddress) {
   EXPECT_TRUE(form->verifyInput());
 }
 
+// The save runs the form's check: an empty field, an address that is none, a weight or height
+// no person has, or a birth date that is not one from 1900 to today is refused with its message
+// and nothing is sent or written to the wearable.
+TEST_F(ProfileForm, ASaveOfWhatNoPersonWeighsOrWasBornOnIsRefusedWithItsMessage) {
+  bind();
+  struct Case {
+    const char* what;
+    std::shared_ptr<ui::TextField> UserInfoView::*field;
+    const char* text;
+    const char* message;
+    bool pounds = false;  // the weight and height in pounds and inches
+  };
+  const std::string fill = L("not_null") + " ";
+  const Case cases[] = {
+      {"a weight that is no number", &UserInfoView::weightNumber, "-5000abc",
+       "error_show_weightInfo"},
+      {"a weight below 0", &UserInfoView::weightNumber, "-5000", "error_show_weightInfo"},
+      {"a weight of 0", &UserInfoView::weightNumber, "0", "error_show_weightInfo"},
+      {"a weight past 700 kg", &UserInfoView::weightNumber, "700.5", "error_show_weightInfo"},
+      {"a weight past 1543 lb", &UserInfoView::weightNumber, "1544", "error_show_weightInfo", true},
+      {"a height that is no number", &UserInfoView::heightNumber, "1,70", "error_show_heightInfo"},
+      {"a height past 300 cm", &UserInfoView::heightNumber, "301", "error_show_heightInfo"},
+      {"a height past 118 in", &UserInfoView::heightNumber, "119", "error_show_heightInfo", true},
+      {"a birth date in 2030", &UserInfoView::brithdayTF, "2030-01-01", "error_show_birthInfo"},
+      {"a birth date tomorrow", &UserInfoView::brithdayTF, "2026-12-18", "error_show_birthInfo"},
+      {"a birth date before 1900", &UserInfoView::brithdayTF, "1899-12-31", "error_show_birthInfo"},
+      {"a day no month has", &UserInfoView::brithdayTF, "1990-02-30", "error_show_birthInfo"},
+      {"a birth date that is no date", &UserInfoView::brithdayTF, "yesterday",
+       "error_show_birthInfo"},
+      {"no surname", &UserInfoView::surNameTF, " ", nullptr},
+      {"no address", &UserInfoView::emailTF, "ada", "error_show_emailInfo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto form = formWith({{"um_weight", L(c.pounds ? "info_lb" : "info_kg")},
+                          {"um_height", L(c.pounds ? "info_ft" : "info_cm")}});
+    complete(*form);
+    (*form.*c.field)->setText(c.text);
+    app.accountServer().clearLog();
+    size_t before = app.wearable().received().size();
+    form->commpletedAction(*form->completedButton);
+    env.advance(1);
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);
+    EXPECT_EQ(ui::ProgressHUD::status(), c.message ? L(c.message) : fill + L("error_surname"));
+    EXPECT_TRUE(app.accountServer().requestsFor("personal_info").empty());
+    EXPECT_EQ(app.wearable().received().size(), before);
+    EXPECT_FALSE(form->isSaving());
+  }
+  // The edges a person can have are saved: today's birth date, 700 kg, 300 cm, a decimal.
+  auto form = formWith(base::Value::object());
+  complete(*form);
+  for (const auto& [field, text] : {std::pair{&UserInfoView::brithdayTF, "2026-12-17"},
+                                    {&UserInfoView::brithdayTF, "1900-01-01"},
+                                    {&UserInfoView::weightNumber, "700"},
+                                    {&UserInfoView::weightNumber, "70.5"},
+                                    {&UserInfoView::heightNumber, "300"}}) {
+    SCOPED_TRACE(text);
+    (*form.*field)->setText(text);
+    EXPECT_TRUE(form->verifyInput());
+  }
+}
+
+// A new account (the server's nulls) opens in kilograms and centimetres with no gender or hand
+// chosen: what the person types is saved in the units shown, and nothing they did not choose.
+TEST_F(ProfileForm, ANewAccountOpensInMetricUnitsAndSavesOnlyWhatThePersonChose) {
+  for (bool fromServer : {true, false}) {
+    SCOPED_TRACE(fromServer ? "loaded from the server" : "stored with empty units");
+    std::shared_ptr<UserInfoView> form;
+    if (fromServer) {
+      defaults().removeObjectForKey(SettingsKey::PersonInfomation);
+      form = UserInfoView::initWithFrame({0, 0, 375, 750});
+      env.advance(1);
+    } else {
+      form = formWith({{"um_weight", ""}, {"um_height", ""}, {"gender", ""}, {"hand", ""}});
+    }
+    EXPECT_TRUE(form->kgBtn->isSelected());
+    EXPECT_FALSE(form->lbBtn->isSelected());
+    EXPECT_TRUE(form->cmBtn->isSelected());
+    EXPECT_FALSE(form->ftBtn->isSelected());
+    EXPECT_EQ(form->weightLabel->text(), L("info_kg"));
+    EXPECT_EQ(form->heightLabel->text(), L("info_cm"));
+    for (const auto& b : {form->maleBtn, form->femaleBtn, form->leftBtn, form->rightBtn})
+      EXPECT_FALSE(b->isSelected());
+    form->weightNumber->setText("70");
+    form->heightNumber->setText("170");
+    save(*form);
+    env.advance(1);
+    auto sent = app.accountServer().requestsFor("personal_info");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().field("weight") + " " + sent.back().field("um_weight"), "70 KG");
+    EXPECT_EQ(sent.back().field("height") + " " + sent.back().field("um_height"), "170 CM");
+    EXPECT_EQ(sent.back().field("gender"), "");
+    EXPECT_EQ(sent.back().field("hand"), "");
+  }
+}
+
 // A save the server took that the phone could not store (a full disk) says so; the phone
 // keeps the edit and stores it when it can (here at exit), so a restart shows it.
 TEST_F(ProfileForm, AnEditThePhoneCouldNotStoreSaysSoAndIsStoredLater) {
@@ -553,7 +664,7 @@ TEST_F(ProfileForm, AnEditThePhoneCouldNotStoreSaysSoAndIsStoredLater) {
   form->flg = UserInfoView::kFromMenu;
   form->userNameTF->setText("After");
   store::setDiskFullForTesting(true);
-  form->commpletedAction(*form->completedButton);
+  save(*form);
   env.advance(1);
   store::setDiskFullForTesting(false);
   EXPECT_EQ(ui::ProgressHUD::kind(), ui::HUDKind::Error);

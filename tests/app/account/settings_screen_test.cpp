@@ -86,6 +86,11 @@ TEST_F(SettingsScreen, LogOutErasesTheAccountAndKeepsTheServerWearableAndCounter
   std::map<std::string, base::Value> before;
   for (const char* key : SettingsKey::keptAtLogOut)
     if (defaults.has(key)) before[key] = defaults.objectForKey(key);
+  const std::string user = defaults.stringForKey(SettingsKey::UserIDZuvo);
+  const auto loggedOutAt = static_cast<int64_t>(base::toSeconds(env.clock().now()));
+  // Who was logged in until now is added to what the phone keeps of earlier accounts.
+  before[SettingsKey::LoggedOutSessions] = base::Value::array(
+      {{{"UserIDZuvo", user}, {"LoginTime", 1765000000}, {"LogoutTime", loggedOutAt}}});
 
   confirm("set_exit");
   EXPECT_TRUE(onRegistration());

@@ -105,7 +105,7 @@ TEST_F(HelpPage, HeartRatePageShowsTheCallersValues) {
   help->bpm_str = "80 BPM";
   home->presentViewController(help, false);
   env.advance(1);
-  for (const char* t : {"120", "50", "80 BPM", "110"}) EXPECT_TRUE(driver.screenContains(t)) << t;
+  for (const char* t : {"120", "50", "80 BPM", "150"}) EXPECT_TRUE(driver.screenContains(t)) << t;
   EXPECT_TRUE(driver.screenContains(L("set_MAXIMUM")));
   EXPECT_TRUE(driver.screenContains(L("groud_too_fast")));
 }

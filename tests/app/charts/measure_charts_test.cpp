@@ -3,9 +3,11 @@
 // what a touch shows, on tables of replies (empty, one point, flat, extremes, a month).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/charts/BP_1_View.h"
@@ -128,6 +130,9 @@ TEST_F(Charts, AnEmptyStepChartHasAZeroScaleAndNoBars) {
     auto v = chart<STEP_View>(30, rows);
     EXPECT_EQ(v->maxStep, 0);
     EXPECT_EQ(v->y_array, std::vector<std::string>(6, "0"));
+    // One "0" on the baseline, not a scale of six zeros.
+    const auto texts = labelTexts(*v);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
     // Only the 30 ticks: no bar, and nothing divided by the zero top.
     for (const auto& l : linesIn(*v, ui::Color::fromHex("37a962"), 5))
       EXPECT_DOUBLE_EQ(l.a.y, H - 29);
@@ -173,7 +178,8 @@ TEST_F(Charts, BreathBarsUseTheFixedScaleAndTheWeekMovesTheAxis) {
   auto rate25 = chart<BR_View>(24, base::Value::array({dayRow("avgBr", 25, 5)}));
   rate25->touchesBegan({rate25->slotCenter(5), 0});
   EXPECT_EQ(rate25->label->text(), "25");
-  EXPECT_DOUBLE_EQ(rate25->label->y(), 75);
+  // On the bars' scale: the label's bottom 5 points above the top of the bar.
+  EXPECT_DOUBLE_EQ(rate25->label->y(), (H - 30) - 25 * (H - 45) / 75 - 15);
 }
 
 TEST_F(Charts, ABreathChartWithoutDataDrawsNoBarsAndTouchesShowNothing) {
@@ -204,7 +210,7 @@ TEST_F(Charts, BloodPressurePairsPutTheHigherValueInRed) {
   v->touchesBegan({v->slotCenter(7), 0});
   EXPECT_EQ(v->red_label->text(), "90");
   EXPECT_EQ(v->blue_label->text(), "90");
-  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 40) - 15, 1e-5);  // single precision
+  EXPECT_NEAR(v->red_label->y(), (H - 30) - 0.45 * (H - 45) - 15, 1e-5);  // single precision
 }
 
 // A reading is drawn at the height its scale gives it: each scale figure's label is centred on
@@ -296,6 +302,27 @@ TEST_F(Charts, TheZonePlotPlacesAReadingOnItsPiecewiseScales) {
   EXPECT_EQ(widths, (std::vector<double>{170, 141, 113, 56}));
   EXPECT_EQ(labelTexts(*v),
             (std::vector<std::string>{"300", "140", "120", "90", "0", "60", "80", "90", "300"}));
+}
+
+// The white dot of the reading: drawn for a reading, none for no reading (0/0).
+TEST_F(Charts, TheZonePlotHasNoDotWithoutAReading) {
+  auto v = std::make_shared<LocationView>(ui::Rect{0, 0, 200, 150});
+  auto whiteFills = [&] {
+    draw::RecordingCanvas rec({200, 150});
+    v->render(rec.canvas());
+    size_t n = 0;
+    for (const auto& r : rec.records())
+      n += r.kind == draw::PaintRecord::Kind::Fill && r.color == ui::Color::white();
+    return n;
+  };
+  for (const auto& [sbp, dbp, dots] : {std::tuple{0.0, 0.0, size_t{0}},
+                                       {128.0, 85.0, size_t{1}},
+                                       {0.0, 85.0, size_t{1}},
+                                       {-1.0, -1.0, size_t{0}}}) {
+    v->setSBP(sbp);
+    v->setDBP(dbp);
+    EXPECT_EQ(whiteFills(), dots) << sbp << "/" << dbp;
+  }
 }
 
 // ---- mood and fatigue ----

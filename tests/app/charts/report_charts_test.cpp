@@ -172,11 +172,13 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   EXPECT_EQ(labelTexts(*v),
             (std::vector<std::string>{"0", "12", "23", "200", "150", "100", "50", "0"}));
   double s = (ui::Screen::width() - 20) / 24;
-  // Touching the dot of 100 (half the plot's height) puts the label's top at 100 - 15.
+  // Touching the dot of 100 (half way from the baseline to the 200 line, 15 below the top)
+  // puts the label's bottom 5 points above the dot.
   v->touchesBegan({15 + 8 * s + s / 2, 50});
   ASSERT_TRUE(v->label);
   EXPECT_EQ(v->label->text(), "100");
-  EXPECT_DOUBLE_EQ(v->label->y(), 85);
+  EXPECT_DOUBLE_EQ(v->yOf(100), (200 + 15) / 2.0);
+  EXPECT_DOUBLE_EQ(v->label->y(), v->yOf(100) - 15);
   // A second touch on another bucket replaces the label.
   v->touchesBegan({15 + 9 * s + s / 2, 50});
   EXPECT_EQ(v->label->text(), "200");
@@ -189,9 +191,10 @@ TEST_F(ChartContract, HeartRateChartScaleLabelsAndTouches) {
   v->touchesBegan({14, 50});
   v->touchesBegan({ui::Screen::width() - 4, 50});
   EXPECT_EQ(v->label, before);
-  // A rate of 200 in a 201-point chart touches the top edge.
+  // A rate of 200 lies 15 points below the top, whatever the chart's height, so its scale
+  // label is centred on it and its touch label stands above it, both inside the chart.
   auto tall = heartChart(201, 24, reply);
-  EXPECT_DOUBLE_EQ(tall->yOf(200), 0);
+  EXPECT_DOUBLE_EQ(tall->yOf(200), 15);
 }
 
 // The centre height of the white dot drawn around x, read from what the chart painted.

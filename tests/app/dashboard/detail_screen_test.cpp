@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/charts/HelpVC.h"
 #include "app/core/DeviceNotificationNames.h"
@@ -180,21 +182,23 @@ struct StepsCase {
 };
 
 TEST(StepsFigures, DistanceAndCaloriesOfAStepCount) {
-  // About 0.041 kcal a step: the calories are kilocalories at every size, never divided again.
+  // About 0.041 kcal a step, rounded as the metres are: kilocalories at every size.
   const StepsCase cases[] = {
       {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
       {"5000", "3.8", "step_km", "2.4", "step_miles", "205", "kcal_str"},
       {"30000", "22.9", "step_km", "14.2", "step_miles", "1230", "kcal_str"},
       {"0", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
       {"718", "547", "step_m", "1795", "step_ft", "29", "kcal_str"},
-      {"999", "761", "step_m", "2497", "step_ft", "40", "kcal_str"},
-      {"1313", "1.0", "step_km", "0.6", "step_miles", "53", "kcal_str"},
-      {"24380", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
+      {"999", "761", "step_m", "2497", "step_ft", "41", "kcal_str"},
+      {"1312", "1.0", "step_km", "0.6", "step_miles", "54", "kcal_str"},
+      {"1313", "1.0", "step_km", "0.6", "step_miles", "54", "kcal_str"},
+      {"24368", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
       {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
+      {"140677", "107.2", "step_km", "66.6", "step_miles", "5770", "kcal_str"},
       {"--", "--", "step_m", "--", "step_ft", "--", "kcal_str"},
       {"abc", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
       {"99999999999999999999999999999999999999999999999", "1000000000000000000000000000000000000.0",
-       "step_km", "", "step_miles", "9223372036854775807", "kcal_str"},
+       "step_km", "", "step_miles", "9200000000000000000", "kcal_str"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);
@@ -318,6 +322,68 @@ TEST_F(DetailScreen, AFollowedPersonsSleepTileShowsItsOwnData) {
   env.advance(1);
   auto empty = open(record("Sleep", "", HomeDetailVC::kEmptyRecordDate), false, 1);
   EXPECT_EQ(std::dynamic_pointer_cast<SleepView>(empty->gauge)->value, "00:00:00");
+}
+
+// A followed person's night without some of its figures: what the record lacks shows "--"
+// and is not rated; what it has shows as it is.
+TEST_F(DetailScreen, AFollowedPersonsMissingFiguresAreNeitherShownNorRated) {
+  const std::string none = "-- " + L("time_hour") + " -- " + L("time_min");
+  struct Case {
+    const char* name;
+    const char *deep, *light, *wake;
+    std::vector<std::string> rows;  // duration, deep, light, wake-ups
+    std::string gaugeValue;
+    std::optional<int64_t> gaugeDeep;
+  } cases[] = {
+      {"nothing but the length",
+       "",
+       "",
+       "",
+       {"07 " + L("time_hour") + " 41 " + L("time_min"), none, none, "-- " + L("sleep_times")},
+       "07:41",
+       std::nullopt},
+      {"no wake-ups",
+       "2:05",
+       "5:36",
+       "",
+       {"07 " + L("time_hour") + " 41 " + L("time_min"),
+        "02 " + L("time_hour") + " 05 " + L("time_min"),
+        "05 " + L("time_hour") + " 36 " + L("time_min"), "-- " + L("sleep_times")},
+       "07:41",
+       125},
+      {"no light sleep",
+       "2:05",
+       "",
+       "3",
+       {"07 " + L("time_hour") + " 41 " + L("time_min"),
+        "02 " + L("time_hour") + " 05 " + L("time_min"), none, "3 " + L("sleep_times")},
+       "07:41",
+       125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = record("Sleep", "07:41:00", "2016-03-05 07:00:00");
+    m->deepSleepTime = c.deep;
+    m->lightSleepTime = c.light;
+    m->wakeupTimes = c.wake;
+    auto d = open(m, false, 1);
+    ASSERT_EQ(d->sleepValueLabels.size(), 4u);
+    for (size_t r = 0; r < 4; ++r) EXPECT_EQ(d->sleepValueLabels[r]->text(), c.rows[r]) << r;
+    auto gauge = std::dynamic_pointer_cast<SleepView>(d->gauge);
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge->value, c.gaugeValue);
+    EXPECT_EQ(gauge->deepTime, c.gaugeDeep);
+    // No deep sleep, no verdict on it: none of its column's words is highlighted.
+    if (!c.gaugeDeep)
+      for (const char* key :
+           {"sleep_excellent", "sleep_good", "sleep_sufficient", "sleep_not_sufficent"}) {
+        auto word = std::dynamic_pointer_cast<ui::Label>(driver.findByText(L(key)));
+        ASSERT_TRUE(word) << key;
+        EXPECT_EQ(word->textColor(), SleepView::darkGrey()) << key;
+      }
+    d->left();
+    env.advance(1);
+  }
 }
 
 // ---- bars, help and leaving ----

@@ -168,7 +168,12 @@ TEST_F(FollowingStrip, RowShowsThePersonsFirstThreeDaysNewestFirst) {
   EXPECT_EQ(home->DataSourceArray[0][0]->measuredate, "2026-12-16 21:00:00");
   EXPECT_EQ(home->DataSourceArray[1][0]->measureData, "4000");
   EXPECT_EQ(home->DataSourceArray[2][0]->measuretype, "Sleep");
-  EXPECT_EQ(home->DataSourceArray[2][0]->deepSleepTime, "(null)");
+  // The night came without its deep sleep: no figure is made up (not "(null)", not 0), and
+  // the tile rates nothing, nor sums the viewer's own records in its place.
+  EXPECT_EQ(home->DataSourceArray[2][0]->deepSleepTime, "");
+  env.advance(1);
+  EXPECT_EQ(home->myTimelineView->sleep->text(), "--");
+  EXPECT_EQ(home->myTimelineView->sleep_detail->text(), "7:30 " + L("mytimeline_sleepDetail"));
 
   // A stored measurement's reload only redraws the followed timeline.
   base::NotificationCenter::defaultCenter().post("reload");

@@ -5,6 +5,7 @@
 #include "app/core/DeviceNotificationNames.h"
 #include "app/core/NetworkService.h"
 #include "app/core/SettingsKeys.h"
+#include "app/core/SleepTotals.h"
 #include "app/dashboard/MyTimelineView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
@@ -45,9 +46,9 @@ TEST_P(Distance, MetricAndImperialTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, Distance,
                          testing::Values(
-                             // Under a metre shows 0 metres, not an empty number.
-                             DistanceCase{"1", "0", "step_m", "2", "step_ft"},
-                             DistanceCase{"1312", "999", "step_m", "3280", "step_ft"},
+                             // 0.762 m is 1 m (3 ft); 999.744 m is 1000 m, 1.0 km.
+                             DistanceCase{"1", "1", "step_m", "3", "step_ft"},
+                             DistanceCase{"1312", "1.0", "step_km", "0.6", "step_miles"},
                              DistanceCase{"1313", "1.0", "step_km", "0.6", "step_miles"},
                              DistanceCase{"13123", "10.0", "step_km", "6.2", "step_miles"},
                              DistanceCase{"0", "0", "step_m", "0", "step_ft"},
@@ -91,6 +92,59 @@ TEST(SleepWord, OwnNightIsChainedFromTheDetailFile) {
       rec("SLEEP DEEP", "2016-05-08 23:00:00", "3:00"),  // another night
   };
   EXPECT_EQ(MyTimelineView::deepSleepMinutes(*sleep, details), 90 + 45);
+}
+
+// A night's totals count the time its records cover once: records repeated, contained in one
+// another or overlapping (a night from the wearable over a downloaded one) never make a night
+// longer than from its first record's start to its last record's end.
+TEST(SleepTotalsOfANight, TimeTwoRecordsCoverCountsOnce) {
+  testing_support::TestEnv env;
+  const struct {
+    const char* name;
+    EachModelList night;
+    int64_t deep, light, wakeups;
+  } cases[] = {
+      {"back to back",
+       {rec("SLEEP LIGHT", "2016-05-06 23:00:00", "60"),
+        rec("SLEEP DEEP", "2016-05-07 00:00:00", "1:30"),
+        rec("TURN OVER", "2016-05-07 00:40:00", "")},
+       90,
+       60,
+       1},
+      {"the same record twice",
+       {rec("SLEEP DEEP", "2016-05-07 00:00:00", "90"),
+        rec("SLEEP DEEP", "2016-05-07 00:00:00", "90"), rec("TURN OVER", "2016-05-07 00:40:00", ""),
+        rec("TURN OVER", "2016-05-07 00:40:00", "")},
+       90,
+       0,
+       1},
+      {"one inside another: the earlier one holds the time",
+       {rec("SLEEP LIGHT", "2016-05-07 00:00:00", "120"),
+        rec("SLEEP DEEP", "2016-05-07 00:30:00", "30")},
+       0,
+       120,
+       0},
+      {"overlapping: only the later part of the second counts",
+       {rec("SLEEP DEEP", "2016-05-07 01:00:00", "60"),
+        rec("SLEEP LIGHT", "2016-05-07 00:00:00", "90")},
+       30,
+       90,
+       0},
+      {"in any order",
+       {rec("SLEEP LIGHT", "2016-05-07 03:00:00", "60"),
+        rec("SLEEP LIGHT", "2016-05-07 01:00:00", "60")},
+       0,
+       120,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SleepTotals t = SleepTotals::of(c.night);
+    EXPECT_EQ(t.deep, c.deep);
+    EXPECT_EQ(t.light, c.light);
+    EXPECT_EQ(t.wakeups, c.wakeups);
+    EXPECT_EQ(t.total(), c.deep + c.light);
+  }
 }
 
 TEST(TileTime, DayMonthAndHoursMinutes) {

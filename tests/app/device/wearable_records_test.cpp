@@ -113,6 +113,51 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"pressure_diastolic_high", 8, {150, 95}, "Blood Pressure", "150/95", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value the wearable cannot measure is logged and dropped at the door: not stored, not
+// queued for upload, not alerted; the edges of each range are readings.
+TEST_F(RecordsTest, ValuesTheWearableCannotMeasureAreLoggedAndDropped) {
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    Bytes value;
+    const char* kept;  // the stored text, or nothing
+  } cases[] = {
+      {"heart rate 999", 2, {0xE7, 0x03}, nullptr},
+      {"heart rate 0", 2, {0}, nullptr},
+      {"heart rate 255", 2, {0xFF}, "255"},
+      {"breathing rate 0", 7, {0}, nullptr},
+      {"breathing rate 1", 7, {1}, "1"},
+      {"steps past 2^31, never wrapped", 1, {0x00, 0x28, 0x6B, 0xEE}, nullptr},
+      {"steps ten million and one", 1, {0x81, 0x96, 0x98, 0x00}, nullptr},
+      {"steps ten million", 1, {0x80, 0x96, 0x98, 0x00}, "10000000"},
+      {"no steps yet", 1, {0}, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = queued().size();
+    receive(0x3E, timedPayload(c.kind, c.value));
+    auto tool = h.tool();
+    auto records = queued();
+    if (c.kept) {
+      ASSERT_EQ(records.size(), before + 1);
+      EXPECT_EQ(records.back().value("value", ""), c.kept);
+    } else {
+      EXPECT_EQ(records.size(), before);
+      EXPECT_TRUE(tool->autoMeasurementAlermArray.empty());
+      EXPECT_TRUE(tool->canReceiveAutoData);
+      EXPECT_TRUE(env.logContains("is no reading it can measure; dropped"));
+    }
+    env.advance(61);  // any guardian window closes
+    tool->autoMeasurementAlermArray.clear();
+  }
+  EXPECT_TRUE(h.tool()->autoArray_hr.empty());
+  for (const auto& r : NetworkService::shareServeUtil()->HomeData) {
+    EXPECT_NE(r->measureData, "999");
+    EXPECT_NE(r->measureData, "-294967296");
+    EXPECT_NE(r->measureData, "4000000000");
+  }
+}
+
 // Kinds without a record store nothing and open no guardian window; each adds an empty record
 // to the list of timed results and announces the reload.
 TEST_F(RecordsTest, UnknownKindsStoreNothingButAddAnEmptyRecordAndAnnounceIt) {
@@ -180,10 +225,10 @@ TEST(SleepNights, GapsOfMoreThanTenHoursSplitNightsAndSummariesAddMinutes) {
   testing_support::TestEnv env;
   EachModelList records = {
       sleepRecord("2026-01-05 00:00:00", "SLEEP LIGHT", "200"),
-      sleepRecord("2026-01-05 00:03:20", "TURN OVER", ""),
-      sleepRecord("2026-01-05 00:03:20", "SLEEP DEEP", "237"),
+      sleepRecord("2026-01-05 03:20:00", "TURN OVER", ""),
+      sleepRecord("2026-01-05 03:20:00", "SLEEP DEEP", "237"),
       // Eleven hours later: the next night.
-      sleepRecord("2026-01-05 11:07:17", "SLEEP LIGHT", "30"),
+      sleepRecord("2026-01-05 18:20:00", "SLEEP LIGHT", "30"),
   };
   auto nights = ZuvoBLETool::SleepDataGrouping(records);
   ASSERT_EQ(nights.size(), 2u);
@@ -192,8 +237,14 @@ TEST(SleepNights, GapsOfMoreThanTenHoursSplitNightsAndSummariesAddMinutes) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->measuretype, "Sleep");
   EXPECT_EQ(first->measureData, "07:17:00");  // 437
-  EXPECT_EQ(first->measuredate, "2026-01-05 00:03:20");
+  EXPECT_EQ(first->measuredate, "2026-01-05 03:20:00");
   EXPECT_EQ(ZuvoBLETool::sleepSummary(nights[1])->measureData, "00:30:00");
+  // Records over time already held (the night delivered twice, a deep period inside a light
+  // one) do not make the night longer than from its first start to its last end.
+  EachModelList twice = nights[0];
+  twice.insert(twice.end(), nights[0].begin(), nights[0].end());
+  twice.push_back(sleepRecord("2026-01-05 01:00:00", "SLEEP DEEP", "60"));
+  EXPECT_EQ(ZuvoBLETool::sleepSummary(twice)->measureData, "07:17:00");
 
   EXPECT_FALSE(ZuvoBLETool::sleepSummary({sleepRecord("2026-01-05 00:00:00", "TURN OVER", "")}));
   EXPECT_TRUE(ZuvoBLETool::SleepDataGrouping({}).empty());

@@ -70,6 +70,7 @@ TEST_F(RatingTest, AnswersWithTheButtonAndTheStarsThenLeaves) {
       {{2}, "StartsNOTNOW", 1, 3, {true, true, true, false, false}},
       {{4, 1}, "StartsRATENOW", 0, 2, {true, true, false, false, false}},
       {{3, 3}, "StartsRATENOW", 0, 4, {true, true, true, true, false}},
+      {{0}, "StartsRATENOW", 0, 1, {true, false, false, false, false}},
   };
   for (const auto& c : cases) {
     owner->answers.clear();
@@ -79,7 +80,9 @@ TEST_F(RatingTest, AnswersWithTheButtonAndTheStarsThenLeaves) {
     for (int t : c.stars) ASSERT_TRUE(driver.tap(v->buttonArray[t]));
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(v->buttonArray[i]->isSelected(), c.yellow[i]) << i;
     if (!c.stars.empty()) {
-      EXPECT_EQ(v->startsCountLabel->text(), std::to_string(c.starts) + " " + L("StartsCount"));
+      // One star reads in the singular.
+      EXPECT_EQ(v->startsCountLabel->text(),
+                std::to_string(c.starts) + (c.starts == 1 ? " star" : " stars"));
     }
     ASSERT_TRUE(driver.tap(L(c.button)));
     ASSERT_EQ(owner->answers.size(), 1u);

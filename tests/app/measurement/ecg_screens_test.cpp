@@ -526,11 +526,12 @@ TEST_F(CombinedTest, OutcomeFollowsTheRecordsNotThePlaceholderTexts) {
 }
 
 TEST_F(CombinedTest, ALateVerdictCountsForDoneButNotForTheOutcome) {
-  // Zero values are results like any other.
+  // A heart rate of 0 is no reading and is dropped; a pressure of 0/0 is kept as it came.
   wearable().setNoResult(true);
   auto vc = open<ComprehensiveMeasurementVC>();
   env.advance(100);
   send(0x32, {0x00, 0x00, 0x00, 0x00});
+  send(0x32, {0x48, 0x00, 0x00, 0x00});
   send(0x41, {0x00, 0x00});
   env.advance(26);
   EXPECT_EQ(vc->countDownLbl->text(), L("Measurement_Fail"));  // no ECG verdict
@@ -542,9 +543,10 @@ TEST_F(CombinedTest, ALateVerdictCountsForDoneButNotForTheOutcome) {
   rate(*vc, vc->ShowView, 5, true);
   auto records = uploaded();
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].value("value", ""), "0");
+  EXPECT_EQ(records[0].value("value", ""), "72");
   EXPECT_EQ(records[1].value("value", ""), "0/0");
   EXPECT_EQ(records[2].value("value", ""), "Normal");
+  EXPECT_TRUE(env.logContains("Heart Rate 0 is no reading it can measure; dropped"));
 }
 
 TEST_F(CombinedTest, RepeatWithoutNewResultsFails) {

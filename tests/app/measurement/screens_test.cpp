@@ -170,9 +170,9 @@ std::vector<Road> roads() {
        [](sim::SimulatedWearable& w) { w.setNextHeartRate(72); },
        {{"Heart Rate", "72"}},
        {"72"},
-       {{0x32, {0x00, 0x01, 0x00, 0x00}}},
-       {"256"},
-       "256",
+       {{0x32, {0xB4, 0x00, 0x00, 0x00}}},
+       {"180"},
+       "180",
        true},
       {"BreathingRate",
        [](ScreenTest& t) { return t.open<BRVC>(); },
@@ -377,6 +377,14 @@ TEST_F(ScreenTest, ResultPacketsAreReadAsTheirScreensSayAndShortOnesDropped) {
   send(0x32, {0x48});
   EXPECT_EQ(hr->dataStr, "72");
   EXPECT_TRUE(env.logContains("heart rate: result packet too short, dropped"));
+  // A rate the wearable cannot measure is no result: logged and dropped.
+  for (Bytes rate :
+       {Bytes{0xE7, 0x03, 0x00, 0x00}, Bytes{0x00, 0x00, 0x00, 0x80}, Bytes{0, 0, 0, 0}}) {
+    send(0x32, rate);
+    EXPECT_EQ(hr->dataStr, "72");
+    EXPECT_EQ(hr->emodel->measureData, "72");
+  }
+  EXPECT_TRUE(env.logContains("Heart Rate 999 is no reading it can measure; dropped"));
   hr->dismissViewController(false);
   env.advance(1);
 
@@ -384,7 +392,9 @@ TEST_F(ScreenTest, ResultPacketsAreReadAsTheirScreensSayAndShortOnesDropped) {
   send(0x3D, {0x12});
   EXPECT_EQ(br->emodel->measureData, "18");
   send(0x3D, {0x00});
-  EXPECT_EQ(br->dataStr, "0");  // 0 is a result
+  EXPECT_EQ(br->dataStr, "18");  // 0 is no breathing rate: dropped
+  EXPECT_EQ(br->emodel->measureData, "18");
+  EXPECT_TRUE(env.logContains("Breath Rate 0 is no reading it can measure; dropped"));
   br->dismissViewController(false);
   env.advance(1);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@ namespace report_tests {
 
 inline std::string L(const char* key) {
   return text::localized(key);
+}
+
+// The whole numbers a text shows, in order: "07 h 05 min" gives 7 and 5.
+inline std::vector<long long> numbersIn(const std::string& text) {
+  std::vector<long long> out;
+  for (size_t i = 0; i < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    long long v = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+      v = v * 10 + (text[i++] - '0');
+    out.push_back(v);
+  }
+  return out;
 }
 
 // A record of the user as the server stores it.

@@ -18,6 +18,7 @@
 #include "app/reports/MyReportVC.h"
 #include "platform/text/DateFormat.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "sim/servers/HomeRecords.h"
 #include "sim/servers/MeasurementUploads.h"
 #include "tests/app/reports/ReportFixture.h"
@@ -26,23 +27,8 @@
 namespace {
 
 using report_tests::L;
+using report_tests::numbersIn;
 using testing_support::AppHarness;
-
-// The whole numbers a text shows, in order: "07 h 05 min" gives 7 and 5.
-std::vector<long long> numbersIn(const std::string& text) {
-  std::vector<long long> out;
-  for (size_t i = 0; i < text.size();) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    long long v = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-      v = v * 10 + (text[i++] - '0');
-    out.push_back(v);
-  }
-  return out;
-}
 
 // The hour of a record's "yyyy-MM-dd HH:mm:ss" date: its bucket on the report's day chart.
 size_t hourOf(const EachModel& r) {
@@ -124,6 +110,13 @@ class FiguresAgree : public report_tests::ReportFixture {
     return report;
   }
 
+  // A label on screen whose whole text is this.
+  bool shownExactly(const std::string& text) {
+    for (const auto& v : app.driver().findAllByText(text))
+      if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l->text() == text) return true;
+    return false;
+  }
+
   std::shared_ptr<MyTimelineView> tiles;
   std::shared_ptr<MyReportVC> report;
   std::shared_ptr<HomeDetailVC> detail;
@@ -179,9 +172,9 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   EXPECT_EQ(numbersIn(stepsDetail->stepsValueLabels[0]->text()), numbersIn(tileSteps));
   EXPECT_EQ(tileSteps, "812");  // the wearable's count of the day, no second counter
   const std::string detailCalories = stepsDetail->stepsValueLabels[3]->text();
-  // 812 steps of 0.762 m (2.5 ft) are 618 whole metres and 2030 ft on every screen.
-  EXPECT_EQ(stepsDetail->stepsValueLabels[1]->text(), "618 " + L("step_m"));
-  EXPECT_EQ(stepsDetail->stepsValueLabels[2]->text(), "2030 " + L("step_ft"));
+  // 812 steps of 0.762 m are 618.7 m: 619 m and 2031 ft on every screen.
+  EXPECT_EQ(stepsDetail->stepsValueLabels[1]->text(), "619 " + L("step_m"));
+  EXPECT_EQ(stepsDetail->stepsValueLabels[2]->text(), "2031 " + L("step_ft"));
   EXPECT_EQ(tileMetric, stepsDetail->stepsValueLabels[1]->text());
   EXPECT_EQ(tileImperial, stepsDetail->stepsValueLabels[2]->text());
 
@@ -192,14 +185,22 @@ TEST_F(FiguresAgree, EveryKindReadsTheSameOnTheTileTheDetailAndTheReportsDay) {
   const size_t bpHour = hourOf(*bp.record);
   ASSERT_LT(bpHour, r->bp_1_view->red_arr.size());
   EXPECT_EQ(r->bp_1_view->red_arr[bpHour] + "/" + r->bp_1_view->blue_arr[bpHour], bp.tile);
+  // The page's big reading is the tile's reading, under that reading's own time, not the mean
+  // of the day.
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), bp.tile);
+  EXPECT_EQ(r->date_label_2->text(), bp.record->measuredate);
 
   r = reportDay(MyReportVC::HR);
   ASSERT_TRUE(r && r->hr_View);
+  // The big heart rate and breathing rate are the day's means under the newest reading's time:
+  // each says it is an average.
+  EXPECT_TRUE(shownExactly("Average")) << app.screen();
   ASSERT_LT(hourOf(*hr.record), r->hr_View->mu_arr.size());
   EXPECT_EQ(r->hr_View->mu_arr[hourOf(*hr.record)], hr.tile);
 
   r = reportDay(MyReportVC::BR);
   ASSERT_TRUE(r && r->br_View);
+  EXPECT_TRUE(shownExactly("per minute on average")) << app.screen();
   ASSERT_LT(hourOf(*br.record), r->br_View->mu_arr.size());
   EXPECT_EQ(r->br_View->mu_arr[hourOf(*br.record)], br.tile);
 

@@ -62,7 +62,8 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
     std::function<int64_t()> chartNumber;
   };
   const Expect pages[] = {
-      {MyReportVC::BP, [&] { return r->SBP_label->text() + "/" + r->DBP_label->text(); }, "128/85",
+      // The newest reading of the period, not the mean of its two.
+      {MyReportVC::BP, [&] { return r->SBP_label->text() + "/" + r->DBP_label->text(); }, "130/86",
        [&] { return r->bp_1_view->number; }},
       {MyReportVC::BR, [&] { return r->PER_label->text(); }, "16",
        [&] { return r->br_View->number; }},
@@ -84,18 +85,25 @@ TEST_F(MeasurePanels, EveryPageShowsTheServersFiguresForEveryPeriod) {
   EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
   EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   select(r, MyReportVC::SLEEP, 1);
-  EXPECT_EQ(r->Duration_label->text(), "07 h 45 min");  // the week's mean night
+  // The card stands under the date of the week's last night and reads that night (7:30), not
+  // the week's mean night (7:45); so does the month's.
+  EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
+  EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   // Thursday's night as its day page reads it: 1:52 deep and 5:38 light.
   EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->deep_arr[4]), 112);
   EXPECT_DOUBLE_EQ(std::stod(r->sleep_View->light_arr[4]), 338);
   select(r, MyReportVC::SLEEP, 2);
   EXPECT_EQ(r->sleep_View->number, 31);
+  EXPECT_EQ(r->Duration_label->text(), "07 h 30 min");
+  EXPECT_EQ(r->date_label_6->text(), "2026-12-17 06:30:00");
   EXPECT_TRUE(app.driver().screenContains(L("Deep_sleep")));
 }
 
 TEST_F(MeasurePanels, BloodPressureShowsAPairAndKeepsItsReadingOtherwise) {
   auto r = open();
   ASSERT_TRUE(r);
+  // No reading yet: no figure.
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "--/--");
   r->draw_BP_Statistical_dataSource(
       {{"statusCode", 0},
        {"measuredata", "128/85"},
@@ -126,9 +134,10 @@ TEST_F(MeasurePanels, BloodPressureShowsAPairAndKeepsItsReadingOtherwise) {
 TEST_F(MeasurePanels, BreathRateShowsOnlyASuccessfulReply) {
   auto r = open();
   ASSERT_TRUE(r);
+  const Value readings =
+      Value::array({{{"avgBr", 16}, {"count", 2}, {"measuredate", "2026-12-17 09"}}});
   r->draw_BR_Statistical_dataSource(
-      {{"statusCode", 1}, {"breath", 16}, {"measuredate", "2026-12-17"}, {"info", Value::array()}},
-      24);
+      {{"statusCode", 1}, {"breath", 16}, {"measuredate", "2026-12-17"}, {"info", readings}}, 24);
   EXPECT_EQ(r->PER_label->text(), "16");
   EXPECT_DOUBLE_EQ(r->br_View->y(), 201);
   for (const Value& reply : {Value{{"statusCode", 0}, {"breath", 30}}, Value(),
@@ -137,11 +146,21 @@ TEST_F(MeasurePanels, BreathRateShowsOnlyASuccessfulReply) {
     EXPECT_EQ(r->PER_label->text(), "16");
     EXPECT_TRUE(r->br_View->dataSource.is_null());
   }
+  // A period without readings has no rate: "--", not the reply's 0, as the heart rate shows.
+  for (const Value& info : {Value::array(), Value()}) {
+    r->draw_BR_Statistical_dataSource(
+        {{"statusCode", 1}, {"breath", 0}, {"measuredate", "2026-12-18"}, {"info", info}}, 24);
+    EXPECT_EQ(r->PER_label->text(), "--");
+    EXPECT_EQ(r->date_label_3->text(), "2026-12-18");
+  }
 }
 
 TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
   auto r = open();
   ASSERT_TRUE(r);
+  // Before any level word: no figure.
+  EXPECT_EQ(r->fatigue_label->text(), "--");
+  EXPECT_EQ(r->mood_label->text(), "--");
   auto fill = [&](Value rows) {
     r->draw_HRV_Statistical_dataSource(
         {{"newfatigue", std::move(rows)}, {"fatigue", Value::array()}, {"mood", Value::array()}},
@@ -161,13 +180,13 @@ TEST_F(MeasurePanels, MoodAndFatigueWordsSetBarsNumbersWordsAndIcons) {
   const Case cases[] = {{"Fatigue", "Normal", 0.25f, "Fatigue_normal", "25"},
                         {"Fatigue", "Tired", 0.5f, "Fatigue_tired", "50"},
                         {"Fatigue", "Very tired", 0.75f, "Fatigue_verytired", "75"},
-                        {"Fatigue", "Very Tired", 0, "tired_label", "0"},
+                        {"Fatigue", "Very Tired", 0, "tired_label", "--"},
                         {"Mood", "Calm", 0.5f, "Mood_Calm", "50"},
                         {"Mood", "Low", 0.25f, "groud_depression", "25"},
                         {"Mood", "\bLow", 0.25f, "groud_depression", "25"},
                         {"Mood", "Depression", 0.25f, "groud_depression", "25"},
                         {"Mood", "Excitement", 0.75f, "Mood_Excitement", "75"},
-                        {"Mood", "calm", 0, "tired_label", "0"}};
+                        {"Mood", "calm", 0, "tired_label", "--"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.word);
     fill(Value::array({row(c.type, c.word)}));
@@ -200,35 +219,43 @@ TEST_F(MeasurePanels, StepsGiveDistanceAndCalories) {
   };
   const std::string m = L("step_m"), ft = L("step_ft"), km = L("step_km"), mi = L("step_miles"),
                     kcal = L("kcal_str");
-  // About 0.041 kcal a step: the calories are kilocalories at every size.
+  // About 0.041 kcal a step: the calories are kilocalories at every size; metres and calories
+  // are rounded, not cut.
   const Case cases[] = {
       {0, "0 " + m, "0 " + ft, "0 " + kcal},
-      {1, "0 " + m, "2 " + ft, "0 " + kcal},
-      // 2.5 ft a step: whole feet without a rounding error of the metres.
+      {1, "1 " + m, "3 " + ft, "0 " + kcal},
       {718, "547 " + m, "1795 " + ft, "29 " + kcal},
       {1000, "762 " + m, "2500 " + ft, "41 " + kcal},
-      {1312, "999 " + m, "3280 " + ft, "53 " + kcal},
-      {1313, "1.0 " + km, "0.6 " + mi, "53 " + kcal},
-      {24380, "18.6 " + km, "11.5 " + mi, "999 " + kcal},
+      {1312, "1.0 " + km, "0.6 " + mi, "54 " + kcal},
+      {1313, "1.0 " + km, "0.6 " + mi, "54 " + kcal},
+      {24368, "18.6 " + km, "11.5 " + mi, "999 " + kcal},
       {"24381", "18.6 " + km, "11.5 " + mi, "1000 " + kcal},
+      {140677, "107.2 " + km, "66.6 " + mi, "5770 " + kcal},
       {"nan", "0 " + m, "0 " + ft, "0 " + kcal},
       {"1e39", "0 " + m, "0 " + ft, "0 " + kcal},
   };
+  const Value day = Value::array({{{"measureData", 1}, {"date", "2026-12-17"}}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps.dump());
     r->draw_STEP_Statistical_dataSource(
-        {{"statusCode", 1}, {"stepsInTotal", c.steps}, {"info", Value::array()}}, 7);
+        {{"statusCode", 1}, {"stepsInTotal", c.steps}, {"info", day}}, 7);
     EXPECT_EQ(r->distance_steps1->text(), c.line1);
     EXPECT_EQ(r->distance_steps2->text(), c.line2);
     EXPECT_EQ(r->calories_calories->text(), c.calories);
   }
   // A total beyond every whole-number type: the calories stop at the largest whole number.
-  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", 1e30}}, 7);
+  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", 1e30}, {"info", day}},
+                                      7);
   EXPECT_EQ(r->calories_calories->text(), "9200000000000000000 " + kcal);
-  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"info", Value::array()}}, 7);
+  r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"info", day}}, 7);
   EXPECT_EQ(r->step_label->text(), " " + L("step_str"));
   EXPECT_EQ(r->calories_calories->text(), "0 " + kcal);
-  for (const Value& reply : {Value(), Value{{"statusCode", 0}, {"stepsInTotal", 5}}}) {
+  // No reply, a failed one, or a period without step records (an account with no data, whose
+  // reply says 0): no figures.
+  for (const Value& reply :
+       {Value(), Value{{"statusCode", 0}, {"stepsInTotal", 5}},
+        Value{{"statusCode", 1}, {"stepsInTotal", 0}, {"info", Value::array()}},
+        Value{{"statusCode", 1}, {"stepsInTotal", 0}}}) {
     r->draw_STEP_Statistical_dataSource(reply, 24);
     EXPECT_EQ(r->step_label->text(), "-- " + L("step_str"));
     EXPECT_EQ(r->distance_steps1->text(), "-- " + m);

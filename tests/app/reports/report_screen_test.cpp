@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,9 +17,12 @@
 #include "app/charts/HR_View.h"
 #include "app/charts/HelpVC.h"
 #include "app/core/NetworkService.h"
+#include "app/dashboard/HRView.h"
 #include "app/reports/MyReportVC.h"
+#include "app/reports/MyReportViewController.h"
 #include "app/shell/ZuvoLeftViewController.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/draw/RecordingCanvas.h"
 #include "platform/store/Sandbox.h"
 #include "platform/system/Outbox.h"
 #include "platform/system/ShareTargets.h"
@@ -223,6 +227,97 @@ std::vector<std::pair<std::string, std::string>> colourScale(const ui::View& roo
   return out;
 }
 
+// What a person reads off a heart-rate colour bar: the band names left to right and the limits
+// written under the edges between two bands.
+struct BandsRead {
+  std::vector<std::string> names, limits;
+  bool operator==(const BandsRead&) const = default;
+};
+
+void PrintTo(const BandsRead& b, std::ostream* os) {
+  for (const auto& n : b.names) *os << n << " | ";
+  for (const auto& l : b.limits) *os << l << " ";
+}
+
+void collectBar(const ui::View& root, const ui::View& v, std::vector<ui::Rect>& cells,
+                std::vector<std::string>& names,
+                std::vector<std::pair<ui::Rect, std::string>>& texts) {
+  for (const auto& s : v.subviews()) {
+    const ui::Rect r = s->convertRect(s->bounds(), &root);
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(s);
+        b && b->backgroundImageForState(ui::Normal).name().rfind("icon_color_scale", 0) == 0) {
+      cells.push_back(r);
+      names.push_back(b->titleForState(ui::Normal));
+      continue;
+    }
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s)) texts.emplace_back(r, l->text());
+    collectBar(root, *s, cells, names, texts);
+  }
+}
+
+BandsRead barBands(const ui::View& root) {
+  std::vector<ui::Rect> cells;
+  std::vector<std::string> names;
+  std::vector<std::pair<ui::Rect, std::string>> texts;
+  collectBar(root, root, cells, names, texts);
+  BandsRead out{names, {}};
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    const double edge = (cells[i].maxX() + cells[i + 1].x) / 2;
+    for (const auto& [r, t] : texts)
+      if (std::abs(r.midX() - edge) < 2 && r.y >= cells[i].maxY() - 1 && r.y < cells[i].maxY() + 30)
+        out.limits.push_back(t);
+  }
+  return out;
+}
+
+// The same read off the day detail's gauge, slowest band first: its band labels from the bottom
+// up and the scale figures between them.
+BandsRead gaugeBands(HRView& gauge) {
+  draw::RecordingCanvas rec({gauge.width(), gauge.height()});
+  gauge.render(rec.canvas());  // builds it
+  BandsRead out;
+  for (const auto& s : gauge.subviews())
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s); l && l->x() == 30)
+      out.names.insert(out.names.begin(), l->text());
+  for (size_t k = 5; k >= 1 && k < gauge.arr.size(); --k) out.limits.push_back(gauge.arr[k]);
+  return out;
+}
+
+// One table of heart-rate bands on every screen that names them: the day detail's gauge, the
+// colour bar of both report screens and of the help page; 115 beats per minute is "Fast" on all.
+TEST_F(ReportScreen, EveryScreenShowsTheSameHeartRateBands) {
+  const BandsRead table{{L("groud_abnormal_slow"), L("groud_slow"), L("groud_normal"),
+                         L("groud_fast"), L("groud_too_fast"), L("groud_abnormal")},
+                        {"50", "60", "100", "120", "150"}};
+  HRView gauge({0, 0, 375, 413.8});
+  gauge.value = "115";
+  gauge.ALLColor = ui::Color::fromHex("e20019");
+  EXPECT_EQ(gaugeBands(gauge), table) << "day detail";
+  size_t marked = 0;
+  for (const auto& s : gauge.subviews())
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(s); l && l->textColor() == gauge.ALLColor) {
+      EXPECT_EQ(l->text(), L("groud_fast"));
+      ++marked;
+    }
+  EXPECT_EQ(marked, 1u);
+
+  auto report = open();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(barBands(*report->firstView), table) << "report";
+  ASSERT_TRUE(app.driver().tap(L("info1")));
+  env.advance(1);
+  auto help = std::dynamic_pointer_cast<HelpVC>(report->presentedViewController());
+  ASSERT_TRUE(help);
+  EXPECT_EQ(barBands(*help->scrollView), table) << "help page";
+  help->dismissViewController(false);
+  env.advance(1);
+
+  auto scroll = std::make_shared<MyReportViewController>();
+  report->navigationController()->pushViewController(scroll, false);
+  env.advance(1);
+  EXPECT_EQ(barBands(*scroll->view()), table) << "single-scroll report";
+}
+
 // The help page and the report page show one colour scale for one set of heart-rate bands,
 // and one word for the fatigue measure.
 TEST_F(ReportScreen, HelpAndReportShowOneScaleAndOneWord) {
@@ -340,11 +435,13 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
     const char* name;
     Value reply;
     std::string verdict;
-    int icon;  // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
-    float share;
+    int icon;     // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
+    float share;  // below 0: an empty ring, "--" for both times
   };
   Value day = week(70, 80, 60, Value::array({rows(2, 0)}));
   day["interface"] = "getMyreportEcg";
+  Value emptyDay = week(95, 120, 70, Value::array({Value::array()}));
+  emptyDay["interface"] = "getMyreportEcg";
   const Case cases[] = {
       {"spread 69 average 72", week(72, 100, 31, rows(300, 100)), "ECG_Normal", 1, 0.25f},
       {"spread 70", week(72, 101, 31, rows(300, 100)), "ECG_Abnormal", 3, 0.25f},
@@ -354,13 +451,14 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
       {"average 101", week(101, 110, 95, rows(1, 1)), "ECG_Abnormal", 2, 0.5f},
       {"day rows in the first element", day, "ECG_Normal", 1, 0.00001f},
       {"failed status", week(70, 80, 60, rows(1, 1), 0), "--", 0, 0.5f},
-      // Without recordings the verdict is still decided from the heart-rate figures.
-      {"no recordings", week(70, 80, 60, Value::array()), "ECG_Normal", 1, 0.5f},
-      {"no recordings, slow", week(55, 60, 50, Value::array()), "ECG_Abnormal", 4, 0.5f},
+      // Without recordings there is no verdict, whatever the heart-rate figures say.
+      {"no recordings", week(70, 80, 60, Value::array()), "--", 0, -1},
+      {"no recordings, slow", week(55, 60, 50, Value::array()), "--", 0, -1},
+      {"a day without recordings", emptyDay, "--", 0, -1},
+      {"rows of no time", week(70, 80, 60, rows(0, 0)), "--", 0, -1},
       {"recordings without heart-rate figures", week(0, 0, 0, rows(2, 1)), "--", 0, 1.0f / 3},
       {"a seven-letter verdict counts for neither",
-       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "ECG_Normal",
-       1, 0.5f},
+       week(70, 80, 60, Value::array({{{"measureData", "Unknown"}, {"count", 5}}})), "--", 0, -1},
   };
   std::shared_ptr<ui::ImageView> icons[] = {nullptr, report->first_imageView,
                                             report->second_imageView, report->third_imageView,
@@ -374,7 +472,19 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
       EXPECT_EQ(icons[i]->image().name(),
                 i == c.icon ? "icon_myreport_jt.png" : "icon_myreport_x.png")
           << i;
-    EXPECT_NEAR(report->Ecg_View->percent, c.share, 1e-6);
+    if (c.share < 0) {
+      // No recordings: an empty ring, no heart-rate figures and "--" for both times.
+      EXPECT_TRUE(report->Ecg_View->noRecordings());
+      EXPECT_FALSE(report->Ecg_View->normalArc().present);
+      EXPECT_FALSE(report->Ecg_View->abnormalArc().present);
+      EXPECT_EQ(report->Ecg_View->leftCount->text(), L("Draw_Time"));
+      EXPECT_EQ(report->Ecg_View->rightCount->text(), L("Draw_Time"));
+      EXPECT_EQ(report->ECG_Hr_label->text(), L("ECG_Hr_label"));
+      EXPECT_EQ(report->max_min_label->text(), L("max_min_label"));
+    } else {
+      EXPECT_FALSE(report->Ecg_View->noRecordings());
+      EXPECT_NEAR(report->Ecg_View->percent, c.share, 1e-6);
+    }
   }
   // Two abnormal rows: the abnormal time is their sum, the normal time stays unset.
   report->draw_ECG_Statistical_dataSource(
@@ -383,9 +493,9 @@ TEST_F(ReportPages, EcgVerdictsLegendAndRingShare) {
                          {{"measureData", "Abnormal"}, {"count", 45}}})));
   EXPECT_EQ(report->Ecg_View->Abnormal_time, "75");
   EXPECT_EQ(report->Ecg_View->normal_time, "");
-  // No reply: an even ring, the texts kept.
+  // No reply: an empty ring, the texts kept.
   report->draw_ECG_Statistical_dataSource(nullptr);
-  EXPECT_FLOAT_EQ(report->Ecg_View->percent, 0.5f);
+  EXPECT_TRUE(report->Ecg_View->noRecordings());
   EXPECT_EQ(report->ECG_Hr_label->text(), L("seg_hr_average") + " : 70 bpm");
 }
 

@@ -182,8 +182,8 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
     const char* name;
     Value reply;
     std::string verdict;
-    int icon;  // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
-    float share;
+    int icon;     // 0 none, 1 sinus, 2 tachycardia, 3 arrhythmia, 4 bradycardia
+    float share;  // below 0: an empty ring
   };
   const Case cases[] = {
       {"spread 69", reply(72, 130, 61, rows(9, 3)), L("ECG_Normal"), 1, 0.25f},
@@ -191,10 +191,10 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
       {"average 100", reply(100, 110, 90, rows(1, 0)), L("ECG_Normal"), 1, 0.00001f},
       {"average 59", reply(59, 70, 50, rows(0, 2)), L("ECG_Abnormal"), 4, 1.0f},
       {"average 101", reply(101, 110, 95, rows(1, 1)), L("ECG_Abnormal"), 2, 0.5f},
-      {"error reply", Value{{"statusCode", 0}}, "--", 0, 0.5f},
-      // Without recordings the verdict is still decided from the heart-rate figures.
-      {"no recordings", reply(70, 80, 60, Value::array()), L("ECG_Normal"), 1, 0.5f},
-      {"empty reply", Value::object(), "--", 0, 0.5f},
+      {"error reply", Value{{"statusCode", 0}}, "--", 0, -1},
+      // Without recordings: no verdict, whatever the heart-rate figures say, and an empty ring.
+      {"no recordings", reply(95, 120, 70, Value::array()), "--", 0, -1},
+      {"empty reply", Value::object(), "--", 0, -1},
   };
   const std::shared_ptr<ui::ImageView> icons[] = {nullptr, r->first_imageView, r->second_imageView,
                                                   r->third_imageView, r->four_imageView};
@@ -205,7 +205,13 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
     for (int i = 1; i <= 4; ++i)
       EXPECT_EQ(icons[i]->image().name(),
                 i == c.icon ? "icon_myreport_jt.png" : "icon_myreport_x.png");
-    EXPECT_NEAR(r->Ecg_View->percent, c.share, 1e-6);
+    EXPECT_EQ(r->Ecg_View->noRecordings(), c.share < 0);
+    if (c.share >= 0) {
+      EXPECT_NEAR(r->Ecg_View->percent, c.share, 1e-6);
+    } else {
+      EXPECT_EQ(r->ECG_Hr_label->text(), L("ECG_Hr_label"));
+      EXPECT_EQ(r->Ecg_View->rightCount->text(), L("Draw_Time"));
+    }
   }
   // Drawing twice leaves one ring on the page.
   int rings = 0;
@@ -216,6 +222,8 @@ TEST_F(ScrollReport, HeartRateAndEcgShowFiguresOnlyFromASuccessfulReply) {
 TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   auto r = open();
   select(*r, Report::BP);
+  // No reading yet: no figure.
+  EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "--/--");
   r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128/85"}}, 24);
   EXPECT_EQ(r->SBP_label->text() + "/" + r->DBP_label->text(), "128/85");
   r->draw_BP_Statistical_dataSource({{"statusCode", 1}, {"measuredata", "128"}}, 24);
@@ -232,12 +240,20 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
 
   app.server().failPath("getBreathMyreport.do");
   select(*r, Report::BR);
+  // No rate before a report with readings, nor for a period without readings.
   r->draw_BR_Statistical_dataSource({{"statusCode", 0}, {"breath", 30}}, 24);
-  EXPECT_EQ(r->PER_label->text(), "0");
-  r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 16}}, 24);
+  EXPECT_EQ(r->PER_label->text(), "--");
+  const Value readings = Value::array({{{"avgBr", 16}, {"count", 1}}});
+  r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 16}, {"info", readings}}, 24);
   EXPECT_EQ(r->PER_label->text(), "16");
+  r->draw_BR_Statistical_dataSource({{"statusCode", 1}, {"breath", 0}, {"info", Value::array()}},
+                                    24);
+  EXPECT_EQ(r->PER_label->text(), "--");
 
   select(*r, Report::HRV);
+  // Before any level word: no figure.
+  EXPECT_EQ(r->fatigue_label->text(), "--");
+  EXPECT_EQ(r->mood_label->text(), "--");
   auto row = [](const char* type, const char* word) {
     return Value{{"measuretype", type}, {"measureData", word}, {"measuredate", "2026-12-17"}};
   };
@@ -250,7 +266,7 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
   EXPECT_EQ(r->fatigue_label->text(), "25");
   EXPECT_EQ(r->tired_label->text(), L("Fatigue_normal"));
   EXPECT_EQ(r->image_View_1->image().name(), "qingxin");
-  EXPECT_EQ(r->mood_label->text(), "0");
+  EXPECT_EQ(r->mood_label->text(), "--");
   EXPECT_EQ(r->image_View_2->image().name(), "wuxiao");
   // A reply is drawn whatever its status, as on the report screen.
   r->draw_HRV_Statistical_dataSource(
@@ -263,20 +279,27 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
     const char* steps;
     std::string d1, u1, d2, u2, cal, calUnit;
   };
+  // Before any reply: no figures.
+  EXPECT_EQ(
+      r->step_label->text() + " " + r->distance_steps1->text() + " " + r->calories_calories->text(),
+      "-- -- --");
+  const Value day = Value::array({{{"measureData", 1}, {"measuredate", "2026-12-17 08:00:00"}}});
   const Steps steps[] = {
-      // Kilocalories at every size, as the first report screen shows them (53.8 gives 53).
+      // Kilocalories at every size, rounded as on the other screens (53.8 gives 54).
       {"1000", "762", "step_m", "2500", "step_ft", "41", "kcal_str"},
-      // 999.744 m: whole metres and feet, as on the other screens.
-      {"1312", "999", "step_m", "3280", "step_ft", "53", "kcal_str"},
+      // 999.744 m rounds to 1000 m: 1.0 km and 0.6 miles.
+      {"1312", "1.0", "step_km", "0.6", "step_miles", "54", "kcal_str"},
       {"10000", "7.6", "step_km", "4.7", "step_miles", "410", "kcal_str"},
-      {"24369", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
+      {"24368", "18.6", "step_km", "11.5", "step_miles", "999", "kcal_str"},
       {"24381", "18.6", "step_km", "11.5", "step_miles", "1000", "kcal_str"},
-      {"33475", "25.5", "step_km", "15.8", "step_miles", "1372", "kcal_str"},
+      {"33475", "25.5", "step_km", "15.8", "step_miles", "1373", "kcal_str"},
+      {"140677", "107.2", "step_km", "66.6", "step_miles", "5770", "kcal_str"},
       {"abc", "0", "step_m", "0", "step_ft", "0", "kcal_str"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.steps);
-    r->draw_STEP_Statistical_dataSource({{"statusCode", 1}, {"stepsInTotal", s.steps}}, 24);
+    r->draw_STEP_Statistical_dataSource(
+        {{"statusCode", 1}, {"stepsInTotal", s.steps}, {"info", day}}, 24);
     EXPECT_EQ(r->step_label->text(), s.steps);
     EXPECT_EQ(r->distance_steps1->text() + " " + r->distance_label1->text(),
               s.d1 + " " + L(s.u1.c_str()));
@@ -285,6 +308,12 @@ TEST_F(ScrollReport, PressureBreathMoodStepsAndSleepPagesFromFixedReplies) {
     EXPECT_EQ(r->calories_calories->text() + " " + r->calories_unit->text(),
               s.cal + " " + L(s.calUnit.c_str()));
   }
+  // A period without step records: no figures, whatever total the reply gives.
+  r->draw_STEP_Statistical_dataSource(
+      {{"statusCode", 1}, {"stepsInTotal", 0}, {"info", Value::array()}}, 24);
+  EXPECT_EQ(r->step_label->text() + " " + r->distance_steps1->text() + " " +
+                r->distance_steps2->text() + " " + r->calories_calories->text(),
+            "-- -- -- --");
 
   select(*r, Report::SLEEP);
   const std::string h = L("time_hour"), m = L("time_min");
@@ -687,13 +716,13 @@ TEST(ScrollReportRoad, EveryPageAndPeriodOverThirtySeededDays) {
           EXPECT_NE(r->state_ECG_label->text(), "--");
           break;
         case Report::BP:
-          EXPECT_NE(r->SBP_label->text(), "0");
+          EXPECT_NE(r->SBP_label->text(), "--");
           break;
         case Report::BR:
-          EXPECT_NE(r->PER_label->text(), "0");
+          EXPECT_NE(r->PER_label->text(), "--");
           break;
         case Report::HRV:
-          EXPECT_NE(r->fatigue_label->text(), "0.0");
+          EXPECT_NE(r->fatigue_label->text(), "--");
           break;
         case Report::STEP:
           EXPECT_NE(r->step_label->text(), "0");

@@ -231,7 +231,7 @@ TEST_P(GuardianWindowTableTest, Runs) {
     EXPECT_TRUE(got.empty()) << (got.empty() ? "" : got[0]);
   } else {
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], std::string(L("GuardianVC_name")) + " AdaRossi: " + c.expectedNotice + ".");
+    EXPECT_EQ(got[0], std::string(L("GuardianVC_name")) + " Ada Rossi: " + c.expectedNotice + ".");
   }
   EXPECT_EQ(tool->canReceiveAutoData, !c.openAtEnd);
   EXPECT_TRUE(outbox("sms").empty());
@@ -308,7 +308,7 @@ TEST_F(GuardianWindowTest, ContactsAndFollowersGetServerMessageAndTexts) {
   EXPECT_TRUE(notices().empty());
   auto sent = sim::SosEndpoints::guardianMessages(server());
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0]["content"], "GUARDIAN<" + L("GuardianVC_name") + " AdaRossi: " + kHR +
+  EXPECT_EQ(sent[0]["content"], "GUARDIAN<" + L("GuardianVC_name") + " Ada Rossi: " + kHR +
                                     " 150. " + L("GuardianVC_notify_base"));
   EXPECT_EQ(sent[0]["isToSOS"], "1");
   EXPECT_EQ(sent[0]["isToWeCare"], "0");

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/text/DateFormat.h"
@@ -211,6 +212,62 @@ TEST(HomeRecordsDownload, ThreeCalendarDaysOfTheUserOldestFirst) {
   auto none = Value::parse(server.handle(download("3")).body);
   EXPECT_EQ(none["info"], Value::array());
   EXPECT_EQ(Value::parse(server.handle(download("")).body)["statusCode"], 0);
+}
+
+Value stored(const std::string& type, const std::string& date, const std::string& data) {
+  return {{"measuretype", type}, {"measuredate", date}, {"measureData", data}};
+}
+
+// A night belongs to the day it ends on: the first day of the download comes with the records
+// of its night from the evening before, and not with those of a night that ended before it.
+TEST(HomeRecordsDownload, TheFirstDaysNightComesWhole) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  HomeRecords::add(server, "1",
+                   {stored("SLEEP LIGHT", "2016-05-04 07:00:00", "30"),  // ended on the 4th
+                    stored("SLEEP LIGHT", "2016-05-04 23:20:00", "40"),
+                    stored("SLEEP DEEP", "2016-05-05 00:00:00", "1:00"),
+                    stored("Sleep", "2016-05-05 01:00:00", "01:40:00"),
+                    stored("Heart Rate", "2016-05-04 08:00:00", "60"),
+                    stored("Heart Rate", "2016-05-07 08:00:00", "63")});
+  auto reply = Value::parse(server.handle(download("1")).body);
+  EXPECT_EQ(reply["date"], Value({"2016-05-05", "2016-05-07"}));
+  std::vector<std::string> first;
+  for (const auto& r : reply["info"][0]) first.push_back(r["measuredate"]);
+  EXPECT_EQ(first, (std::vector<std::string>{"2016-05-04 23:20:00", "2016-05-05 00:00:00",
+                                             "2016-05-05 01:00:00"}));
+}
+
+// Records uploaded over hours a stored night already holds make one night with one summary,
+// its hours counted once, dated at its last period as the app dates it.
+TEST(HomeRecordsDownload, AnUploadedNightOverAStoredOneIsOneNight) {
+  testing_support::TestEnv env;
+  sim::FakeAppServer server;
+  HomeRecords::add(server, "1",
+                   {stored("SLEEP LIGHT", "2016-05-04 23:00:00", "240"),
+                    stored("SLEEP DEEP", "2016-05-05 03:00:00", "240"),
+                    stored("Sleep", "2016-05-05 07:00:00", "08:00:00")});
+  net::ServerRequest up;
+  up.method = "POST";
+  up.path = sim::MeasurementUploads::kPath;
+  Value data = Value::array();
+  for (const auto& [type, at, value] : {std::tuple{"SLEEP LIGHT", "2016-05-05 05:00:00", "180"},
+                                        std::tuple{"SLEEP DEEP", "2016-05-05 08:00:00", "60"}}) {
+    auto t = text::parseDate("yyyy-MM-dd HH:mm:ss", at);
+    ASSERT_TRUE(t);
+    data.push_back({{"cmd", type},
+                    {"time", std::to_string(t->time_since_epoch().count() / 1000)},
+                    {"value", value}});
+  }
+  up.fields = {{"userID", "1"}, {"data", data.dump()}};
+  ASSERT_EQ(server.handle(up).status, 200);
+  std::vector<std::string> nights;
+  for (const auto& r : HomeRecords::records(server, "1"))
+    if (r["measuretype"] == "Sleep")
+      nights.push_back(r["measuredate"].get<std::string>() + " " +
+                       r["measureData"].get<std::string>());
+  // 23:00 to 09:00: ten hours, not the 8 h stored plus the 4 h uploaded.
+  EXPECT_EQ(nights, std::vector<std::string>{"2016-05-05 08:00:00 10:00:00"});
 }
 
 // The app sends the UTC wall-clock text read as local time; the store gives local time back.

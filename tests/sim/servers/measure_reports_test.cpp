@@ -47,10 +47,12 @@ class MeasureReports : public ::testing::Test {
   sim::FakeAppServer server;
 };
 
-TEST_F(MeasureReports, BloodPressureGivesThePeriodsMeanReadingAndOneRowPerBucket) {
+// The reply's reading is one reading, the newest of the period, under its own date; the rows
+// carry the means of their buckets.
+TEST_F(MeasureReports, BloodPressureGivesThePeriodsNewestReadingAndOneRowPerBucket) {
   auto day = get("myrepotBp.do");
   EXPECT_EQ(day["statusCode"], 1);
-  EXPECT_EQ(day["measuredata"], "125/85");
+  EXPECT_EQ(day["measuredata"], "130/90");
   EXPECT_EQ(day["measuredate"], "2026-12-17 08:40:00");
   ASSERT_EQ(day["info"].size(), 1u);
   EXPECT_EQ(day["info"][0]["measureData"], "125/85");
@@ -60,7 +62,7 @@ TEST_F(MeasureReports, BloodPressureGivesThePeriodsMeanReadingAndOneRowPerBucket
   EXPECT_EQ(week["info"][0]["date"], "2026-12-14");
   auto month = get("findBpMonthMyreport.do");
   EXPECT_EQ(month["info"].size(), 3u);
-  EXPECT_EQ(month["measuredata"], "128/85");
+  EXPECT_EQ(month["measuredata"], "130/90");
 }
 
 TEST_F(MeasureReports, BreathRateGivesTheMeanRate) {
@@ -116,7 +118,16 @@ TEST_F(MeasureReports, SleepGivesTheNightsAndTheirSummary) {
   EXPECT_EQ(day["deepsleep"][0]["type"], "1");
   auto week = get("getWeekSleepMyreport.do");
   EXPECT_EQ(week["info"].size(), 2u);
-  EXPECT_EQ(week["data"][0]["measureData"], "7:45");
+  // The card of a week or a month is its last night, under that night's date: the figures
+  // read as on the night's own day page, not the period's mean (7:45).
+  for (const char* path : {"getWeekSleepMyreport.do", "getMonthSleepMyreport.do"}) {
+    SCOPED_TRACE(path);
+    const Value card = get(path)["data"][0];
+    EXPECT_EQ(card["stopSleepTime"], "2026-12-17 06:30:00");
+    for (const char* key :
+         {"measureData", "deepSleepTime", "lightSleepTime", "wakeupTimes", "startSleepTime"})
+      EXPECT_EQ(card[key], day["data"][0][key]) << key;
+  }
   EXPECT_EQ(week["info"][0]["stopSleepTime"], "2026-12-15 07:00:00");
   // A night recorded without its periods reads in the week as on its day page.
   EXPECT_EQ(week["info"][1]["deepSleepTime"], day["data"][0]["deepSleepTime"]);
@@ -152,7 +163,7 @@ TEST_F(MeasureReports, SleepOfANightWithItsDetailRecordsSumsThem) {
                                         {"stopdeepsleep", "2026-12-17 01:10:00"}}));
   ASSERT_EQ(day["wakeuptime"].size(), 2u);
   EXPECT_EQ(day["wakeuptime"][1]["wakeuptime"], "2026-12-17 05:00:00");
-  // The week's mean night reads the same periods and turn-overs.
+  // The week's card is that night, with the same periods and turn-overs.
   const Value week = get("getWeekSleepMyreport.do", "8")["data"][0];
   EXPECT_EQ(week["deepSleepTime"], "1:50");
   EXPECT_EQ(week["wakeupTimes"], 2);
