@@ -20,74 +20,156 @@ struct ValueBuilder {
   static constexpr size_t kOrderedByPosition = 16;
 
   int maxDepth;
+  // The parsed document (see build).
+  const std::uint64_t* tape;
+  const std::uint8_t* texts;
   bool tooDeep = false;
 
-  void build(simdjson::dom::element e, int depth, Value& out) {
-    using simdjson::dom::element_type;
-    switch (e.type()) {
-      case element_type::ARRAY: {
-        if (depth >= maxDepth) return deeper();
-        simdjson::dom::array a = e.get_array().value_unsafe();
-        auto* items = newArray(out);
-        items->resize(countOf(a));
-        Value* next = items->data();
-        for (simdjson::dom::element item : a) build(item, depth + 1, *next++);
-        return;
-      }
-      case element_type::OBJECT: {
-        if (depth >= maxDepth) return deeper();
-        simdjson::dom::object o = e.get_object().value_unsafe();
-        auto* members = newObject(out);
-        members->resize(countOf(o));
-        Member* next = members->data();
-        for (simdjson::dom::key_value_pair field : o) {
-          next->first.setText(field.key);
-          build(field.value, depth + 1, next->second);
-          ++next;
-        }
-        sortMembers(*members);
-        return;
-      }
-      case element_type::STRING:
-        out.setText(e.get_string().value_unsafe());
-        return;
-      case element_type::INT64: {
-        // A whole number without a sign is unsigned, as the general reader keeps it.
-        int64_t n = e.get_int64().value_unsafe();
-        out = n >= 0 ? Value(static_cast<uint64_t>(n)) : Value(n);
-        return;
-      }
-      case element_type::UINT64:
-        out = Value(e.get_uint64().value_unsafe());
-        return;
-      case element_type::DOUBLE:
-        out = Value(e.get_double().value_unsafe());
-        return;
-      case element_type::BOOL:
-        out = Value(e.get_bool().value_unsafe());
-        return;
-      case element_type::NULL_VALUE:
-        return;
-    }
-  }
-  void deeper() { tooDeep = true; }
+  // simdjson's document as its tape: a word for each node in the order of the text, its kind in
+  // the top byte (a number takes a second word, its value). A container's word holds the index
+  // after its closing word and the count of its children, up to 0xFFFFFF; an object's children
+  // are key and value in turn. A text's word holds where its 32-bit length and bytes are in the
+  // document's buffer of texts. The tape is read directly: going through an element for each
+  // node took a tenth of the parse.
+  static constexpr std::uint64_t kPayload = simdjson::internal::JSON_VALUE_MASK;
 
-  // The children of a container; simdjson keeps counts up to 0xFFFFFF and counts no further.
-  template <typename C>
-  static size_t countOf(const C& c) {
-    size_t n = c.size();
-    if (n < 0xFFFFFF) return n;
-    n = 0;
-    for (auto it = c.begin(); it != c.end(); ++it) ++n;
+  // The root node of a parsed document, after the tape's first word.
+  static constexpr size_t kRoot = 1;
+
+  std::string_view textAt(size_t i) const {
+    const std::uint8_t* at = texts + (tape[i] & kPayload);
+    std::uint32_t n;
+    std::memcpy(&n, at, sizeof n);
+    return {reinterpret_cast<const char*>(at + sizeof n), n};
+  }
+  template <typename N>
+  N numberAfter(size_t i) const {
+    N n;
+    std::memcpy(&n, &tape[i + 1], sizeof n);
     return n;
   }
+  // The index after the node at i.
+  size_t after(size_t i) const {
+    switch (static_cast<char>(tape[i] >> 56)) {
+      case '[':
+      case '{':
+        return static_cast<std::uint32_t>(tape[i]);
+      case 'l':
+      case 'u':
+      case 'd':
+        return i + 2;
+      default:
+        return i + 1;
+    }
+  }
+  // The children of the container at i that ends before `end` (a member counts once).
+  size_t countOf(size_t i, size_t end, bool isObject) const {
+    size_t n = (tape[i] >> 32) & simdjson::internal::JSON_COUNT_MASK;
+    if (n < simdjson::internal::JSON_COUNT_MASK) return n;
+    n = 0;
+    for (size_t j = i + 1; j + 1 < end; ++n) j = after(isObject ? j + 1 : j);
+    return n;
+  }
+
+  // Builds the node at tape index i into out, a null value; returns the index after the node.
+  size_t build(size_t i, int depth, Value& out) {
+    const std::uint64_t word = tape[i];
+    switch (static_cast<char>(word >> 56)) {
+      case '[': {
+        const size_t end = static_cast<std::uint32_t>(word);
+        if (depth >= maxDepth) return deeper(end);
+        auto* items = newArray(out);
+        items->resize(countOf(i, end, false));
+        Value* next = items->data();
+        for (size_t j = i + 1; j + 1 < end;) j = build(j, depth + 1, *next++);
+        return end;
+      }
+      case '{': {
+        const size_t end = static_cast<std::uint32_t>(word);
+        if (depth >= maxDepth) return deeper(end);
+        auto* members = newObject(out);
+        const size_t n = countOf(i, end, true);
+        members->resize(n);
+        Member* m = members->data();
+        size_t j = i + 1;
+        size_t k = 0;
+        if (n >= 2 && n <= kOrderedByPosition && lastSorted && lastSorted->size() == n) {
+          // The keys of the last object sorted, in the same order: each member is built where
+          // it belongs. The children may sort objects of their own in the meantime.
+          const Member* last = lastSorted->data();
+          const auto order = lastOrder;
+          for (; k < n; ++k) {
+            std::string_view key = textAt(j);
+            if (!sameText(key, last[order[k]].key())) break;
+            Member& to = m[order[k]];
+            to.first.setText(key);
+            j = build(j + 1, depth + 1, to.second);
+          }
+          if (k == n) {
+            lastSorted = members;
+            lastOrder = order;
+            return end;
+          }
+          unplace(*members, k, order);
+        }
+        for (; k < n; ++k) {
+          m[k].first.setText(textAt(j));
+          j = build(j + 1, depth + 1, m[k].second);
+        }
+        sortMembers(*members);
+        return end;
+      }
+      case '"':
+        out.setText(textAt(i));
+        return i + 1;
+      case 'l': {
+        // A whole number without a sign is unsigned, as the general reader keeps it.
+        auto n = numberAfter<std::int64_t>(i);
+        if (n >= 0)
+          set(out, Value::value_t::number_unsigned, static_cast<std::uint64_t>(n));
+        else
+          set(out, Value::value_t::number_integer, n);
+        return i + 2;
+      }
+      case 'u':
+        set(out, Value::value_t::number_unsigned, numberAfter<std::uint64_t>(i));
+        return i + 2;
+      case 'd':
+        set(out, Value::value_t::number_float, numberAfter<double>(i));
+        return i + 2;
+      case 't':
+        set(out, Value::value_t::boolean, true);
+        return i + 1;
+      case 'f':
+        set(out, Value::value_t::boolean, false);
+        return i + 1;
+      default:  // null
+        return i + 1;
+    }
+  }
+  size_t deeper(size_t end) {
+    tooDeep = true;
+    return end;
+  }
+
+  // The builder writes each node once, into a null value (all its bytes zero): the payload is
+  // stored as the constructors store it, with nothing to destroy first.
+  template <typename P>
+  static void set(Value& out, Value::value_t type, P payload) {
+    out.store(payload);
+    out.type_ = type;
+  }
+  template <typename C>
+  static C* newContainer(Value& out, Value::value_t type) {
+    C* made = new (ValueAllocator<C>().allocate(1)) C();
+    set(out, type, made);
+    return made;
+  }
   static Value::array_t* newArray(Value& out) {
-    out = Value(Value::value_t::array);
-    return out.arr();
+    return newContainer<Value::array_t>(out, Value::value_t::array);
   }
   static Value::object_t* newObject(Value& out) {
-    out = Value(Value::value_t::object);
-    return out.obj();
+    return newContainer<Value::object_t>(out, Value::value_t::object);
   }
 
   // The sorted position of each key of the last object sorted, in the order of its text, for
@@ -95,25 +177,10 @@ struct ValueBuilder {
   const Value::object_t* lastSorted = nullptr;
   std::array<std::uint8_t, kOrderedByPosition> lastOrder{};
 
-  // Two keys kept inside their values: the same text when their bytes are the same.
-  static bool sameShortKey(const Value& a, const Value& b) {
-    return a.small_ != Value::kHeapText && std::memcmp(&a, &b, sizeof(Value)) == 0;
-  }
-
   // Members in the order of the text, sorted by key; of repeated keys the last one stays.
   void sortMembers(Value::object_t& members) {
     const size_t n = members.size();
     if (n <= 1) return;
-    if (n <= kOrderedByPosition && lastSorted && lastSorted->size() == n) {
-      bool same = true;
-      for (size_t i = 0; i < n && same; ++i)
-        same = sameShortKey(members[i].first, (*lastSorted)[lastOrder[i]].first);
-      if (same) {
-        place(members, lastOrder);
-        lastSorted = &members;
-        return;
-      }
-    }
     lastSorted = nullptr;
     auto less = [&](size_t a, size_t b) { return members[a].key() < members[b].key(); };
     if (n <= kOrderedByPosition) {
@@ -145,6 +212,38 @@ struct ValueBuilder {
     members.resize(kept);
   }
 
+  // Texts of up to 32 bytes compared as Value::copyShort copies them, in at most two
+  // fixed-size loads from each: a key's bytes were stored in that way moments before.
+  static bool sameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 32) return a == b;
+    auto same = [&](size_t at, auto word) {
+      decltype(word) x, y;
+      std::memcpy(&x, a.data() + at, sizeof x);
+      std::memcpy(&y, b.data() + at, sizeof y);
+      return x == y;
+    };
+    if (n >= 16) return same(0, __uint128_t{}) && same(n - 16, __uint128_t{});
+    if (n >= 8) return same(0, std::uint64_t{}) && same(n - 8, std::uint64_t{});
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  }
+
+  // The first `built` members of the text, which were built at their positions in `order`,
+  // moved back to the order of the text; the others are null.
+  static void unplace(Value::object_t& members, size_t built,
+                      const std::array<std::uint8_t, kOrderedByPosition>& order) {
+    const size_t n = members.size();
+    alignas(Member) unsigned char moved[kOrderedByPosition * sizeof(Member)];
+    std::memcpy(moved, static_cast<void*>(members.data()), n * sizeof(Member));
+    // A null value is all zero bytes.
+    std::memset(static_cast<void*>(members.data()), 0, n * sizeof(Member));
+    for (size_t k = 0; k < built; ++k)
+      std::memcpy(static_cast<void*>(&members[k]), moved + order[k] * sizeof(Member),
+                  sizeof(Member));
+  }
+
   // Moves the i-th member to position order[i].
   static void place(Value::object_t& members,
                     const std::array<std::uint8_t, kOrderedByPosition>& order) {
@@ -152,15 +251,14 @@ struct ValueBuilder {
     bool identity = true;
     for (size_t i = 0; i < n && identity; ++i) identity = order[i] == i;
     if (identity) return;
-    // Each swap puts one member where it belongs.
-    auto to = order;
-    for (size_t i = 0; i < n; ++i) {
-      while (to[i] != i) {
-        size_t j = to[i];
-        std::swap(members[i], members[j]);
-        std::swap(to[i], to[j]);
-      }
-    }
+    // A value holds no pointer into itself: its bytes move as they are, with nothing to destroy
+    // or clear on the way.
+    static_assert(std::is_standard_layout_v<Member> && sizeof(Member) == 2 * sizeof(Value));
+    alignas(Member) unsigned char moved[kOrderedByPosition * sizeof(Member)];
+    std::memcpy(moved, static_cast<void*>(members.data()), n * sizeof(Member));
+    for (size_t i = 0; i < n; ++i)
+      std::memcpy(static_cast<void*>(&members[order[i]]), moved + i * sizeof(Member),
+                  sizeof(Member));
   }
 
   // A value the general reader has read.
@@ -254,9 +352,9 @@ Parsed parseText(simdjson::dom::parser& parser, std::string_view text, int maxDe
   Parsed out;
   out.tooDeep = error == simdjson::DEPTH_ERROR;
   if (!error) {
-    ValueBuilder builder{maxDepth};
+    ValueBuilder builder{maxDepth, parser.doc.tape.get(), parser.doc.string_buf.get()};
     out.value.emplace();
-    builder.build(root, 0, *out.value);
+    builder.build(ValueBuilder::kRoot, 0, *out.value);
     out.tooDeep = builder.tooDeep;
   } else if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE ||
              error == simdjson::CAPACITY) {

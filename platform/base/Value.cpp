@@ -166,12 +166,16 @@ void Value::destroyHeld() noexcept {
         freeBytes(block, sizeof n + n);
       }
       break;
-    case value_t::array:
+    case value_t::array: {
+      ArenaFreeBatch batch;
       unmake(arr());
       break;
-    case value_t::object:
+    }
+    case value_t::object: {
+      ArenaFreeBatch batch;
       unmake(obj());
       break;
+    }
     default:
       break;
   }

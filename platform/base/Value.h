@@ -35,6 +35,14 @@ void* arenaAllocate(std::size_t bytes);
 void arenaDeallocate(void* block) noexcept;
 // Chunks allocated and not yet given back, over all threads.
 std::size_t arenaLiveChunks() noexcept;
+// While one lives on a thread, the blocks that thread frees are given back to their chunks in
+// runs, when the next block falls in another chunk or the last such scope ends.
+struct ArenaFreeBatch {
+  ArenaFreeBatch() noexcept;
+  ~ArenaFreeBatch();
+  ArenaFreeBatch(const ArenaFreeBatch&) = delete;
+  ArenaFreeBatch& operator=(const ArenaFreeBatch&) = delete;
+};
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kArenaForValues = false;

@@ -74,6 +74,14 @@ TEST(JsonParseTest, ReadsEveryTextAsTheGeneralReaderDoes) {
       ",1",
       "-0.0e-0",
       R"({"a":[1,2,{"b":"\u00e9"}],"c":-12.5e-3})",
+      // Records of a list whose keys follow the record before up to a point, then differ; keys
+      // repeated, long, nested objects between them.
+      R"([{"c":1,"b":2,"a":3},{"c":4,"b":5,"a":6},{"c":7,"x":8,"a":9},{"c":1,"b":2,"a":3}])",
+      R"([{"c":1,"b":2,"a":3},{"z":4,"b":5,"a":6},{"c":7,"b":8,"y":9},{"c":1,"b":2,"b":3}])",
+      R"([{"c":1,"b":{"y":1,"x":2},"a":3},{"c":4,"b":{"y":3,"x":4},"a":6},{"c":{"b":1,"a":2}}])",
+      R"([{"a key longer than fourteen":1,"b key longer than thirty-two bytes!":2,"a":3},)"
+      R"({"a key longer than fourteen":4,"b key longer than thirty-two bytes!":5,"a":6},)"
+      R"({"a key longer than fourteeN":7,"b key longer than thirty-two bytes!":8,"a":9}])",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
