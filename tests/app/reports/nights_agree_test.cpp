@@ -248,12 +248,8 @@ std::string zoneName(const ::testing::TestParamInfo<Zone>& info) {
   return testing_support::paramName(info.param.tz);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, NightsAgree,
-                         ::testing::Values(Zone{"UTC", 3}, Zone{"Asia/Kolkata", 21.5},
-                                           Zone{"America/New_York", 8}),
-                         zoneName);
-// Outside UTC the server reads an uploaded record's time shifted by the zone's offset.
-INSTANTIATE_TEST_SUITE_P(Zones, NightsAgreeOnTheServer, ::testing::Values(Zone{"UTC", 3}),
-                         zoneName);
+const Zone kZones[] = {{"UTC", 3}, {"Asia/Kolkata", 21.5}, {"America/New_York", 8}};
+INSTANTIATE_TEST_SUITE_P(Zones, NightsAgree, ::testing::ValuesIn(kZones), zoneName);
+INSTANTIATE_TEST_SUITE_P(Zones, NightsAgreeOnTheServer, ::testing::ValuesIn(kZones), zoneName);
 
 }  // namespace
